@@ -1,0 +1,358 @@
+// The canvas and the drawing operations on it. Ellipses and rectangles are
+// span fills of our own (they run up to 10000 times a frame); wide lines and
+// polygons go through cairo with antialiasing off.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "kit/internal.h"
+
+namespace {
+
+kit_surface canvas;
+bool canvasReady = false;
+
+// The current pen, fill and text colour.
+COLORREF penColor = 0xFFFFFF;
+long long penWidth = 1;
+COLORREF fillColor = 0x000000;
+
+// A pixel box [x0, x1) × [y0, y1) cut to the canvas.
+struct box {
+    long long x0, y0, x1, y1;
+};
+
+box Clip(box b, const kit_surface& s) {
+    return {std::max<long long>(b.x0, 0), std::max<long long>(b.y0, 0),
+            std::min<long long>(b.x1, s.width), std::min<long long>(b.y1, s.height)};
+}
+
+void FillSpan(long long y, long long x0, long long x1, std::uint32_t px) {
+    if (y < 0 || y >= canvas.height) return;
+    x0 = std::max<long long>(x0, 0);
+    x1 = std::min<long long>(x1, canvas.width);
+    if (x0 >= x1) return;
+    std::fill(canvas.pixels + y * canvas.stride + x0, canvas.pixels + y * canvas.stride + x1, px);
+}
+
+void FillBox(box b, std::uint32_t px) {
+    b = Clip(b, canvas);
+    for (long long y = b.y0; y < b.y1; y++) FillSpan(y, b.x0, b.x1, px);
+}
+
+bool Finite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// Before any drawing: the canvas must exist.
+bool Ready(const char* operation) {
+    if (canvasReady) return true;
+    kit::Fail(operation, "the canvas window is not open");
+    return false;
+}
+
+// The horizontal extent [x0, x1) of the ellipse inscribed in the box, in the
+// pixel row y, with the box shrunk by `inset` pixels on every side; false
+// when the row misses it.
+bool EllipseSpan(box b, double inset, long long y, long long& x0, long long& x1) {
+    double a = (b.x1 - b.x0) / 2.0 - inset;
+    double r = (b.y1 - b.y0) / 2.0 - inset;
+    if (a <= 0 || r <= 0) return false;
+    double cx = (b.x0 + b.x1) / 2.0;
+    double cy = (b.y0 + b.y1) / 2.0;
+    double dy = (y + 0.5 - cy) / r;
+    if (dy * dy > 1) return false;
+    double half = a * std::sqrt(1 - dy * dy);
+    x0 = static_cast<long long>(std::ceil(cx - half - 0.5));
+    x1 = static_cast<long long>(std::floor(cx + half - 0.5)) + 1;
+    return x0 < x1;
+}
+
+// A cairo context on the canvas for aliased lines and polygons.
+cairo_t* Cairo() {
+    cairo_surface_mark_dirty(canvas.cairo);
+    cairo_t* cr = cairo_create(canvas.cairo);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    return cr;
+}
+
+void SetSource(cairo_t* cr, COLORREF c) {
+    cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+}
+
+void Done(cairo_t* cr) {
+    cairo_destroy(cr);
+    cairo_surface_flush(canvas.cairo);
+}
+
+// A thin line, pixel by pixel, without its last point as GDI draws it.
+void ThinLine(long long x0, long long y0, long long x1, long long y1, std::uint32_t px) {
+    // Cut far-away ends first so that the walk stays short.
+    const double limit = 1 << 20;
+    if (std::llabs(x0) > limit || std::llabs(y0) > limit || std::llabs(x1) > limit ||
+        std::llabs(y1) > limit) {
+        double t0 = 0, t1 = 1, dx = double(x1 - x0), dy = double(y1 - y0);
+        auto cut = [&](double p, double q) {
+            if (p == 0) return q >= 0;
+            double t = q / p;
+            if (p < 0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+            return t0 <= t1;
+        };
+        double w = canvas.width + 1.0, h = canvas.height + 1.0;
+        if (!(cut(-dx, x0 + 1.0) && cut(dx, w - x0) && cut(-dy, y0 + 1.0) && cut(dy, h - y0))) return;
+        long long nx0 = std::llround(x0 + t0 * dx), ny0 = std::llround(y0 + t0 * dy);
+        long long nx1 = std::llround(x0 + t1 * dx), ny1 = std::llround(y0 + t1 * dy);
+        x0 = nx0, y0 = ny0, x1 = nx1, y1 = ny1;
+    }
+    long long dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
+    long long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    long long err = dx + dy;
+    while (x0 != x1 || y0 != y1) {
+        if (x0 >= 0 && y0 >= 0 && x0 < canvas.width && y0 < canvas.height)
+            canvas.pixels[y0 * canvas.stride + x0] = px;
+        long long e2 = 2 * err;
+        if (e2 >= dy) err += dy, x0 += sx;
+        if (e2 <= dx) err += dx, y0 += sy;
+    }
+}
+
+}  // namespace
+
+namespace kit {
+
+std::mutex& CanvasLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+kit_surface* Canvas() {
+    return canvasReady ? &canvas : nullptr;
+}
+
+void MakeCanvas(int width, int height) {
+    std::lock_guard<std::mutex> hold(CanvasLock());
+    if (canvas.cairo) cairo_surface_destroy(canvas.cairo);
+    canvas.cairo = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    canvas.width = width;
+    canvas.height = height;
+    canvas.stride = cairo_image_surface_get_stride(canvas.cairo) / 4;
+    canvas.pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(canvas.cairo));
+    canvasReady = cairo_surface_status(canvas.cairo) == CAIRO_STATUS_SUCCESS && canvas.pixels;
+    if (canvasReady) {
+        for (int y = 0; y < height; y++)
+            std::fill(canvas.pixels + y * canvas.stride, canvas.pixels + y * canvas.stride + width,
+                      0xFF000000u);
+        cairo_surface_mark_dirty(canvas.cairo);
+    }
+    penColor = 0xFFFFFF;
+    penWidth = 1;
+    fillColor = 0x000000;
+}
+
+void FreeCanvas() {
+    std::lock_guard<std::mutex> hold(CanvasLock());
+    if (canvas.cairo) cairo_surface_destroy(canvas.cairo);
+    canvas = kit_surface{};
+    canvasReady = false;
+}
+
+long long Round(double v) {
+    // Far beyond any screen; keeps the conversion defined.
+    const double limit = 1e15;
+    if (std::isnan(v)) return 0;
+    return static_cast<long long>(std::floor(std::clamp(v, -limit, limit) + 0.5));
+}
+
+void Fail(const char* operation, const char* why) {
+    static std::mutex lock;
+    static std::set<std::string> told;
+    std::lock_guard<std::mutex> hold(lock);
+    std::string key = std::string(operation) + ": " + why;
+    if (told.insert(key).second) std::fprintf(stderr, "gas: %s\n", key.c_str());
+}
+
+COLORREF PenColor() {
+    return penColor;
+}
+
+}  // namespace kit
+
+HDC txDC() {
+    return canvasReady ? &canvas : nullptr;
+}
+
+bool txSetColor(COLORREF color, double thickness) {
+    std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    penColor = color;
+    penWidth = std::max<long long>(kit::Round(thickness), 1);
+    return true;
+}
+
+bool txSetFillColor(COLORREF color) {
+    std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    fillColor = color;
+    return true;
+}
+
+bool txClear() {
+    std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    if (!Ready("txClear")) return false;
+    if (fillColor == TX_TRANSPARENT) return true;
+    FillBox({0, 0, canvas.width, canvas.height}, kit::Pixel(fillColor));
+    return true;
+}
+
+bool txRectangle(double x0, double y0, double x1, double y1) {
+    std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    if (!Ready("txRectangle")) return false;
+    if (!Finite({x0, y0, x1, y1})) return false;
+    box b = {kit::Round(std::min(x0, x1)), kit::Round(std::min(y0, y1)), kit::Round(std::max(x0, x1)),
+             kit::Round(std::max(y0, y1))};
+    if (fillColor != TX_TRANSPARENT) FillBox(b, kit::Pixel(fillColor));
+    if (penColor != TX_TRANSPARENT) {
+        // The pen's band is centred on the edge of the box, as a GDI pen is.
+        std::uint32_t px = kit::Pixel(penColor);
+        long long out = (penWidth - 1) / 2;
+        box o = {b.x0 - out, b.y0 - out, b.x1 + out, b.y1 + out};
+        box i = {o.x0 + penWidth, o.y0 + penWidth, o.x1 - penWidth, o.y1 - penWidth};
+        if (i.x0 >= i.x1 || i.y0 >= i.y1) {
+            FillBox(o, px);
+        } else {
+            FillBox({o.x0, o.y0, o.x1, i.y0}, px);
+            FillBox({o.x0, i.y1, o.x1, o.y1}, px);
+            FillBox({o.x0, i.y0, i.x0, i.y1}, px);
+            FillBox({i.x1, i.y0, o.x1, i.y1}, px);
+        }
+    }
+    return true;
+}
+
+bool txEllipse(double x0, double y0, double x1, double y1) {
+    std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    if (!Ready("txEllipse")) return false;
+    if (!Finite({x0, y0, x1, y1})) return false;
+    box b = {kit::Round(std::min(x0, x1)), kit::Round(std::min(y0, y1)), kit::Round(std::max(x0, x1)),
+             kit::Round(std::max(y0, y1))};
+    box rows = Clip(b, canvas);
+    bool fill = fillColor != TX_TRANSPARENT, pen = penColor != TX_TRANSPARENT;
+    std::uint32_t fillPx = kit::Pixel(fillColor), penPx = kit::Pixel(penColor);
+    // With the pen and the fill alike (every ball) the ring need not be told apart.
+    bool ring = pen && !(fill && fillPx == penPx);
+    for (long long y = rows.y0; y < rows.y1; y++) {
+        long long ox0, ox1;
+        if (!EllipseSpan(b, 0, y, ox0, ox1)) continue;
+        if (!ring) {
+            if (fill || pen) FillSpan(y, ox0, ox1, fill ? fillPx : penPx);
+            continue;
+        }
+        long long ix0, ix1;
+        if (EllipseSpan(b, double(penWidth), y, ix0, ix1)) {
+            if (fill) FillSpan(y, ix0, ix1, fillPx);
+            FillSpan(y, ox0, ix0, penPx);
+            FillSpan(y, ix1, ox1, penPx);
+        } else {
+            FillSpan(y, ox0, ox1, penPx);
+        }
+    }
+    return true;
+}
+
+bool txLine(double x0, double y0, double x1, double y1) {
+    std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    if (!Ready("txLine")) return false;
+    if (!Finite({x0, y0, x1, y1})) return false;
+    if (penColor == TX_TRANSPARENT) return true;
+    long long ax = kit::Round(x0), ay = kit::Round(y0), bx = kit::Round(x1), by = kit::Round(y1);
+    if (penWidth <= 1) {
+        ThinLine(ax, ay, bx, by, kit::Pixel(penColor));
+        return true;
+    }
+    // A wide pen has round ends, as GDI's geometric pen does.
+    cairo_t* cr = Cairo();
+    SetSource(cr, penColor);
+    cairo_set_line_width(cr, double(penWidth));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, double(ax) + 0.5, double(ay) + 0.5);
+    cairo_line_to(cr, double(bx) + 0.5, double(by) + 0.5);
+    cairo_stroke(cr);
+    Done(cr);
+    return true;
+}
+
+bool txPolygon(const POINT* points, int numPoints) {
+    std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    if (!Ready("txPolygon")) return false;
+    if (!points || numPoints < 2) return false;
+    cairo_t* cr = Cairo();
+    cairo_move_to(cr, double(points[0].x) + 0.5, double(points[0].y) + 0.5);
+    for (int i = 1; i < numPoints; i++) cairo_line_to(cr, double(points[i].x) + 0.5, double(points[i].y) + 0.5);
+    cairo_close_path(cr);
+    if (fillColor != TX_TRANSPARENT) {
+        SetSource(cr, fillColor);
+        cairo_fill_preserve(cr);
+    }
+    if (penColor != TX_TRANSPARENT) {
+        SetSource(cr, penColor);
+        cairo_set_line_width(cr, double(penWidth));
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    Done(cr);
+    return true;
+}
+
+bool txBitBlt(HDC dest, double xDest, double yDest, double width, double height, HDC src, double xSrc,
+              double ySrc, unsigned rOp) {
+    std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    if (!dest || !src || !kit::PictureAlive(src) || !kit::PictureAlive(dest)) {
+        kit::Fail("txBitBlt", "a picture that does not exist");
+        return false;
+    }
+    if (rOp != SRCCOPY || !Finite({xDest, yDest, width, height, xSrc, ySrc})) return false;
+    long long dx = kit::Round(xDest), dy = kit::Round(yDest), w = kit::Round(width), h = kit::Round(height);
+    long long sx = kit::Round(xSrc), sy = kit::Round(ySrc);
+    // Cut the block to both surfaces.
+    long long cut = std::max({0LL, -dx, -sx});
+    dx += cut, sx += cut, w -= cut;
+    cut = std::max({0LL, -dy, -sy});
+    dy += cut, sy += cut, h -= cut;
+    w = std::min({w, dest->width - dx, src->width - sx});
+    h = std::min({h, dest->height - dy, src->height - sy});
+    if (w <= 0 || h <= 0) return true;
+    for (long long y = 0; y < h; y++)
+        std::copy_n(src->pixels + (sy + y) * src->stride + sx, w, dest->pixels + (dy + y) * dest->stride + dx);
+    return true;
+}
+
+bool txAlphaBlend(HDC dest, double xDest, double yDest, double width, double height, HDC src, double xSrc,
+                  double ySrc, double alpha) {
+    std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    if (!dest || !src || !kit::PictureAlive(src) || !kit::PictureAlive(dest)) {
+        kit::Fail("txAlphaBlend", "a picture that does not exist");
+        return false;
+    }
+    if (!Finite({xDest, yDest, width, height, xSrc, ySrc})) return false;
+    std::uint32_t a = kit::ConstantAlpha(alpha);
+    if (a == 0) return true;  // adds nothing and keeps every destination pixel
+    long long dx = kit::Round(xDest), dy = kit::Round(yDest), w = kit::Round(width), h = kit::Round(height);
+    long long sx = kit::Round(xSrc), sy = kit::Round(ySrc);
+    long long cut = std::max({0LL, -dx, -sx});
+    dx += cut, sx += cut, w -= cut;
+    cut = std::max({0LL, -dy, -sy});
+    dy += cut, sy += cut, h -= cut;
+    w = std::min({w, dest->width - dx, src->width - sx});
+    h = std::min({h, dest->height - dy, src->height - sy});
+    for (long long y = 0; y < h; y++) {
+        const std::uint32_t* s = src->pixels + (sy + y) * src->stride + sx;
+        std::uint32_t* d = dest->pixels + (dy + y) * dest->stride + dx;
+        for (long long x = 0; x < w; x++) d[x] = kit::BlendPixel(s[x], d[x], a);
+    }
+    return true;
+}

@@ -1,0 +1,122 @@
+// The window's life: opening it, presenting frames, the refresh lock, the
+// message box and the program's end.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+
+#include "kit/internal.h"
+
+std::atomic<int> _txCanvas_RefreshLock{0};
+std::atomic<bool> _txExit{false};
+unsigned _txWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+bool _txConsole_IsBlinking = true;
+
+namespace {
+
+std::atomic<bool> closeRequested{false};
+std::vector<std::uint32_t> frame;
+
+// At the program's end, whichever way it comes: pictures still alive are
+// released once, the console gives standard output back, the window closes.
+void Shutdown() {
+    kit::ReleaseAllPictures();
+    kit::ConsoleDetach();
+    kit::BackendShutdown();
+}
+
+}  // namespace
+
+namespace kit {
+
+void RequestClose() {
+    closeRequested = true;
+}
+
+bool CloseRequested() {
+    return closeRequested;
+}
+
+void ResetClose() {
+    closeRequested = false;
+}
+
+void ComposeFrame(std::vector<std::uint32_t>& out, int& width, int& height) {
+    std::lock_guard<std::mutex> hold(CanvasLock());
+    kit_surface* canvas = Canvas();
+    if (!canvas) {
+        width = height = 0;
+        out.clear();
+        return;
+    }
+    width = canvas->width;
+    height = canvas->height;
+    out.resize(static_cast<std::size_t>(width) * height);
+    cairo_surface_flush(canvas->cairo);
+    for (int y = 0; y < height; y++)
+        std::copy_n(canvas->pixels + std::size_t(y) * canvas->stride, width, out.data() + std::size_t(y) * width);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(out.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    cairo_t* cr = cairo_create(surface);
+    ConsoleDraw(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+}
+
+}  // namespace kit
+
+int GetSystemMetrics(int index) {
+    kit::screen_size s = kit::BackendScreen();
+    if (index == SM_CXSCREEN) return s.width;
+    if (index == SM_CYSCREEN) return s.height;
+    return 0;
+}
+
+HWND txCreateWindow(double sizeX, double sizeY, bool centered) {
+    long long w = kit::Round(sizeX), h = kit::Round(sizeY);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+        kit::Fail("txCreateWindow", "a window size out of range");
+        return nullptr;
+    }
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(Shutdown); });
+    kit::MakeCanvas(static_cast<int>(w), static_cast<int>(h));
+    if (!kit::BackendOpenWindow(static_cast<int>(w), static_cast<int>(h), centered,
+                                !(_txWindowStyle & WS_CAPTION))) {
+        kit::Fail("txCreateWindow", "the window could not be opened");
+        return nullptr;
+    }
+    kit::ConsoleAttach();
+    // The window handle is the kit's business; the program only tests it for null.
+    static int token;
+    return reinterpret_cast<HWND>(&token);
+}
+
+int _txCanvas_SetRefreshLock(int count) {
+    return _txCanvas_RefreshLock.exchange(count);
+}
+
+double txSleep(double milliseconds) {
+    auto start = std::chrono::steady_clock::now();
+    if (kit::CloseRequested()) {
+        // The window was closed from outside: the program ends here, with
+        // status 0, and its pictures are released once on the way out.
+        _txExit = true;
+        std::exit(0);
+    }
+    kit::ConsoleFlush();
+    int lock = _txCanvas_SetRefreshLock(0);
+    int width, height;
+    kit::ComposeFrame(frame, width, height);
+    if (width > 0) kit::BackendPresent(frame, width, height);
+    _txCanvas_SetRefreshLock(lock);
+    kit::BackendSleep(milliseconds);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+int txMessageBox(const char* text, const char* header, unsigned) {
+    kit::ConsoleFlush();
+    kit::BackendMessageBox(kit::Utf8FromCp1251(text ? text : ""), kit::Utf8FromCp1251(header ? header : ""));
+    return 1;  // IDOK
+}

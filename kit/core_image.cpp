@@ -1,0 +1,182 @@
+// Pictures: Windows bitmaps read through SDL's BMP reader after the kit's own
+// check of their headers, kept as premultiplied ARGB32 surfaces.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kit/internal.h"
+
+namespace {
+
+std::mutex registryLock;
+std::set<kit_surface*> alive;
+std::vector<std::string> released;
+// Released pictures keep their record (not their pixels) until the run ends,
+// so that no later picture gets the address of a released one.
+std::vector<kit_surface*> graveyard;
+
+std::uint32_t U16(const unsigned char* p) {
+    return p[0] | (p[1] << 8);
+}
+
+std::uint32_t U32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+// What SDL's reader does not check: the header's kind, the sizes against the
+// file's own length, the planes, the depth and the compression. All in 64 bits.
+bool HeadersSound(const std::vector<unsigned char>& file, std::string& why) {
+    const long long fileSize = static_cast<long long>(file.size());
+    if (fileSize < 14 + 40 || file[0] != 'B' || file[1] != 'M') return why = "not a bitmap", false;
+    long long offset = U32(&file[10]);
+    long long headerSize = U32(&file[14]);
+    if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
+        return why = "an unknown bitmap header", false;
+    if (14 + headerSize > fileSize) return why = "a cut-off header", false;
+    long long width = static_cast<std::int32_t>(U32(&file[18]));
+    long long height = static_cast<std::int32_t>(U32(&file[22]));
+    long long planes = U16(&file[26]);
+    long long bits = U16(&file[28]);
+    long long compression = U32(&file[30]);
+    if (planes != 1) return why = "a plane count other than 1", false;
+    if (bits != 24 && bits != 32) return why = "a depth other than 24 or 32 bits", false;
+    if (compression != 0 && !(compression == 3 && bits == 32)) return why = "a compressed bitmap", false;
+    const long long maxSide = 16384;
+    if (width <= 0 || width > maxSide || height == 0 || height < -maxSide || height > maxSide)
+        return why = "unreasonable dimensions", false;
+    if (compression == 3 && headerSize == 40 && 14 + 40 + 12 > fileSize) return why = "no colour masks", false;
+    long long rowBytes = (width * bits + 31) / 32 * 4;
+    long long minOffset = 14 + headerSize + (compression == 3 && headerSize == 40 ? 12 : 0);
+    if (offset < minOffset || offset + rowBytes * std::llabs(height) > fileSize)
+        return why = "pixel data outside the file", false;
+    return true;
+}
+
+std::vector<unsigned char> ReadFile(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    if (!ok) return {};
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ok = !in.bad();
+    return data;
+}
+
+}  // namespace
+
+namespace kit {
+
+bool PictureAlive(const kit_surface* surface) {
+    if (surface && surface == Canvas()) return true;
+    std::lock_guard<std::mutex> hold(registryLock);
+    return alive.count(const_cast<kit_surface*>(surface)) != 0;
+}
+
+void ReleaseAllPictures() {
+    std::vector<kit_surface*> all;
+    {
+        std::lock_guard<std::mutex> hold(registryLock);
+        all.assign(alive.begin(), alive.end());
+    }
+    for (kit_surface* s : all) txDeleteDC(s);
+}
+
+std::vector<std::string> ReleasedPictures() {
+    std::lock_guard<std::mutex> hold(registryLock);
+    return released;
+}
+
+void ForgetReleasedPictures() {
+    std::lock_guard<std::mutex> hold(registryLock);
+    released.clear();
+    for (kit_surface* s : graveyard) delete s;
+    graveyard.clear();
+}
+
+std::uint32_t ConstantAlpha(double weight) {
+    double h = std::isnan(weight) ? 0 : std::clamp(weight, 0.0, 1.0);
+    return static_cast<std::uint32_t>(std::floor(255 * h + 0.5));
+}
+
+std::uint32_t BlendPixel(std::uint32_t src, std::uint32_t dst, std::uint32_t a) {
+    const std::uint32_t alpha = src >> 24;
+    const std::uint64_t keep = 65025 - alpha * a;  // 255·255 · (1 − α·a / (255·255))
+    std::uint32_t out = dst & 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        std::uint64_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+        // floor(x / 65025 + 0.5) in whole numbers: 65025 is odd, so no tie is lost.
+        std::uint64_t c = (s * a * 255 + d * keep + 32512) / 65025;
+        out |= static_cast<std::uint32_t>(std::min<std::uint64_t>(c, 255)) << shift;
+    }
+    return out;
+}
+
+}  // namespace kit
+
+HDC txLoadImage(const char* filename) {
+    if (!filename) return nullptr;
+    std::string path = filename;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    bool ok = false;
+    std::vector<unsigned char> file = ReadFile(path, ok);
+    std::string why;
+    if (!ok) return nullptr;
+    if (!HeadersSound(file, why)) {
+        kit::Fail(("txLoadImage(\"" + path + "\")").c_str(), why.c_str());
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+    SDL_Surface* bmp = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
+    if (!bmp) {
+        kit::Fail(("txLoadImage(\"" + path + "\")").c_str(), SDL_GetError());
+        return nullptr;
+    }
+    auto* s = new kit_surface;
+    s->width = bmp->w;
+    s->height = bmp->h;
+    s->stride = bmp->w;
+    s->store.resize(static_cast<std::size_t>(bmp->w) * bmp->h);
+    s->pixels = s->store.data();
+    s->name = path;
+    // Pixel by pixel through the file's own masks: SDL's blits would take the
+    // premultiplied colours for straight ones.
+    SDL_LockSurface(bmp);
+    const int bytes = bmp->format->BytesPerPixel;
+    for (int y = 0; y < bmp->h; y++) {
+        const auto* row = static_cast<const unsigned char*>(bmp->pixels) + std::size_t(y) * bmp->pitch;
+        for (int x = 0; x < bmp->w; x++) {
+            const unsigned char* p = row + std::size_t(x) * bytes;
+            std::uint32_t value = bytes == 4 ? U32(p) : (p[0] | (p[1] << 8) | (p[2] << 16));
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(value, bmp->format, &r, &g, &b, &a);
+            s->pixels[std::size_t(y) * s->stride + x] = (std::uint32_t(a) << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    SDL_UnlockSurface(bmp);
+    SDL_FreeSurface(bmp);
+    std::lock_guard<std::mutex> hold(registryLock);
+    alive.insert(s);
+    return s;
+}
+
+bool txDeleteDC(HDC dc) {
+    {
+        std::lock_guard<std::mutex> hold(registryLock);
+        if (!dc || !alive.erase(dc)) return false;
+        released.push_back(dc->name);
+    }
+    // Drawing operations hold the canvas lock while they read a picture.
+    std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    dc->store = {};
+    dc->pixels = nullptr;
+    dc->width = dc->height = 0;
+    std::lock_guard<std::mutex> holdRegistry(registryLock);
+    graveyard.push_back(dc);
+    return true;
+}

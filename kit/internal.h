@@ -1,0 +1,110 @@
+// What the parts of the kit share with each other and with its two backends.
+// Nothing of the program includes this.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "kit/tx.h"
+
+// A drawing surface: premultiplied ARGB32 pixels, as cairo keeps them.
+struct kit_surface {
+    int width = 0;
+    int height = 0;
+    int stride = 0;                  // in pixels
+    std::uint32_t* pixels = nullptr;  // points into `store` or into `cairo`'s data
+    std::vector<std::uint32_t> store;
+    cairo_surface_t* cairo = nullptr;  // only the canvas has one
+    std::string name;                  // the file a picture came from
+};
+
+namespace kit {
+
+// The screen's size as the backend found it.
+struct screen_size {
+    int width;
+    int height;
+};
+
+// The one lock of the canvas: every drawing operation, and every repaint, holds it.
+std::mutex& CanvasLock();
+// The canvas, or null before txCreateWindow.
+kit_surface* Canvas();
+// Creates (or re-creates) the canvas, cleared to black.
+void MakeCanvas(int width, int height);
+// Frees the canvas.
+void FreeCanvas();
+
+// Rounds a coordinate as floor(v + 0.5), clamped to a range that cannot overflow.
+long long Round(double v);
+// COLORREF 0x00BBGGRR to an opaque canvas pixel 0xFFRRGGBB.
+inline std::uint32_t Pixel(COLORREF c) {
+    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+// The current pen colour, which is also the text colour.
+COLORREF PenColor();
+
+// Reports a failure of a kit operation (once per kind of failure and run).
+void Fail(const char* operation, const char* why);
+
+// Copies the canvas into `frame` (width × height, packed) and draws the console
+// over it: the picture the window shows. Takes the canvas lock.
+void ComposeFrame(std::vector<std::uint32_t>& frame, int& width, int& height);
+
+// Input, written by the backends.
+void SetKeyDown(int virtualKey, bool down);
+void SetMouse(int x, int y, unsigned buttons);
+// Forgets every key and the mouse.
+void ResetInput();
+// Whether a key is down now (not the query of GetAsyncKeyState: no side effect).
+bool KeyDown(int virtualKey);
+
+// The console: the program's standard output, kept as rows and columns.
+void ConsoleAttach();
+void ConsoleDetach();
+void ConsoleFlush();
+void ConsoleReset();
+// The rows visible in the console's window, Windows-1251 bytes, top first.
+std::vector<std::string> ConsoleVisibleRows();
+// Draws the visible rows over a cairo surface.
+void ConsoleDraw(cairo_t* cr);
+
+// Windows-1251 bytes to UTF-8.
+std::string Utf8FromCp1251(const char* text);
+
+// Whether a surface is the canvas or a picture not yet released.
+bool PictureAlive(const kit_surface* surface);
+// Releases every picture still alive (the program ends without releasing them).
+void ReleaseAllPictures();
+// The names of the pictures released so far in this run, in order.
+std::vector<std::string> ReleasedPictures();
+void ForgetReleasedPictures();
+
+// The constant alpha of a blend: the weight clamped to [0, 1], times 255, rounded.
+std::uint32_t ConstantAlpha(double weight);
+// One pixel of a blend of premultiplied `src` over `dst` with constant alpha a:
+// each channel src·a/255 + dst·(1 − α·a/65025), rounded to the nearest.
+std::uint32_t BlendPixel(std::uint32_t src, std::uint32_t dst, std::uint32_t a);
+
+// The window closed from outside: the program ends at its next frame.
+void RequestClose();
+bool CloseRequested();
+void ResetClose();
+
+// What a backend does for the kit.
+screen_size BackendScreen();
+bool BackendOpenWindow(int width, int height, bool centered, bool borderless);
+// Shows the composed frame and returns when it is shown.
+void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height);
+// Sleeps after a shown frame; the backend may pace frames to the display.
+void BackendSleep(double milliseconds);
+void BackendMessageBox(const std::string& utf8Text, const std::string& utf8Caption);
+// Closes the window and stops the backend's thread, at the program's end.
+void BackendShutdown();
+
+}  // namespace kit

@@ -1,0 +1,170 @@
+// The drawing kit: one full-screen canvas window, its drawing operations, the
+// keyboard and mouse queries and the console shown over the window.
+//
+// This header is the kit's whole public contract. The program draws only
+// through it; no window-system type appears here. Colours are 0x00BBGGRR,
+// coordinates are canvas pixels (origin top-left, y down) and every coordinate
+// or size is rounded to a whole pixel as floor(v + 0.5).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// A colour 0x00BBGGRR: red in the low byte.
+using COLORREF = std::uint32_t;
+
+// A drawing surface: the canvas or a loaded picture. Null means "none".
+struct kit_surface;
+using HDC = kit_surface*;
+
+// The canvas window.
+struct kit_window;
+using HWND = kit_window*;
+
+// A point in whole pixels.
+struct POINT {
+    long x;
+    long y;
+};
+
+// The colour value that means "no pen" or "no fill".
+constexpr COLORREF TX_TRANSPARENT = 0xFFFFFFFF;
+
+// Raster operation of txBitBlt: a plain copy.
+constexpr unsigned SRCCOPY = 0x00CC0020;
+
+// Queries of GetSystemMetrics.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+
+// Virtual-key codes of the keys the program reads. Letters and digits are
+// their upper-case ASCII codes ('O', 'L', 'Z').
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+constexpr int VK_MENU = 0x12;
+constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_PRIOR = 0x21;  // Page Up
+constexpr int VK_NEXT = 0x22;   // Page Down
+constexpr int VK_END = 0x23;
+constexpr int VK_HOME = 0x24;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+constexpr int VK_INSERT = 0x2D;
+constexpr int VK_DELETE = 0x2E;
+constexpr int VK_F1 = 0x70;
+constexpr int VK_LSHIFT = 0xA0;
+constexpr int VK_RSHIFT = 0xA1;
+constexpr int VK_LCONTROL = 0xA2;
+constexpr int VK_RCONTROL = 0xA3;
+
+// Mouse key-state bits of txMouseButtons.
+constexpr unsigned MK_LBUTTON = 0x01;
+constexpr unsigned MK_RBUTTON = 0x02;
+constexpr unsigned MK_SHIFT = 0x04;
+constexpr unsigned MK_CONTROL = 0x08;
+constexpr unsigned MK_MBUTTON = 0x10;
+
+// Window-style bits of _txWindowStyle.
+constexpr unsigned WS_POPUP = 0x80000000u;
+constexpr unsigned WS_CAPTION = 0x00C00000u;
+constexpr unsigned WS_SYSMENU = 0x00080000u;
+
+// Font weights of txSelectFont.
+constexpr int FW_DONTCARE = 0;
+constexpr int FW_NORMAL = 400;
+constexpr int FW_BOLD = 700;
+
+// Formats of txDrawText.
+constexpr unsigned DT_LEFT = 0x00000000;
+constexpr unsigned DT_CENTER = 0x00000001;
+constexpr unsigned DT_RIGHT = 0x00000002;
+constexpr unsigned DT_VCENTER = 0x00000004;
+constexpr unsigned DT_BOTTOM = 0x00000008;
+constexpr unsigned DT_WORDBREAK = 0x00000010;
+constexpr unsigned DT_SINGLELINE = 0x00000020;
+constexpr unsigned DT_WORD_ELLIPSIS = 0x00040000;
+
+// Kit state that the program touches.
+
+// While above 0 the window is not repainted on the kit's timer.
+extern std::atomic<int> _txCanvas_RefreshLock;
+// Set when the program is ending; the kit sets it too when it ends the program.
+extern std::atomic<bool> _txExit;
+// Style of the canvas window, read by txCreateWindow. Starts as
+// WS_POPUP | WS_CAPTION | WS_SYSMENU; without WS_CAPTION the window has no border.
+extern unsigned _txWindowStyle;
+// Whether a blinking text cursor is drawn where the console's cursor is.
+extern bool _txConsole_IsBlinking;
+
+// Windows calls.
+
+// SM_CXSCREEN or SM_CYSCREEN: the screen's width or height in pixels.
+int GetSystemMetrics(int index);
+// Non-zero while the key is down, and once for a key pressed since the last query.
+short GetAsyncKeyState(int virtualKey);
+
+// The window and the frame.
+
+// Opens the canvas window of the given size (centred when asked) and the canvas.
+HWND txCreateWindow(double sizeX, double sizeY, bool centered = true);
+// Sets the refresh lock; returns its previous value.
+int _txCanvas_SetRefreshLock(int count);
+// Shows the canvas at once, then sleeps; returns the milliseconds it took.
+double txSleep(double milliseconds = 0);
+// The canvas, as a drawing surface.
+HDC txDC();
+
+// Pictures.
+
+// Loads a Windows bitmap (24 or 32 bits) as a drawing surface; null on failure.
+// Either path separator may be used.
+HDC txLoadImage(const char* filename);
+// Releases a picture; false for a null, unknown or already released handle.
+bool txDeleteDC(HDC dc);
+// Copies a block of src to dest, unscaled.
+bool txBitBlt(HDC dest, double xDest, double yDest, double width, double height, HDC src,
+              double xSrc = 0, double ySrc = 0, unsigned rOp = SRCCOPY);
+// Blends a block of src (premultiplied alpha) over dest with a constant alpha in [0, 1].
+bool txAlphaBlend(HDC dest, double xDest, double yDest, double width, double height, HDC src,
+                  double xSrc = 0, double ySrc = 0, double alpha = 1.0);
+
+// Drawing on the canvas with the current pen, fill and font.
+
+// The pen's colour and width; also the text colour.
+bool txSetColor(COLORREF color, double thickness = 1);
+// The fill colour; TX_TRANSPARENT for no fill.
+bool txSetFillColor(COLORREF color);
+// Fills the whole canvas with the fill colour.
+bool txClear();
+// An ellipse inscribed in the box (x0, y0)-(x1, y1), right and bottom edges excluded.
+bool txEllipse(double x0, double y0, double x1, double y1);
+// A rectangle (x0, y0)-(x1, y1), right and bottom edges excluded.
+bool txRectangle(double x0, double y0, double x1, double y1);
+// A line from (x0, y0) to (x1, y1) in the current pen.
+bool txLine(double x0, double y0, double x1, double y1);
+// A closed polygon, outlined with the pen and filled with the fill colour.
+bool txPolygon(const POINT* points, int numPoints);
+// Selects a font: cell height and average character width in pixels, weight
+// 0..1000. A face that does not exist is replaced by the kit's fixed face.
+bool txSelectFont(const char* name, double sizeY, double sizeX = -1, int bold = FW_DONTCARE,
+                  bool italic = false, bool underline = false, bool strikeout = false,
+                  double angle = 0);
+// Whether a font face of that name exists.
+bool txFontExist(const char* name);
+// Draws Windows-1251 text in the box in the current font and text colour,
+// on a transparent background.
+bool txDrawText(double x0, double y0, double x1, double y1, const char* text,
+                unsigned format = DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_WORD_ELLIPSIS);
+
+// The mouse, as of the last mouse event of the canvas window.
+
+// The pointer's position in canvas pixels.
+POINT txMousePos();
+// The buttons down, with the MK_ bits.
+unsigned txMouseButtons();
+
+// A modal message box with an OK button; texts in Windows-1251.
+int txMessageBox(const char* text, const char* header = "TXLib", unsigned flags = 0);

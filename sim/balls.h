@@ -1,0 +1,33 @@
+// The balls, the molecules of the gas: their record, the making of one ball,
+// the colour helpers and the change of their number by the arrow keys.
+#pragma once
+
+#include "kit/tx.h"  // Required for: COLORREF
+#include "sim/geometry.h"
+#include "sim/partition.h"
+
+// One ball. `side` is its compartment for good: false above the partition,
+// true below it; it also indexes the per-compartment pairs of slots in `stats`.
+struct ball_t {
+    xy_t pos = {0, 0};
+    xy_t v = {0, 0};
+    COLORREF color = 0xFFFFFF;
+    int r = 0;
+    double m = 0;
+    bool side = false;
+};
+
+// Overwrites every field of `*ball` with a new random ball, placed in the
+// compartment that O, L or a left click chooses (the whole vessel otherwise).
+void PutBall(ball_t* ball, partition_t partition);
+
+// A random colour from three draws: red, green, blue.
+COLORREF RandColor();
+
+// The colour with each channel scaled by `factor`, truncated and wrapped to 8 bits.
+COLORREF MulColor(COLORREF color, double factor);
+
+// Adds or removes balls while an arrow key is held, within 0 and `*capacity`,
+// and then recounts the balls per compartment into `stats` slots 6 and 7.
+void ChangeAmountBalls(ball_t* balls, double* stats, int* capacity, int* count,
+                       partition_t partition);

@@ -1,0 +1,36 @@
+#include "view/window.h"
+
+pictures_t::~pictures_t() {
+    if (!_txExit) return;
+    // The kit refuses a second release of a picture, so a copy destroyed after
+    // another one has released the pair does no harm.
+    txDeleteDC(background);
+    txDeleteDC(balloon);
+}
+
+HWND CreateMyWindow(xy_t size) {
+    _txWindowStyle &= ~WS_CAPTION;
+    _txConsole_IsBlinking = false;
+    return txCreateWindow(size.x, size.y, true);
+}
+
+void DrawBackground(pictures_t pictures, double heat) {
+    if (!pictures.background) {
+        txSetFillColor(0x000000);
+        txClear();
+        return;
+    }
+    txBitBlt(txDC(), 0, 0, Window.x, Window.y, pictures.background, 0, 0, SRCCOPY);
+    if (!pictures.balloon) return;
+    txAlphaBlend(txDC(), 0, 0, 720, 1075, pictures.balloon, 0, 0, heat);
+}
+
+void DrawBackground(HDC picture, xy_t size) {
+    txBitBlt(txDC(), 0, 0, size.x, size.y, picture, 0, 0);
+}
+
+void Clear(COLORREF color) {
+    txSetFillColor(color);
+    txClear();
+    if (color == 0x0000FF) txSleep(100);
+}
