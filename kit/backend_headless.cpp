@@ -153,7 +153,6 @@ void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int heig
     lastHeight = height;
     int index = shown++;
     if (hook) hook(index, frame, width, height);
-    Apply(shown);
 }
 
 void BackendSleep(double) {}
@@ -222,9 +221,12 @@ void OnFrame(std::function<void(int, const std::vector<std::uint32_t>&, int, int
     hook = std::move(h);
 }
 
+void StartFrame(int k) {
+    Apply(k);
+}
+
 void CloseAtFrame(int k) {
     closeAt = k;
-    if (k == shown) RequestClose();
 }
 
 const std::vector<std::uint32_t>& LastFrame(int& width, int& height) {

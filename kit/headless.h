@@ -38,6 +38,9 @@ struct message_t {
 
 // Starts a run with this script; the input of frame 0 holds from now on.
 void Begin(const script_t& script = {});
+// The pass of the frame loop that begins after k frames were shown starts:
+// its keys and mouse hold from now until the next pass starts.
+void StartFrame(int k);
 // Ends a run: the console gives standard output back, the canvas is freed,
 // pictures still alive are released.
 void End();
@@ -47,7 +50,7 @@ int FramesShown();
 std::vector<message_t> MessageBoxes();
 // Called after each presented frame with its index and the picture the window would show.
 void OnFrame(std::function<void(int index, const std::vector<std::uint32_t>& pixels, int width, int height)> hook);
-// The window is closed from outside at the start of frame k (as a window manager would).
+// The window is closed from outside when frame k starts (as a window manager would).
 void CloseAtFrame(int k);
 // The last presented frame; empty before the first.
 const std::vector<std::uint32_t>& LastFrame(int& width, int& height);

@@ -120,8 +120,9 @@ TEST_F(SimBalls, PutBallWithOHeld) {
     EXPECT_EQ(ball.r, 7);
     EXPECT_EQ(ball.pos.x, 32);
     EXPECT_EQ(ball.pos.y, 507);
-    EXPECT_NEAR(ball.v.x, 0.0000915555, 1e-10);
-    EXPECT_NEAR(ball.v.y, 3.0, 1e-12);
+    // v.x = 3 / 32767 and v.y = sqrt(9 - v.x^2), just under 3.
+    EXPECT_NEAR(ball.v.x, 3 / 32767.0, 1e-15);
+    EXPECT_NEAR(ball.v.y, 3 - 1.5 / (32767.0 * 32767.0), 1e-14);
     EXPECT_NEAR(std::hypot(ball.v.x, ball.v.y), 3.0, 1e-15);
     EXPECT_EQ(ball.color, 0x563412u);
     EXPECT_DOUBLE_EQ(ball.m, 153.9380400215);

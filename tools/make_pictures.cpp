@@ -385,7 +385,7 @@ void DrawWalls(cairo_t* cr) {
     RoundedBox(cr, Grow(o, -0.75), kWallCorner - 0.75);
     cairo_stroke(cr);
     cairo_set_line_width(cr, 1);
-    cairo_set_source_rgba(cr, 0.10, 0.12, 0.16, 0.85);
+    cairo_set_source_rgba(cr, 0.14, 0.16, 0.20, 0.75);
     PlainBox(cr, Grow(v, 0.5));
     cairo_stroke(cr);
     cairo_restore(cr);
@@ -521,6 +521,8 @@ struct GlowSample {
 // Hot metal colour of the walls; the halo starts in it and cools to deep red outwards.
 constexpr GlowSample kHot{255, 128, 42, 180};
 constexpr GlowSample kCool{205, 34, 18, 0};
+constexpr double kHaloReach = 64;   // where the halo has faded to nothing
+constexpr double kHaloSqueeze = 2;  // right of the vessel: 64 / 2 = 32 px, inside the picture
 
 // Glow inside the vessel: a faint warm haze, stronger next to the hot walls.
 GlowSample GlowInside(double depth) {
@@ -528,30 +530,32 @@ GlowSample GlowInside(double depth) {
     return {Mix(230, 255, nearWall), Mix(62, 112, nearWall), Mix(28, 38, nearWall), 24 + 86 * nearWall};
 }
 
-// Glow outside the walls: a bright close halo plus a wide soft one, faded out before the picture's edges.
-GlowSample GlowOutside(double x, double y, double distance) {
-    // Heat rises: above the vessel the halo reaches further.
-    const double above = SmoothStep(kVessel.top - kWall, kVessel.top - kWall - 90, y);
-    const double d = distance * (1 - 0.35 * above);
-    const double strength = 0.68 * std::exp(-d / 16) + 0.32 * std::exp(-d / 58);
-    // The picture ends at x 720 and y 1075 while the page goes on, so the halo must be gone there.
-    const double fadeRight = SmoothStep(kGlowWidth, VesselOuter().right, x);
-    const double fadeBottom = SmoothStep(kGlowHeight - 2, VesselOuter().bottom, y);
-    const double warm = std::exp(-d / 34);
+// Glow outside the walls: a bright close halo and a softer wider one that ends smoothly.
+GlowSample GlowOutside(double distance) {
+    const double strength = (0.6 * std::exp(-distance / 15) + 0.4 * std::exp(-distance / 34)) *
+                            SmoothStep(kHaloReach, kHaloReach * 0.4, distance);
+    const double warm = std::exp(-distance / 26);
     return {Mix(kCool.r, kHot.r, warm), Mix(kCool.g, kHot.g, warm), Mix(kCool.b, kHot.b, warm),
-            kHot.alpha * strength * fadeRight * fadeBottom};
+            kHot.alpha * strength};
+}
+
+// Distance from the outer outline, doubled on the right: the picture ends at x 720, the page does not.
+double HaloDistance(double x, double y) {
+    const Box outer = VesselOuter();
+    const double squeezed = x > outer.right ? outer.right + (x - outer.right) * kHaloSqueeze : x;
+    return SignedDistance(squeezed, y, outer, kWallCorner);
 }
 
 // The glow at a pixel centre, chosen by where the point lies: gas, wall or outside.
 GlowSample GlowAt(double x, double y) {
     const double toGas = SignedDistance(x, y, kVessel, 0);
     if (toGas < 0) return GlowInside(-toGas);
-    const double toOutside = SignedDistance(x, y, VesselOuter(), kWallCorner);
+    const double toOutside = HaloDistance(x, y);
     if (toOutside <= 0) return kHot;
-    return GlowOutside(x, y, toOutside);
+    return GlowOutside(toOutside);
 }
 
-// Rounds a value to a byte.
+// Rounds a colour or opacity value to a byte.
 std::uint32_t ToByte(double v) { return static_cast<std::uint32_t>(std::clamp(std::floor(v + 0.5), 0.0, 255.0)); }
 
 // Premultiplies one straight channel by alpha, rounded to nearest (s*a/255 is never exactly half).
@@ -584,19 +588,27 @@ cairo_surface_t* RenderGlow() {
 // A growing byte buffer with explicit little-endian writes, independent of the host's layout.
 class Bytes {
 public:
+    // Appends the low byte.
     void U8(std::uint32_t v) { data_.push_back(static_cast<unsigned char>(v & 0xFF)); }
+    // Appends the low 16 bits, low byte first.
     void U16(std::uint32_t v) {
         U8(v);
         U8(v >> 8);
     }
+    // Appends 32 bits, low byte first.
     void U32(std::uint32_t v) {
         U16(v & 0xFFFF);
         U16(v >> 16);
     }
+    // Appends a signed value in two's complement, as BMP stores it.
     void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+    // Appends padding or unused header fields.
     void Zeros(std::size_t n) { data_.insert(data_.end(), n, 0); }
+    // Avoids regrowing while a whole picture is appended.
     void Reserve(std::size_t n) { data_.reserve(n); }
+    // Number of bytes so far.
     std::size_t Size() const { return data_.size(); }
+    // The bytes, for writing out.
     const std::vector<unsigned char>& Data() const { return data_; }
 
 private:
@@ -713,14 +725,19 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     const std::string name = path.string();
     std::FILE* file = std::fopen(name.c_str(), "wb");
     if (file == nullptr) Fail(name, std::strerror(errno));
-    const std::size_t written = std::fwrite(bytes.Data().data(), 1, bytes.Size(), file);
-    const int writeErrno = errno;
-    const bool flushed = std::fflush(file) == 0;
-    const int flushErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (written != bytes.Size() || !flushed || !closed) {
+    // Keep the first error: a failed write is often reported again, less clearly, by fclose.
+    bool failed = false;
+    int firstError = 0;
+    const auto note = [&](bool ok) {
+        if (!ok && !failed) firstError = errno;
+        failed = failed || !ok;
+    };
+    note(std::fwrite(bytes.Data().data(), 1, bytes.Size(), file) == bytes.Size());
+    note(std::fflush(file) == 0);
+    note(std::fclose(file) == 0);
+    if (failed) {
         std::remove(name.c_str());
-        Fail(name, std::strerror(written != bytes.Size() ? writeErrno : flushed ? errno : flushErrno));
+        Fail(name, firstError != 0 ? std::strerror(firstError) : "write failed");
     }
 }
 

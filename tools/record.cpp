@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/main_loop.h"
 #include "kit/headless.h"
 #include "kit/internal.h"
+#include "tools/scripted_run.h"
 
 namespace {
 
@@ -16,13 +16,6 @@ struct options_t {
     int frames = 300;
     std::string script;
     std::string png;
-};
-
-// Stops the loop once `frames` frames have been shown.
-struct recorder_observer {
-    int frames;
-    bool Stop(int frame) const { return frame >= frames; }
-    void Finished(const main_state_t&) {}
 };
 
 [[noreturn]] void Usage(const std::string& why) {
@@ -64,12 +57,7 @@ int main(int argc, char** argv) {
     if (!kit::headless::ParseScript(options.script, script, bad)) Usage("bad script item " + bad);
 
     kit::headless::Begin(script);
-    CreateMyWindow(Window);
-    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock + 1);
-    recorder_observer observer{options.frames};
-    RunMain(observer);
-    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock - 1);
-    _txExit = true;
+    RunScripted({options.frames, nullptr});
 
     int status = 0;
     if (!options.png.empty()) {

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Builds the program and starts it in the folder that holds Pictures/.
+set -eu
+source "$(dirname "$0")/setup.sh"
+cd build
+exec ./gas

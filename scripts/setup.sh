@@ -1,0 +1,23 @@
+# Shared by run.sh and test.sh: installs the Debian packages the build needs
+# where they are missing, then configures and builds everything from nothing.
+set -eu
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+packages=(g++ cmake ninja-build pkg-config
+          libsdl2-dev libpango1.0-dev libcairo2-dev libfontconfig-dev
+          fonts-liberation2 fonts-dejavu-core
+          libgtest-dev libgmock-dev libbenchmark-dev
+          xvfb xdotool x11-utils imagemagick)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build

@@ -1,0 +1,274 @@
+// The drawing kit: rounding, shapes, pictures, the blend and the keyboard.
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kit/headless.h"
+#include "kit/internal.h"
+
+namespace {
+
+// A headless canvas of 200 × 100 for the duration of a test.
+class KitCanvas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::headless::Begin();
+        ASSERT_NE(txCreateWindow(200, 100), nullptr);
+    }
+    void TearDown() override { kit::headless::End(); }
+
+    static std::uint32_t At(int x, int y) {
+        kit_surface* c = kit::Canvas();
+        return c->pixels[y * c->stride + x];
+    }
+};
+
+constexpr std::uint32_t kBlack = 0xFF000000;
+
+TEST(KitRound, HalvesGoUp) {
+    struct {
+        double v;
+        long long r;
+    } cases[] = {{-2.5, -2}, {-2.6, -3}, {2.5, 3}, {0.49999, 0}, {100.4, 100}, {1366.5, 1367}, {NAN, 0}, {1e300, 1000000000000000}};
+    for (const auto& c : cases) EXPECT_EQ(kit::Round(c.v), c.r) << c.v;
+}
+
+// An ellipse box: the pixels x0..x1-1 and y0..y1-1 are its extent.
+TEST_F(KitCanvas, EllipseFillsItsRoundedBox) {
+    struct {
+        double cx, cy, r;
+        int x0, y0, x1, y1;
+    } cases[] = {
+        {100.4, 50.6, 7, 93, 44, 107, 58},  // halves of the sums round up
+        {50.5, 60.5, 5, 46, 56, 56, 66},
+    };
+    for (const auto& c : cases) {
+        txSetFillColor(0x000000);
+        txClear();
+        txSetColor(0x00FF00, 1);
+        txSetFillColor(0x00FF00);
+        txEllipse(c.cx - c.r, c.cy - c.r, c.cx + c.r, c.cy + c.r);
+        const int mx = (c.x0 + c.x1) / 2, my = (c.y0 + c.y1) / 2;
+        EXPECT_NE(At(mx, c.y0), kBlack) << c.cx;
+        EXPECT_EQ(At(mx, c.y0 - 1), kBlack) << c.cx;
+        EXPECT_NE(At(mx, c.y1 - 1), kBlack) << c.cx;
+        EXPECT_EQ(At(mx, c.y1), kBlack) << c.cx;
+        EXPECT_NE(At(c.x0, my), kBlack) << c.cx;
+        EXPECT_EQ(At(c.x0 - 1, my), kBlack) << c.cx;
+        EXPECT_NE(At(c.x1 - 1, my), kBlack) << c.cx;
+        EXPECT_EQ(At(c.x1, my), kBlack) << c.cx;
+        EXPECT_EQ(At(c.x0, c.y0), kBlack) << "corner outside the circle";
+        EXPECT_EQ(At(mx, my), kit::Pixel(0x00FF00));
+    }
+}
+
+TEST_F(KitCanvas, RectangleRoundsMinusTwoAndAHalfUp) {
+    txSetColor(TX_TRANSPARENT);
+    txSetFillColor(0x0000FF);
+    txRectangle(-2.5, -2.5, 1.5, 1.5);  // pixels -2..1: on the canvas 0 and 1
+    EXPECT_EQ(At(1, 1), kit::Pixel(0x0000FF));
+    EXPECT_EQ(At(2, 1), kBlack);
+    EXPECT_EQ(At(1, 2), kBlack);
+}
+
+TEST_F(KitCanvas, TransparentFillDrawsOnlyTheOutline) {
+    txSetColor(0xFFFFFF, 2);
+    txSetFillColor(TX_TRANSPARENT);
+    txRectangle(10, 10, 50, 40);
+    EXPECT_EQ(At(10, 20), kit::Pixel(0xFFFFFF));
+    EXPECT_EQ(At(11, 20), kit::Pixel(0xFFFFFF));
+    EXPECT_EQ(At(12, 20), kBlack);
+    EXPECT_EQ(At(30, 25), kBlack);
+    EXPECT_EQ(At(49, 20), kit::Pixel(0xFFFFFF));
+    EXPECT_EQ(At(50, 20), kBlack);
+}
+
+TEST_F(KitCanvas, DrawingOutsideIsClipped) {
+    txSetColor(0x00FF00, 3);
+    txSetFillColor(0x00FF00);
+    EXPECT_TRUE(txEllipse(-1e12, -1e12, 1e12, 1e12));
+    EXPECT_TRUE(txRectangle(150, 50, 5000, 5000));
+    EXPECT_TRUE(txLine(-1e9, 50, 1e9, 50));
+    EXPECT_TRUE(txLine(0, -1e9, 199, 1e9));
+    EXPECT_FALSE(txEllipse(NAN, 0, 10, 10));
+    EXPECT_EQ(At(199, 99), kit::Pixel(0x00FF00));
+}
+
+TEST_F(KitCanvas, ThinLineLeavesOutItsLastPoint) {
+    txSetColor(0xFFFFFF, 1);
+    txLine(10, 5, 20, 5);
+    EXPECT_EQ(At(10, 5), kit::Pixel(0xFFFFFF));
+    EXPECT_EQ(At(19, 5), kit::Pixel(0xFFFFFF));
+    EXPECT_EQ(At(20, 5), kBlack);
+}
+
+TEST(KitBlend, ConstantAlphaFromHeat) {
+    struct {
+        double heat;
+        unsigned a;
+    } cases[] = {{0, 0}, {0.2, 51}, {0.25, 64}, {0.5, 128}, {1, 255}, {1.0000001, 255}, {-0.1, 0}, {NAN, 0}};
+    for (const auto& c : cases) EXPECT_EQ(kit::ConstantAlpha(c.heat), c.a) << c.heat;
+}
+
+TEST(KitBlend, PixelFollowsTheFormula) {
+    // Premultiplied source: alpha 128, red 100, green 50, blue 10, over (200, 100, 0).
+    const std::uint32_t src = (128u << 24) | (100u << 16) | (50u << 8) | 10u;
+    const std::uint32_t dst = 0xFF000000u | (200u << 16) | (100u << 8) | 0u;
+    const unsigned a = 128;
+    const std::uint32_t out = kit::BlendPixel(src, dst, a);
+    const double s[] = {100, 50, 10}, d[] = {200, 100, 0};
+    for (int i = 0; i < 3; i++) {
+        double expected = std::floor(s[i] * a / 255 + d[i] * (1 - 128.0 * a / (255 * 255)) + 0.5);
+        EXPECT_EQ((out >> (16 - 8 * i)) & 0xFF, expected) << "channel " << i;
+    }
+    EXPECT_EQ(out >> 24, 0xFFu);
+    EXPECT_EQ(kit::BlendPixel(src, dst, 0), dst);
+}
+
+TEST(KitKeys, HeldAndTappedKeys) {
+    kit::ResetInput();
+    EXPECT_EQ(GetAsyncKeyState(VK_F1), 0);
+    kit::SetKeyDown(VK_F1, true);
+    EXPECT_NE(GetAsyncKeyState(VK_F1), 0);
+    EXPECT_NE(GetAsyncKeyState(VK_F1), 0) << "a held key answers at every query";
+    kit::SetKeyDown(VK_F1, false);
+    EXPECT_EQ(GetAsyncKeyState(VK_F1), 0);
+    // A tap between two queries is answered once.
+    kit::SetKeyDown('Z', true);
+    kit::SetKeyDown('Z', false);
+    EXPECT_NE(GetAsyncKeyState('Z'), 0);
+    EXPECT_EQ(GetAsyncKeyState('Z'), 0);
+    kit::SetKeyDown(VK_RCONTROL, true);
+    EXPECT_NE(GetAsyncKeyState(VK_CONTROL), 0) << "either Ctrl is Ctrl";
+    kit::ResetInput();
+}
+
+// A bitmap file in memory: 4 × 2 pixels, with fields that the cases spoil.
+std::vector<unsigned char> Bitmap(int bits = 24, unsigned compression = 0, unsigned headerSize = 40) {
+    const int width = 4, height = 2;
+    const int row = (width * bits + 31) / 32 * 4;
+    const unsigned masks = compression == 3 && headerSize == 40 ? 12 : 0;
+    const unsigned offset = 14 + headerSize + masks;
+    std::vector<unsigned char> f(offset + row * height, 0x40);
+    auto put32 = [&](size_t at, unsigned v) {
+        for (int i = 0; i < 4; i++) f[at + i] = (v >> (8 * i)) & 0xFF;
+    };
+    auto put16 = [&](size_t at, unsigned v) { f[at] = v & 0xFF, f[at + 1] = (v >> 8) & 0xFF; };
+    f[0] = 'B', f[1] = 'M';
+    put32(2, static_cast<unsigned>(f.size()));
+    put32(6, 0);
+    put32(10, offset);
+    put32(14, headerSize);
+    put32(18, width);
+    put32(22, height);
+    put16(26, 1);
+    put16(28, bits);
+    put32(30, compression);
+    for (size_t i = 34; i < 14 + headerSize; i++) f[i] = 0;
+    if (compression == 3) {
+        put32(54, 0x00FF0000), put32(58, 0x0000FF00), put32(62, 0x000000FF);
+        if (headerSize >= 56) put32(66, 0xFF000000);
+    }
+    return f;
+}
+
+std::string Write(const std::vector<unsigned char>& bytes) {
+    static int n = 0;
+    std::string path = ::testing::TempDir() + "kit_bitmap_" + std::to_string(getpid()) + "_" + std::to_string(n++) + ".bmp";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+}
+
+TEST(KitPictures, SoundBitmapsLoad) {
+    for (auto bytes : {Bitmap(24), Bitmap(32, 3, 108), Bitmap(32, 3, 40), Bitmap(32)}) {
+        HDC picture = txLoadImage(Write(bytes).c_str());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->width, 4);
+        EXPECT_EQ(picture->height, 2);
+        EXPECT_TRUE(txDeleteDC(picture));
+        EXPECT_FALSE(txDeleteDC(picture)) << "a picture is released once";
+    }
+    EXPECT_FALSE(txDeleteDC(nullptr));
+}
+
+TEST(KitPictures, BrokenBitmapsAreRefused) {
+    auto spoil = [](std::vector<unsigned char> f, size_t at, std::vector<unsigned char> bytes) {
+        for (size_t i = 0; i < bytes.size(); i++) f[at + i] = bytes[i];
+        return f;
+    };
+    const std::vector<unsigned char> good = Bitmap(24);
+    struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"cut short", std::vector<unsigned char>(good.begin(), good.begin() + 30)},
+        {"pixels cut off", std::vector<unsigned char>(good.begin(), good.end() - 4)},
+        {"not BM", spoil(good, 0, {'P', 'K'})},
+        {"OS/2 header", spoil(good, 14, {12, 0, 0, 0})},
+        {"odd header", spoil(good, 14, {41, 0, 0, 0})},
+        {"two planes", spoil(good, 26, {2, 0})},
+        {"16 bits", spoil(good, 28, {16, 0})},
+        {"run-length", spoil(good, 30, {1, 0, 0, 0})},
+        {"unknown compression", spoil(good, 30, {9, 0, 0, 0})},
+        {"offset 0", spoil(good, 10, {0, 0, 0, 0})},
+        {"offset past the end", spoil(good, 10, {0xFF, 0xFF, 0, 0})},
+        {"width 0", spoil(good, 18, {0, 0, 0, 0})},
+        {"negative width", spoil(good, 18, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"height INT_MIN", spoil(good, 22, {0, 0, 0, 0x80})},
+        {"16384 square in a tiny file", spoil(spoil(good, 18, {0, 0x40, 0, 0}), 22, {0, 0x40, 0, 0})},
+        {"huge width", spoil(good, 18, {0xFF, 0xFF, 0xFF, 0x7F})},
+    };
+    for (const auto& c : cases) EXPECT_EQ(txLoadImage(Write(c.bytes).c_str()), nullptr) << c.what;
+    EXPECT_EQ(txLoadImage("no/such/picture.bmp"), nullptr);
+    EXPECT_EQ(txLoadImage(nullptr), nullptr);
+}
+
+TEST(KitPictures, TheProgramsPicturesLoadWithEitherSeparator) {
+    HDC background = txLoadImage(GAS_BUILD_DIR "/Pictures\\background.bmp");
+    HDC balloon = txLoadImage(GAS_BUILD_DIR "\\Pictures/r.bmp");
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(background->width, 1920);
+    EXPECT_EQ(background->height, 1080);
+    EXPECT_EQ(balloon->width, 720);
+    EXPECT_EQ(balloon->height, 1075);
+    // The glow keeps its premultiplied alpha: some of it is see-through, none
+    // of its colour exceeds its alpha.
+    bool partial = false, premultiplied = true;
+    for (std::uint32_t px : balloon->store) {
+        unsigned a = px >> 24;
+        partial = partial || (a > 0 && a < 255);
+        for (int s = 0; s <= 16; s += 8) premultiplied = premultiplied && ((px >> s) & 0xFF) <= a;
+    }
+    EXPECT_TRUE(partial);
+    EXPECT_TRUE(premultiplied);
+    txDeleteDC(background);
+    txDeleteDC(balloon);
+}
+
+TEST(KitConsole, RowsScrollLikeAConsoleWindow) {
+    kit::headless::Begin();
+    txCreateWindow(200, 100);
+    std::printf("one\ntwo\n");
+    kit::ConsoleFlush();
+    std::vector<std::string> rows = kit::ConsoleVisibleRows();
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[0], "one");
+    EXPECT_EQ(rows[1], "two");
+    std::printf("%s", std::string(24, '\n').c_str());
+    kit::ConsoleFlush();
+    rows = kit::ConsoleVisibleRows();
+    EXPECT_EQ(rows[0], "");
+    EXPECT_EQ(rows[23], "");
+    kit::headless::End();
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Runs the real program (what main does) on the headless backend with a
+// script, and keeps what a test looks at.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kit/headless.h"
+#include "kit/internal.h"
+#include "tools/scripted_run.h"
+
+struct program_run {
+    int frames = 0;                                      // frames presented
+    std::vector<kit::headless::message_t> boxes;         // message boxes, in order
+    std::vector<std::string> released;                   // pictures released, in order
+    std::vector<std::vector<std::string>> console;       // console rows at each presented frame
+    std::vector<std::vector<std::uint32_t>> shown;       // presented frames kept on request
+    std::vector<std::uint32_t> canvas;                   // the canvas when the program ended
+    int width = 0, height = 0;
+};
+
+// More frames than any test shows: the script ends the program.
+constexpr int kFramesWithoutEnd = 1000000;
+
+// Runs main's steps in `folder` with the script; keeps the presented frames
+// whose indexes are listed in `keep`.
+inline program_run RunProgram(const std::string& script, const std::string& folder = GAS_BUILD_DIR,
+                              std::vector<int> keep = {}) {
+    program_run run;
+    kit::headless::script_t parsed;
+    std::string bad;
+    EXPECT_TRUE(kit::headless::ParseScript(script, parsed, bad)) << bad;
+    char previous[4096];
+    EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
+    EXPECT_EQ(chdir(folder.c_str()), 0) << folder;
+
+    kit::headless::Begin(parsed);
+    kit::headless::OnFrame([&](int index, const std::vector<std::uint32_t>& pixels, int, int) {
+        run.console.push_back(kit::ConsoleVisibleRows());
+        for (int k : keep)
+            if (k == index) run.shown.push_back(pixels);
+    });
+    RunScripted({kFramesWithoutEnd, nullptr});
+
+    run.frames = kit::headless::FramesShown();
+    run.boxes = kit::headless::MessageBoxes();
+    run.released = kit::ReleasedPictures();
+    kit_surface* canvas = kit::Canvas();
+    run.width = canvas->width;
+    run.height = canvas->height;
+    for (int y = 0; y < canvas->height; y++)
+        run.canvas.insert(run.canvas.end(), canvas->pixels + y * canvas->stride,
+                          canvas->pixels + y * canvas->stride + canvas->width);
+    kit::headless::End();
+    EXPECT_EQ(chdir(previous), 0);
+    return run;
+}
+
+// Whether a console row holds anything but blanks.
+inline bool Blank(const std::vector<std::string>& rows) {
+    for (const std::string& r : rows)
+        if (r.find_first_not_of(' ') != std::string::npos) return false;
+    return true;
+}

@@ -1,0 +1,133 @@
+// The whole program on the headless backend: start-up, the frame loop's
+// ending, the pictures' life, the help text and the close from outside.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/help.h"
+#include "program_run.h"
+
+namespace {
+
+std::string Utf8(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+const std::string kHelpUtf8 = Utf8(
+    u8"Справка\n"
+    u8"Клавиши увеличения и уменьшения кол-ва шариков - \n"
+    u8"    стрелки\n"
+    u8"Клавиши движения перегородки - \n"
+    u8"    PageUp, PageDown, Home, End\n"
+    u8"Клавиша остановки перегородки - \n"
+    u8"    Insert\n"
+    u8"Клавиши добавления шариков вверх или вниз - \n"
+    u8"    O, L\n"
+    u8"Клавиша очищения графика - \n"
+    u8"    Delete\n"
+    u8"Клавиша остановки очищения экрана - \n"
+    u8"    Z\n"
+    u8"Клавиша остановки рисования шариков - \n"
+    u8"    Пробел\n"
+    u8"Клавиша Остановки столкновения шариков - \n"
+    u8"    Ctrl\n"
+    u8"Клавиша завершения работы - \n"
+    u8"    Escape\n"
+    u8"\n\n\n\n");
+
+TEST(Help, TextIsItsWindows1251Bytes) {
+    EXPECT_EQ(std::strlen(kHelpText), 459u);
+    EXPECT_EQ(kit::Utf8FromCp1251(kHelpText), kHelpUtf8);
+    // "Справка" in Windows-1251.
+    const unsigned char title[] = {0xD1, 0xEF, 0xF0, 0xE0, 0xE2, 0xEA, 0xE0, '\n'};
+    EXPECT_EQ(std::memcmp(kHelpText, title, sizeof title), 0);
+}
+
+TEST(Program, EscapeEndsTheLoopAndEachPictureIsReleasedOnce) {
+    program_run run = RunProgram("3:Escape");
+    EXPECT_EQ(run.frames, 3);
+    EXPECT_TRUE(run.boxes.empty());
+    ASSERT_EQ(run.released.size(), 2u);
+    EXPECT_EQ(run.released[0], "Pictures/background.bmp");
+    EXPECT_EQ(run.released[1], "Pictures/r.bmp");
+}
+
+TEST(Program, ClickOnTheCrossEndsWithABlackCanvas) {
+    program_run run = RunProgram("2:left@1907,12");
+    EXPECT_EQ(run.frames, 2);
+    bool black = true;
+    for (size_t i = 0; i < run.canvas.size(); i += 97) black = black && run.canvas[i] == 0xFF000000u;
+    EXPECT_TRUE(black);
+    EXPECT_EQ(run.released.size(), 2u);
+}
+
+TEST(Program, ClickBesideTheCrossOrWithShiftGoesOn) {
+    program_run run = RunProgram("1:left@1894,12 2:Shift+left@1907,12 3:right@1907,12 4:Escape");
+    EXPECT_EQ(run.frames, 4);
+}
+
+TEST(Program, MissingPicturesAreReportedInOrderAndFramesAreBlack) {
+    const std::filesystem::path empty = std::filesystem::path(::testing::TempDir()) / "gas_no_pictures";
+    std::filesystem::create_directories(empty);
+    program_run run = RunProgram("3:Escape", empty.string(), {1, 2});
+    ASSERT_EQ(run.boxes.size(), 2u);
+    EXPECT_EQ(run.boxes[0].text, Utf8(u8"Системная ошибка (фон не найден). Приносим извинения за внезапное "
+                                      u8"завершение программы"));
+    EXPECT_EQ(run.boxes[1].text, Utf8(u8"Системная ошибка (картинка баллона не найдена). Приносим извинения "
+                                      u8"за внезапное завершение программы"));
+    EXPECT_EQ(run.boxes[1].caption, "Windows");
+    EXPECT_EQ(run.frames, 3);
+    ASSERT_EQ(run.shown.size(), 2u);
+    for (const auto& frame : run.shown) {
+        EXPECT_EQ(frame[500 * 1920 + 300], 0xFF000000u);
+        EXPECT_EQ(frame[1000 * 1920 + 1500], 0xFF000000u);
+    }
+    EXPECT_TRUE(run.released.empty());
+}
+
+TEST(Program, HelpShowsWhileF1IsHeldAndScrollsAway) {
+    // Help is written at the end of a frame, so the next frame shows it.
+    program_run run = RunProgram("2-3:F1 6:Escape", GAS_BUILD_DIR, {3, 4});
+    ASSERT_EQ(run.console.size(), 6u);
+    EXPECT_TRUE(Blank(run.console[0]));
+    EXPECT_TRUE(Blank(run.console[2]));
+    for (int shown : {3, 4}) {
+        std::string visible;
+        for (const std::string& row : run.console[shown]) visible += row + "\n";
+        EXPECT_EQ(kit::Utf8FromCp1251(visible.c_str()).substr(0, kHelpUtf8.size() - 4),
+                  kHelpUtf8.substr(0, kHelpUtf8.size() - 4))
+            << "frame " << shown;
+    }
+    EXPECT_TRUE(Blank(run.console[5]));
+    // The text is drawn over the frame: light pixels where the first row stands.
+    int light = 0;
+    for (int y = 8; y < 30; y++)
+        for (int x = 8; x < 100; x++) light += (run.shown[0][y * 1920 + x] & 0xFF) > 0xC0;
+    EXPECT_GT(light, 20);
+}
+
+TEST(ProgramDeathTest, WindowClosedFromOutsideEndsCleanlyWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto closeAtFrameTwo = [] {
+        // Runs after the kit's own end of the program, which registers later.
+        std::atexit([] {
+            std::string names;
+            for (const std::string& n : kit::ReleasedPictures()) names += n + ";";
+            std::fprintf(stderr, "released %s frames %d\n", names.c_str(), kit::headless::FramesShown());
+        });
+        kit::headless::Begin();
+        kit::headless::CloseAtFrame(2);
+        ASSERT_EQ(chdir(GAS_BUILD_DIR), 0);
+        RunScripted({kFramesWithoutEnd, nullptr});
+        std::fprintf(stderr, "the loop ended\n");
+        std::_Exit(3);
+    };
+    EXPECT_EXIT(closeAtFrameTwo(), ::testing::ExitedWithCode(0),
+                "^released Pictures/background.bmp;Pictures/r.bmp; frames 2\n$");
+}
+
+}  // namespace

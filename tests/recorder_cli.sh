@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The recorder's command line: bad options and script items exit 2 with one
+# line naming them; a good run writes the picture the window would show.
+set -eu
+record="$1"
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+expect_refused() {
+    local what="$1"; shift
+    set +e
+    "$record" "$@" >"$out/stdout" 2>"$out/stderr"
+    local status=$?
+    set -e
+    [ "$status" -eq 2 ] || fail "$what: status $status, expected 2"
+    [ "$(wc -l <"$out/stderr")" -eq 1 ] || fail "$what: expected one line on stderr, got: $(cat "$out/stderr")"
+    grep -qF -- "$what" "$out/stderr" || fail "$what: the message does not name it: $(cat "$out/stderr")"
+}
+
+expect_refused "9:Jump" --input "1:Up 9:Jump"
+expect_refused "3-1:Up" --input "3-1:Up"
+expect_refused "5:left@1,x" --input "5:left@1,x"
+expect_refused "Up" --input "Up"
+expect_refused "--colour" --colour red
+expect_refused "--frames" --frames many
+expect_refused "--png" --png
+
+"$record" --frames 3 --input "0-2:F1 1:move@100,100" --png "$out/frame.png" 2>"$out/stderr" \
+    || fail "a good run failed: $(cat "$out/stderr")"
+[ -s "$out/frame.png" ] || fail "no picture written"
+head -c 8 "$out/frame.png" | od -An -tx1 | grep -q "89 50 4e 47 0d 0a 1a 0a" || fail "not a PNG"
+# The program ending by itself before the frame count also ends the run well.
+"$record" --frames 50 --input "2:Escape" || fail "a run ended by Escape failed"
+echo "recorder command line: all passed"

@@ -1,0 +1,231 @@
+// One frame of a ball's motion (walls, colour, the partition) and the
+// collision of two balls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "sim/motion.h"
+
+namespace {
+
+ball_t Ball(int r, xy_t pos, xy_t v, bool side, COLORREF color = 0) {
+    ball_t ball;
+    ball.pos = pos;
+    ball.v = v;
+    ball.color = color;
+    ball.r = r;
+    ball.m = 3.1415926535 * r * r;
+    ball.side = side;
+    return ball;
+}
+
+partition_t PartitionAt(double yc, double vy) {
+    return {{{23, yc - 25}, {673, yc + 25}}, yc, vy};
+}
+
+// Positions and the result are exact where the arithmetic is; the
+// velocities after an exchange with the partition are compared within 1e-12.
+struct move_case {
+    const char* name;
+    ball_t ball;
+    partition_t partition;
+    xy_t pos;
+    xy_t v;
+    double partitionVy;
+    double result;
+};
+
+const move_case moveCases[] = {
+    {"left wall", Ball(5, {31, 300}, {-3, 1}, false), PartitionAt(516, 0),
+     {30, 301}, {3, 1}, 0, -666.0},
+    {"top wall", Ball(5, {300, 148}, {0, -2}, false), PartitionAt(516, 0),
+     {300, 147}, {0, 2}, 0, -666.0},
+    {"right wall", Ball(5, {667, 300}, {3, 0}, false), PartitionAt(516, 0),
+     {666, 300}, {-3, 0}, 0, -666.0},
+    {"bottom wall", Ball(10, {300, 880}, {0, 5}, true), PartitionAt(516, 0),
+     {300, 881}, {0, -5}, 0, -666.0},
+    {"exactly at the limit is not reflected", Ball(5, {32, 300}, {-2, 0}, false),
+     PartitionAt(516, 0), {30, 300}, {-2, 0}, 0, -666.0},
+    {"corner", Ball(5, {29, 146}, {-2, -2}, false), PartitionAt(516, 0),
+     {30, 147}, {2, 2}, 0, -666.0},
+    {"upper ball short of the partition", Ball(5, {300, 483}, {0, 2}, false),
+     PartitionAt(516, 0), {300, 485}, {0, 2}, 0, -666.0},
+    {"lower ball short of the partition", Ball(5, {300, 549}, {0, -2}, true),
+     PartitionAt(516, 0), {300, 547}, {0, -2}, 0, -666.0},
+    {"upper ball reaches the face exactly", Ball(5, {300, 484}, {0, 2}, false),
+     PartitionAt(516, 0), {300, 486}, {0, -1.996860872811229}, 0.003139127188771,
+     157.079632675},
+    {"lower ball reaches the face exactly", Ball(5, {300, 548}, {0, -2}, true),
+     PartitionAt(516, 0), {300, 546}, {0, 1.996860872811229}, -0.003139127188771,
+     157.079632675},
+    {"upper ball hits the partition", Ball(5, {300, 485}, {0, 2}, false),
+     PartitionAt(516, 0), {300, 486}, {0, -1.996860872811229}, 0.003139127188771,
+     157.079632675},
+    {"upper ball hits a partition moving up", Ball(5, {300, 485}, {0, 2}, false),
+     PartitionAt(516, -1), {300, 486}, {0, -3.995291309216843}, -0.995291309216843,
+     157.079632675},
+    {"lower ball hits from below", Ball(5, {300, 548}, {1, -3}, true), PartitionAt(516, 0),
+     {301, 546}, {1, 2.995291309216843}, -0.004708690783157, 235.6194490125},
+    {"lower ball far above the partition", Ball(5, {300, 300}, {1, 1}, true),
+     PartitionAt(516, 0), {301, 546}, {1, -0.998430436405614}, 0.001569563594386,
+     78.5398163375},
+    {"upper ball far below the partition", Ball(5, {300, 800}, {1, 1}, false),
+     PartitionAt(516, 0), {301, 486}, {1, -0.998430436405614}, 0.001569563594386,
+     78.5398163375},
+    // The top wall sets 152, then the partition at its top bound sets 130:
+    // the partition wins and the ball ends partly outside the vessel.
+    {"partition at its top bound", Ball(10, {300, 150}, {0, -1}, false), PartitionAt(165, 0),
+     {300, 130}, {0, -0.993736492083456}, 0.006263507916544, 314.15926535},
+};
+
+TEST(SimMoveBall, WallsAndPartition) {
+    for (const move_case& c : moveCases) {
+        SCOPED_TRACE(c.name);
+        ball_t ball = c.ball;
+        partition_t partition = c.partition;
+        double result = MoveBall(&ball, &partition);
+        EXPECT_EQ(ball.pos.x, c.pos.x);
+        EXPECT_EQ(ball.pos.y, c.pos.y);
+        EXPECT_EQ(ball.v.x, c.v.x);
+        EXPECT_NEAR(ball.v.y, c.v.y, 1e-12);
+        EXPECT_NEAR(partition.vy, c.partitionVy, 1e-12);
+        EXPECT_DOUBLE_EQ(result, c.result);
+        // Only the partition's speed may change during the ball pass.
+        EXPECT_EQ(partition.yc, c.partition.yc);
+        EXPECT_EQ(partition.body.lt.y, c.partition.body.lt.y);
+        EXPECT_EQ(partition.body.rb.y, c.partition.body.rb.y);
+        // r, m and side are the ball's for good.
+        EXPECT_EQ(ball.r, c.ball.r);
+        EXPECT_EQ(ball.m, c.ball.m);
+        EXPECT_EQ(ball.side, c.ball.side);
+    }
+}
+
+// The colour after some steps at a steady speed, away from walls and partition.
+struct colour_case {
+    const char* name;
+    COLORREF start;
+    xy_t v;
+    int steps;
+    COLORREF expected;
+};
+
+const colour_case colourCases[] = {
+    {"white at speed sqrt 13, one step", 0xFFFFFF, {3, 2}, 1, 0xBFCCBF},
+    {"white at speed sqrt 13, 16 steps", 0xFFFFFF, {3, 2}, 16, 0x013401},
+    {"white at speed sqrt 13, 17 steps", 0xFFFFFF, {3, 2}, 17, 0x003400},
+    {"white at speed sqrt 13 stays", 0xFFFFFF, {3, 2}, 40, 0x003400},
+    {"from darker green settles at 4t - 3", 0x000000, {3, 2}, 40, 0x003100},
+    {"black at speed 17", 0x000000, {17, 0}, 1, 0x003F00},
+    {"white at speed 18: the green term wraps", 0xFFFFFF, {18, 0}, 1, 0xBFC2BF},
+    {"15 s just under 32768 keeps the low byte 255", 0x000000, {2184.5, 0}, 1, 0x003F00},
+    {"15 s of 32768 or more gives 0", 0x000000, {2184.6, 0}, 1, 0x000000},
+};
+
+TEST(SimMoveBall, ColourFollowsTheSpeed) {
+    for (const colour_case& c : colourCases) {
+        SCOPED_TRACE(c.name);
+        ball_t ball = Ball(5, {100, 200}, c.v, false, c.start);
+        partition_t partition = PartitionAt(516, 0);
+        for (int step = 0; step < c.steps; step++) {
+            // Keep the ball in open space so that only its colour matters.
+            ball.pos = {100, 200};
+            ASSERT_EQ(MoveBall(&ball, &partition), -666.0);
+        }
+        EXPECT_EQ(ball.color, c.expected);
+    }
+}
+
+struct collision_case {
+    const char* name;
+    ball_t ball1;
+    ball_t ball2;
+    xy_t v1;
+    xy_t v2;
+    xy_t pos2;
+};
+
+// Expected values from the same formulas in 50-digit arithmetic.
+const collision_case collisionCases[] = {
+    {"head-on, touching", Ball(5, {100, 100}, {1, 0}, false), Ball(5, {110, 100}, {0, 0}, false),
+     {0, 0}, {0.999800029996000, 0}, {112.998700129987000, 100}},
+    {"oblique", Ball(5, {100, 100}, {1, 0}, false), Ball(5, {106, 108}, {0, 0}, false),
+     {0.639872019197440, -0.479904014398080}, {0.359928010798560, 0.479904014398080},
+     {107.799220077992203, 110.398960103989594}},
+    {"unequal masses", Ball(5, {100, 100}, {0, 2}, true), Ball(10, {100, 114}, {0, 0}, true),
+     {0, -1.199828589794169}, {0, 0.799885726529446}, {100, 117.998714377544459}},
+    {"both moving", Ball(7, {200, 300}, {1.5, -2}, false), Ball(9, {190, 290}, {-0.5, 2.5}, false),
+     {3.057259930560258, -0.442245147187962}, {-1.442103740830311, 1.557472040096735},
+     {186.565921090285201, 286.565921090285201}},
+    {"coincident centres", Ball(5, {100, 100}, {1, 2}, false), Ball(8, {100, 100}, {-3, 1}, false),
+     {0, 0}, {0, 0}, {100, 100}},
+};
+
+TEST(SimCheckBalls, Collides) {
+    for (const collision_case& c : collisionCases) {
+        SCOPED_TRACE(c.name);
+        ball_t ball1 = c.ball1;
+        ball_t ball2 = c.ball2;
+        CheckBalls(&ball1, &ball2);
+        EXPECT_NEAR(ball1.v.x, c.v1.x, 1e-12);
+        EXPECT_NEAR(ball1.v.y, c.v1.y, 1e-12);
+        EXPECT_NEAR(ball2.v.x, c.v2.x, 1e-12);
+        EXPECT_NEAR(ball2.v.y, c.v2.y, 1e-12);
+        EXPECT_NEAR(ball2.pos.x, c.pos2.x, 1e-12);
+        EXPECT_NEAR(ball2.pos.y, c.pos2.y, 1e-12);
+        EXPECT_EQ(ball1.pos.x, c.ball1.pos.x);
+        EXPECT_EQ(ball1.pos.y, c.ball1.pos.y);
+    }
+}
+
+struct apart_case {
+    const char* name;
+    ball_t ball1;
+    ball_t ball2;
+};
+
+const apart_case apartCases[] = {
+    {"different sides", Ball(10, {100, 500}, {1, 2}, false), Ball(10, {101, 502}, {-1, 0}, true)},
+    {"just beyond touching in x", Ball(5, {100, 100}, {1, 0}, false),
+     Ball(5, {110.0000001, 100}, {0, 0}, false)},
+    {"just beyond touching in y", Ball(5, {100, 100}, {0, 1}, false),
+     Ball(5, {100, 89.9999999}, {0, 0}, false)},
+    {"within the box but beyond the circle", Ball(5, {100, 100}, {1, 1}, false),
+     Ball(5, {107.1, 107.1}, {0, 0}, false)},
+};
+
+TEST(SimCheckBalls, LeavesApartPairsAlone) {
+    for (const apart_case& c : apartCases) {
+        SCOPED_TRACE(c.name);
+        ball_t ball1 = c.ball1;
+        ball_t ball2 = c.ball2;
+        CheckBalls(&ball1, &ball2);
+        EXPECT_EQ(ball1.v.x, c.ball1.v.x);
+        EXPECT_EQ(ball1.v.y, c.ball1.v.y);
+        EXPECT_EQ(ball2.v.x, c.ball2.v.x);
+        EXPECT_EQ(ball2.v.y, c.ball2.v.y);
+        EXPECT_EQ(ball2.pos.x, c.ball2.pos.x);
+        EXPECT_EQ(ball2.pos.y, c.ball2.pos.y);
+    }
+}
+
+// After any collision the pair is clear of each other, and the pair keeps
+// its momentum scaled by (d / (d + 0.001))^2.
+TEST(SimCheckBalls, SeparatesAndScalesMomentum) {
+    const xy_t offsets[] = {{3, 4}, {-7, 1}, {0.5, -9}, {-6, -6}, {11, 2}};
+    for (xy_t offset : offsets) {
+        SCOPED_TRACE(::testing::Message() << offset.x << ", " << offset.y);
+        ball_t ball1 = Ball(6, {300, 300}, {1.25, -0.5}, true);
+        ball_t ball2 = Ball(7, {300 + offset.x, 300 + offset.y}, {-2, 0.75}, true);
+        double d = std::hypot(offset.x, offset.y);
+        double k = (d / (d + 0.001)) * (d / (d + 0.001));
+        double px = ball1.m * ball1.v.x + ball2.m * ball2.v.x;
+        double py = ball1.m * ball1.v.y + ball2.m * ball2.v.y;
+        CheckBalls(&ball1, &ball2);
+        EXPECT_NEAR(ball1.m * ball1.v.x + ball2.m * ball2.v.x, k * px, 1e-9);
+        EXPECT_NEAR(ball1.m * ball1.v.y + ball2.m * ball2.v.y, k * py, 1e-9);
+        EXPECT_NEAR(Dist(ball1.pos, ball2.pos), 16 * d / (d + 0.001), 1e-12);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// The program run on the headless backend with a script of keys and mouse:
+// what the recorder does, and what the end-to-end tests do.
+#pragma once
+
+#include <functional>
+
+#include "app/main_loop.h"
+#include "kit/headless.h"
+
+// Feeds each pass of the frame loop its scripted input and stops the loop
+// once `frames` frames have been shown; hands the final state on.
+struct scripted_observer {
+    int frames;
+    std::function<void(const main_state_t&)> finished;
+
+    bool Stop(int frame) const {
+        kit::headless::StartFrame(frame);
+        return frame >= frames;
+    }
+    void Finished(const main_state_t& state) const {
+        if (finished) finished(state);
+    }
+};
+
+// What main does, on the headless backend: the window, the refresh lock, the
+// frame loop under the observer, and the exit flag. The caller has begun the
+// headless run with its script.
+inline void RunScripted(const scripted_observer& observer) {
+    CreateMyWindow(Window);
+    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock + 1);
+    scripted_observer watching = observer;
+    RunMain(watching);
+    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock - 1);
+    _txExit = true;
+}
