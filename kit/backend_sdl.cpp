@@ -110,14 +110,26 @@ struct window_state {
 
 // ---- The display ----
 
-// Why SDL's video came up on a driver that shows nothing.
-std::string NoDisplayReason(const char* driver) {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    bool none = (!x11 || !*x11) && (!wayland || !*wayland);
-    std::string why = none ? "neither DISPLAY nor WAYLAND_DISPLAY is set"
-                           : "no X11 or Wayland display answered";
-    return why + "; SDL offered only its \"" + (driver ? driver : "") + "\" video driver";
+// Whether an environment variable is set and not empty.
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Which displays the environment names, for the one line that says why there is none.
+std::string NamedDisplays() {
+    if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::string named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (EnvSet(name)) named += std::string(named.empty() ? "" : ", ") + name + "=" + std::getenv(name);
+    return named + " did not answer";
+}
+
+// Lets SDL try Wayland only where a Wayland display is named: libwayland would
+// otherwise guess a socket and, with XDG_RUNTIME_DIR unset, complain on
+// standard error. The user's own SDL_VIDEODRIVER still wins over this hint.
+void ChooseDrivers() {
+    if (!EnvSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
 }
 
 // Takes the refresh rate of a display as the pace of the frames.
@@ -138,15 +150,16 @@ bool StartVideo(kit::screen_size& screen, std::string& failure) {
     // SDL's GPU path falls back to software OpenGL where there is no GPU,
     // twenty times slower than the window's own surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ChooseDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        failure = SDL_GetError();
+        failure = NamedDisplays() + "; SDL: " + SDL_GetError();
         SDL_Quit();
         return false;
     }
-    // With no display SDL does not fail: it falls back to drivers that show nothing.
+    // SDL may also fall back to drivers that show nothing.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || !std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) {
-        failure = NoDisplayReason(driver);
+        failure = NamedDisplays() + "; SDL offers only its \"" + (driver ? driver : "") + "\" video driver";
         SDL_Quit();
         return false;
     }
