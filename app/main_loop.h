@@ -5,14 +5,25 @@
 
 #include "app/help.h"
 #include "kit/tx.h"
+#include "sim/balls.h"
 #include "sim/geometry.h"
+#include "sim/measurements.h"
+#include "sim/motion.h"
+#include "sim/partition.h"
 #include "view/cross.h"
+#include "view/scene.h"
 #include "view/window.h"
 
 // What an observer is shown when the loop ends: the loop's state, read only.
 struct main_state_t {
-    int frame;    // frames completed
-    double heat;  // the balloon's weight
+    int frame;                   // frames completed
+    const ball_t* balls;         // `count` live balls of `capacity` records
+    int count;
+    int capacity;
+    partition_t partition;
+    const double* stats;         // 8 slots
+    const double (*history)[4];  // 100 rows, the newest first
+    double heat;                 // the balloon's weight
 };
 
 // The observer of the shipped program: never stops the loop, sees nothing.
@@ -31,6 +42,19 @@ void RunMain(Observer& observer) {
     if (!pictures.background) AllGoneBad("фон не найден", false);
     if (!pictures.balloon) AllGoneBad("картинка баллона не найдена", false);
 
+    partition_t partition;
+    PutPartition(&partition);
+
+    int count = 400;
+    int capacity = 10000;
+    ball_t* balls = new ball_t[capacity];
+    const ball_t cleared = {{0, 0}, {0, 0}, 0, 0, 0, false};
+    for (int i = 0; i < capacity; i++) balls[i] = cleared;
+    for (int i = 0; i < count; i++) PutBall(&balls[i], partition);
+
+    double stats[8] = {};
+    double history[100][4] = {};
+    CountBalls(balls, count, stats);
     int frame = 0;
     double heat = 0;
 
@@ -39,14 +63,37 @@ void RunMain(Observer& observer) {
         if (GetAsyncKeyState(VK_ESCAPE)) break;
         if (!Krest(Window)) break;
 
+        ChangeAmountBalls(balls, stats, &capacity, &count, partition);
+
+        // Each ball moves, meets every later ball and is drawn before the next one moves.
+        for (int i = 0; i < count; i++) {
+            double hit = MoveBall(&balls[i], &partition);
+            RecordHit(stats, balls[i], hit);
+            if (!GetAsyncKeyState(VK_CONTROL) && HittingBalls)
+                for (int j = i + 1; j < count; j++) CheckBalls(&balls[i], &balls[j]);
+            if (!GetAsyncKeyState(VK_SPACE)) DrawBall(balls[i]);
+        }
+
+        MovePartition(&partition);
+        DrawPartition(partition);
+        if (GetAsyncKeyState(VK_DELETE)) ClearHistory(history);
+
+        DrawAreas();
+        if (frame % 30 == 0) TakeSample(stats, history);
+
         txSleep(1);
+        // The backdrop of the next frame; while Z is held the old picture stays.
         if (!GetAsyncKeyState('Z')) DrawBackground(pictures, heat);
 
+        CountBalls(balls, count, stats);
+        CountBallsTemp(balls, count, stats);
+        UpdateHeat(stats, &heat);
         Help();
         frame = frame + 1;
     }
-    observer.Finished(main_state_t{frame, heat});
+    observer.Finished(main_state_t{frame, balls, count, capacity, partition, stats, history, heat});
 
+    delete[] balls;
     txDeleteDC(pictures.background);
     txDeleteDC(pictures.balloon);
 }

@@ -127,9 +127,10 @@ std::string NamedDisplays() {
 
 // Lets SDL try Wayland only where a Wayland display is named: libwayland would
 // otherwise guess a socket and, with XDG_RUNTIME_DIR unset, complain on
-// standard error. The user's own SDL_VIDEODRIVER still wins over this hint.
+// standard error. A driver the user names in SDL_VIDEODRIVER is used as named.
 void ChooseDrivers() {
-    if (!EnvSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    if (!EnvSet("WAYLAND_DISPLAY") && !EnvSet("SDL_VIDEODRIVER"))
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,kmsdrm", SDL_HINT_OVERRIDE);
 }
 
 // Takes the refresh rate of a display as the pace of the frames.

@@ -174,6 +174,7 @@ struct region_case {
 const region_case regionCases[] = {
     {"nothing: the whole vessel, top", {}, 0, 0, 0, 516, 0, 147, false},
     {"nothing: the whole vessel, bottom", {}, 0, 0, 0, 516, 32767, 886, true},
+    {"born on the centre line: lower", {}, 0, 0, 0, 886, 32767, 886, true},
     {"O: the upper region", {'O'}, 0, 0, 0, 516, 32767, 509, false},
     {"L: the lower region", {'L'}, 0, 0, 0, 516, 0, 523, true},
     {"O and L: the lower region", {'O', 'L'}, 0, 0, 0, 516, 0, 523, true},

@@ -119,7 +119,7 @@ const colour_case colourCases[] = {
     {"black at speed 17", 0x000000, {17, 0}, 1, 0x003F00},
     {"white at speed 18: the green term wraps", 0xFFFFFF, {18, 0}, 1, 0xBFC2BF},
     {"15 s just under 32768 keeps the low byte 255", 0x000000, {2184.5, 0}, 1, 0x003F00},
-    {"15 s of 32768 or more gives 0", 0x000000, {2184.6, 0}, 1, 0x000000},
+    {"15 s of 32768 or more gives 0, not its low byte", 0x000000, {2200, 0}, 1, 0x000000},
 };
 
 TEST(SimMoveBall, ColourFollowsTheSpeed) {

@@ -1,7 +1,8 @@
 // gas-record: runs the real program on the headless backend, with scripted
 // keys and mouse, and writes what it showed.
 //
-//   gas-record [--frames N] [--input SCRIPT] [--png FILE]
+//   gas-record [--frames N] [--input SCRIPT] [--png FILE] [--state FILE]
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,7 +17,75 @@ struct options_t {
     int frames = 300;
     std::string script;
     std::string png;
+    std::string state;
 };
+
+// A double that reads back to the same bits; JSON has no NaN or infinity.
+void Number(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    out += text;
+}
+
+void Numbers(std::string& out, const double* values, int n) {
+    out += '[';
+    for (int i = 0; i < n; i++) {
+        if (i) out += ", ";
+        Number(out, values[i]);
+    }
+    out += ']';
+}
+
+// The simulation's state after the last frame, as one JSON object.
+std::string StateJson(const main_state_t& s) {
+    std::string out = "{\n";
+    out += "  \"frame\": " + std::to_string(s.frame) + ",\n";
+    out += "  \"count\": " + std::to_string(s.count) + ",\n";
+    out += "  \"capacity\": " + std::to_string(s.capacity) + ",\n";
+    const double body[] = {s.partition.body.lt.x, s.partition.body.lt.y, s.partition.body.rb.x,
+                           s.partition.body.rb.y};
+    out += "  \"partition\": {\"body\": ";
+    Numbers(out, body, 4);
+    out += ", \"yc\": ";
+    Number(out, s.partition.yc);
+    out += ", \"vy\": ";
+    Number(out, s.partition.vy);
+    out += "},\n  \"stats\": ";
+    Numbers(out, s.stats, 8);
+    out += ",\n  \"history\": [";
+    for (int row = 0; row < 100; row++) {
+        out += row ? ",\n    " : "\n    ";
+        Numbers(out, s.history[row], 4);
+    }
+    out += "\n  ],\n  \"heat\": ";
+    Number(out, s.heat);
+    out += ",\n  \"balls\": [";
+    for (int i = 0; i < s.count; i++) {
+        const ball_t& b = s.balls[i];
+        out += i ? ",\n    " : "\n    ";
+        const double pos[] = {b.pos.x, b.pos.y}, v[] = {b.v.x, b.v.y};
+        out += "{\"pos\": ";
+        Numbers(out, pos, 2);
+        out += ", \"v\": ";
+        Numbers(out, v, 2);
+        out += ", \"color\": " + std::to_string(b.color) + ", \"r\": " + std::to_string(b.r) + ", \"m\": ";
+        Number(out, b.m);
+        out += ", \"side\": " + std::to_string(b.side ? 1 : 0) + "}";
+    }
+    out += s.count ? "\n  ]\n}\n" : "]\n}\n";
+    return out;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
 
 [[noreturn]] void Usage(const std::string& why) {
     std::fprintf(stderr, "gas-record: %s\n", why.c_str());
@@ -41,6 +110,8 @@ options_t Parse(int argc, char** argv) {
             o.script = value();
         } else if (arg == "--png") {
             o.png = value();
+        } else if (arg == "--state") {
+            o.state = value();
         } else {
             Usage("unknown option " + arg);
         }
@@ -57,9 +128,16 @@ int main(int argc, char** argv) {
     if (!kit::headless::ParseScript(options.script, script, bad)) Usage("bad script item " + bad);
 
     kit::headless::Begin(script);
-    RunScripted({options.frames, nullptr});
+    std::string state;
+    RunScripted({options.frames, [&](const main_state_t& s) {
+                     if (!options.state.empty()) state = StateJson(s);
+                 }});
 
     int status = 0;
+    if (!options.state.empty() && !WriteText(options.state, state)) {
+        std::fprintf(stderr, "gas-record: cannot write %s\n", options.state.c_str());
+        status = 1;
+    }
     if (!options.png.empty()) {
         int width, height;
         std::vector<std::uint32_t> composed = kit::headless::LastFrame(width, height);

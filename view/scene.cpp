@@ -1,0 +1,45 @@
+#include "view/scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Toward zero, as a whole pixel; far-off or undefined values stay convertible.
+long Truncate(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<long>(std::clamp(v, -1e9, 1e9));
+}
+
+}  // namespace
+
+void DrawBall(ball_t ball) {
+    txSetColor(ball.color, 1);
+    txSetFillColor(ball.color);
+    txEllipse(ball.pos.x - ball.r, ball.pos.y - ball.r, ball.pos.x + ball.r, ball.pos.y + ball.r);
+}
+
+void DrawPartition(partition_t partition) {
+    txSetColor(0x808080, 1);
+    txSetFillColor(0x808080);
+    txRectangle(partition.body.lt.x, partition.body.lt.y, partition.body.rb.x, partition.body.rb.y);
+}
+
+void DrawAreas() {
+    txSetColor(0xFFFFFF, 2);
+    txSetFillColor(TX_TRANSPARENT);
+    DrawArea(AreaInfo);
+}
+
+void DrawArea(rect_t area) {
+    txRectangle(area.lt.x, area.lt.y, area.rb.x, area.rb.y);
+}
+
+void txPolygon(const xy_t* points, int numPoints) {
+    if (!points || numPoints <= 0) return;
+    std::vector<POINT> whole(numPoints);
+    for (int i = 0; i < numPoints; i++)
+        whole[i] = {Truncate(points[i].x), Truncate(points[i].y)};
+    txPolygon(whole.data(), numPoints);
+}

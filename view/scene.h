@@ -1,0 +1,18 @@
+// The moving scene: balls, the partition and the information panel's frame.
+#pragma once
+
+#include "kit/tx.h"
+#include "sim/balls.h"
+#include "sim/geometry.h"
+#include "sim/partition.h"
+
+// A ball: a circle filled and outlined in its own colour.
+void DrawBall(ball_t ball);
+// The partition: a grey bar at its place of this frame.
+void DrawPartition(partition_t partition);
+// The white 2-pixel frame of the information panel.
+void DrawAreas();
+// A rectangle's outline and fill in whatever pen and fill are current.
+void DrawArea(rect_t area);
+// A polygon in the current pen and fill, its points cut to whole pixels toward zero.
+void txPolygon(const xy_t* points, int numPoints);
