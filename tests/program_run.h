@@ -12,6 +12,7 @@
 
 #include "kit/headless.h"
 #include "kit/internal.h"
+#include "sim/random.h"
 #include "tools/scripted_run.h"
 
 struct program_run {
@@ -22,15 +23,22 @@ struct program_run {
     std::vector<std::vector<std::uint32_t>> shown;       // presented frames kept on request
     std::vector<std::uint32_t> canvas;                   // the canvas when the program ended
     int width = 0, height = 0;
+    // The loop's state when it ended.
+    int frame = 0, count = 0, capacity = 0;
+    std::vector<ball_t> balls;
+    partition_t partition{};
+    double stats[8] = {};
+    double history[100][4] = {};
+    double heat = 0;
 };
 
 // More frames than any test shows: the script ends the program.
 constexpr int kFramesWithoutEnd = 1000000;
 
-// Runs main's steps in `folder` with the script; keeps the presented frames
-// whose indexes are listed in `keep`.
+// Runs main's steps in `folder` with the script, for at most `frames` frames;
+// keeps the presented frames whose indexes are listed in `keep`.
 inline program_run RunProgram(const std::string& script, const std::string& folder = GAS_BUILD_DIR,
-                              std::vector<int> keep = {}) {
+                              std::vector<int> keep = {}, int frames = kFramesWithoutEnd) {
     program_run run;
     kit::headless::script_t parsed;
     std::string bad;
@@ -45,7 +53,17 @@ inline program_run RunProgram(const std::string& script, const std::string& fold
         for (int k : keep)
             if (k == index) run.shown.push_back(pixels);
     });
-    RunScripted({kFramesWithoutEnd, nullptr});
+    SeedRand(1);  // every run of the program starts from the same draws
+    RunScripted({frames, [&](const main_state_t& s) {
+                     run.frame = s.frame;
+                     run.count = s.count;
+                     run.capacity = s.capacity;
+                     run.balls.assign(s.balls, s.balls + s.count);
+                     run.partition = s.partition;
+                     std::copy(s.stats, s.stats + 8, run.stats);
+                     std::copy(&s.history[0][0], &s.history[0][0] + 400, &run.history[0][0]);
+                     run.heat = s.heat;
+                 }});
 
     run.frames = kit::headless::FramesShown();
     run.boxes = kit::headless::MessageBoxes();

@@ -32,4 +32,12 @@ expect_refused "--png" --png
 head -c 8 "$out/frame.png" | od -An -tx1 | grep -q "89 50 4e 47 0d 0a 1a 0a" || fail "not a PNG"
 # The program ending by itself before the frame count also ends the run well.
 "$record" --frames 50 --input "2:Escape" || fail "a run ended by Escape failed"
+# The state after the last frame: the same options give the same file, byte for byte.
+script="0-5:Right 8:O+Up 10-12:PageUp 14:left@300,800+Right 16:Delete"
+"$record" --frames 20 --input "$script" --state "$out/a.json" || fail "state run failed"
+"$record" --frames 20 --input "$script" --state "$out/b.json" || fail "state run failed"
+cmp -s "$out/a.json" "$out/b.json" || fail "two runs gave different states"
+grep -q '"frame": 20,' "$out/a.json" || fail "the state does not say 20 frames"
+grep -q '"count": 1601,' "$out/a.json" || fail "the state does not hold 1601 balls"
+grep -q 'null' "$out/a.json" && fail "a number in the state is not finite"
 echo "recorder command line: all passed"

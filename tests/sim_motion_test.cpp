@@ -46,6 +46,11 @@ const move_case moveCases[] = {
      {300, 881}, {0, -5}, 0, -666.0},
     {"exactly at the limit is not reflected", Ball(5, {32, 300}, {-2, 0}, false),
      PartitionAt(516, 0), {30, 300}, {-2, 0}, 0, -666.0},
+    // Balls pushed outside the vessel by a collision come back this way.
+    {"beyond the left wall moving in: still negated", Ball(5, {10, 300}, {1, 0}, false),
+     PartitionAt(516, 0), {30, 300}, {-1, 0}, 0, -666.0},
+    {"beyond the top wall moving in: still negated", Ball(5, {300, 100}, {0, 2}, false),
+     PartitionAt(516, 0), {300, 147}, {0, -2}, 0, -666.0},
     {"corner", Ball(5, {29, 146}, {-2, -2}, false), PartitionAt(516, 0),
      {30, 147}, {2, 2}, 0, -666.0},
     {"upper ball short of the partition", Ball(5, {300, 483}, {0, 2}, false),
