@@ -1,0 +1,76 @@
+#include "view/information.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "kit/tx.h"
+
+namespace {
+
+// A value as the table shows it: scaled by 0.0001 and truncated toward zero.
+// Converting a NaN or a double beyond int's range to int is undefined, and
+// the hit values may well be either, so those show as 0 or as int's bounds.
+int Shown(double value) {
+    const double scaled = 0.0001 * value;
+    if (std::isnan(scaled)) return 0;
+    return static_cast<int>(std::clamp(scaled, double(INT_MIN), double(INT_MAX)));
+}
+
+int ShownAverage(double a, double b) {
+    return Shown((a + b) * 0.5);
+}
+
+}  // namespace
+
+void InformationTexts(const double* stats, const double (*history)[4], char (*texts)[200]) {
+    const double* newest = history[0];
+    const char* labels[16] = {"*", "сверху", "снизу", "в сумме / в среднем", "количество шариков", nullptr,
+                              nullptr, nullptr, "температура", nullptr, nullptr, nullptr, "давление"};
+    for (int k = 0; k < 16; k++)
+        if (labels[k]) std::snprintf(texts[k], 200, "%s", labels[k]);
+    // The last row sums the counts but averages the temperatures and pressures.
+    std::snprintf(texts[5], 200, "%lg", stats[6]);
+    std::snprintf(texts[6], 200, "%lg", stats[7]);
+    std::snprintf(texts[7], 200, "%lg", stats[6] + stats[7]);
+    std::snprintf(texts[9], 200, "%d", Shown(newest[0]));
+    std::snprintf(texts[10], 200, "%d", Shown(newest[1]));
+    std::snprintf(texts[11], 200, "%d", ShownAverage(newest[0], newest[1]));
+    std::snprintf(texts[13], 200, "%d", Shown(newest[2]));
+    std::snprintf(texts[14], 200, "%d", Shown(newest[3]));
+    std::snprintf(texts[15], 200, "%d", ShownAverage(newest[2], newest[3]));
+}
+
+rect_t GridCell(rect_t area, int rows, int columns, int k) {
+    const double dy = (area.rb.y - area.lt.y) / rows, dx = (area.rb.x - area.lt.x) / columns;
+    const double x = area.lt.x + (k / rows) * dx, y = area.lt.y + (k % rows) * dy;
+    return {{x, y}, {x + dx, y + dy}};
+}
+
+void DrawInformation(const double* stats, const double (*history)[4]) {
+    txSetColor(0xFFFFFF, 1);
+    char texts[16][200];
+    InformationTexts(stats, history, texts);
+    txSelectFont("Arial", 45, 12, FW_BOLD, false, false, false, 0);
+    DrawGrid(AreaInfo, 4, 4, texts);
+}
+
+void DrawGrid(rect_t area, int rows, int columns) {
+    // A grid without rows or columns has no cells to divide the area into.
+    if (rows < 1 || columns < 1) return;
+    const double left = area.lt.x, top = area.lt.y, right = area.rb.x, bottom = area.rb.y;
+    const double dy = (bottom - top) / rows, dx = (right - left) / columns;
+    for (long long k = 0; k <= rows; k++) txLine(left, top + k * dy, right, top + k * dy);
+    for (long long k = 0; k <= columns; k++) txLine(left + k * dx, top, left + k * dx, bottom);
+}
+
+void DrawGrid(rect_t area, int rows, int columns, char (*texts)[200]) {
+    if (rows < 1 || columns < 1) return;
+    DrawGrid(area, rows, columns);
+    const long long cells = static_cast<long long>(rows) * columns;
+    for (long long k = 0; k < cells; k++) {
+        const rect_t cell = GridCell(area, rows, columns, static_cast<int>(k));
+        txDrawText(cell.lt.x, cell.lt.y, cell.rb.x, cell.rb.y, texts[k]);
+    }
+}
