@@ -125,12 +125,15 @@ std::string NamedDisplays() {
     return named + " did not answer";
 }
 
-// Lets SDL try Wayland only where a Wayland display is named: libwayland would
-// otherwise guess a socket and, with XDG_RUNTIME_DIR unset, complain on
-// standard error. A driver the user names in SDL_VIDEODRIVER is used as named.
+// Lets SDL try only the drivers of a desktop, and Wayland only where a Wayland
+// display is named. Otherwise SDL goes on to drivers that show nothing or grab
+// the console's screen, and libwayland, guessing a socket, complains on
+// standard error when XDG_RUNTIME_DIR is unset. A driver the user names in
+// SDL_VIDEODRIVER is used as named.
 void ChooseDrivers() {
-    if (!EnvSet("WAYLAND_DISPLAY") && !EnvSet("SDL_VIDEODRIVER"))
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,kmsdrm", SDL_HINT_OVERRIDE);
+    if (EnvSet("SDL_VIDEODRIVER")) return;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, EnvSet("WAYLAND_DISPLAY") ? "x11,wayland" : "x11",
+                            SDL_HINT_OVERRIDE);
 }
 
 // Takes the refresh rate of a display as the pace of the frames.
@@ -258,7 +261,11 @@ bool OpenWindow(window_state& w, const request& r) {
     Uint32 flags = SDL_WINDOW_SHOWN | (r.borderless ? SDL_WINDOW_BORDERLESS : 0);
     int at = r.centered ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
     w.window = SDL_CreateWindow("gas", at, at, r.width, r.height, flags);
-    if (!w.window) return false;
+    if (!w.window) {
+        // The kit says that the window failed; only SDL knows why.
+        std::fprintf(stderr, "gas: SDL_CreateWindow: %s\n", SDL_GetError());
+        return false;
+    }
     SDL_ShowCursor(SDL_ENABLE);
     SDL_RaiseWindow(w.window);
     w.focusAsked = false;

@@ -104,19 +104,6 @@ std::uint32_t ConstantAlpha(double weight) {
     return static_cast<std::uint32_t>(std::floor(255 * h + 0.5));
 }
 
-std::uint32_t BlendPixel(std::uint32_t src, std::uint32_t dst, std::uint32_t a) {
-    const std::uint32_t alpha = src >> 24;
-    const std::uint64_t keep = 65025 - alpha * a;  // 255·255 · (1 − α·a / (255·255))
-    std::uint32_t out = dst & 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        std::uint64_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
-        // floor(x / 65025 + 0.5) in whole numbers: 65025 is odd, so no tie is lost.
-        std::uint64_t c = (s * a * 255 + d * keep + 32512) / 65025;
-        out |= static_cast<std::uint32_t>(std::min<std::uint64_t>(c, 255)) << shift;
-    }
-    return out;
-}
-
 }  // namespace kit
 
 HDC txLoadImage(const char* filename) {

@@ -89,7 +89,21 @@ void ForgetReleasedPictures();
 std::uint32_t ConstantAlpha(double weight);
 // One pixel of a blend of premultiplied `src` over `dst` with constant alpha a:
 // each channel src·a/255 + dst·(1 − α·a/65025), rounded to the nearest.
-std::uint32_t BlendPixel(std::uint32_t src, std::uint32_t dst, std::uint32_t a);
+inline std::uint32_t BlendPixel(std::uint32_t src, std::uint32_t dst, std::uint32_t a) {
+    // A see-through source pixel leaves the destination as it is.
+    if (src == 0) return dst;
+    const std::uint32_t alpha = src >> 24;
+    const std::uint32_t keep = 65025 - alpha * a;  // 255·255 · (1 − α·a / (255·255))
+    std::uint32_t out = dst & 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        // Below 2^25, so 32 bits hold it; floor(x / 65025 + 0.5) in whole
+        // numbers, and 65025 is odd, so no tie is lost.
+        const std::uint32_t c =
+            (((src >> shift) & 0xFF) * a * 255 + ((dst >> shift) & 0xFF) * keep + 32512) / 65025;
+        out |= (c > 255 ? 255 : c) << shift;
+    }
+    return out;
+}
 
 // The window closed from outside: the program ends at its next frame.
 void RequestClose();

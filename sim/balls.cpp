@@ -24,6 +24,8 @@ bool LeftClickIn(double top, double bottom) {
     return txMouseButtons() == MK_LBUTTON && InZone(txMousePos(), top, bottom);
 }
 
+// Truncated toward zero, then only the low byte kept: 200 * 1.5 gives 44. The
+// program's factors keep the product well inside int.
 unsigned ScaleChannel(unsigned channel, double factor) {
     return static_cast<unsigned>(static_cast<int>(channel * factor)) & 0xFFu;
 }

@@ -13,7 +13,8 @@ double MoveBall(ball_t* ball, partition_t* partition) {
     ball->pos.x += ball->v.x;
     ball->pos.y += ball->v.y;
 
-    // A ball stops at the limit for this frame; the overshoot is not mirrored.
+    // A ball stops at the limit for this frame, the overshoot not mirrored, and
+    // the component is negated even if it already points back into the vessel.
     if (ball->pos.x < AreaBalls.lt.x + 2 + ball->r) {
         ball->pos.x = AreaBalls.lt.x + 2 + ball->r;
         ball->v.x = -ball->v.x;

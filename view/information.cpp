@@ -9,17 +9,13 @@
 
 namespace {
 
-// A value as the table shows it: scaled by 0.0001 and truncated toward zero.
-// Converting a NaN or a double beyond int's range to int is undefined, and
-// the hit values may well be either, so those show as 0 or as int's bounds.
-int Shown(double value) {
-    const double scaled = 0.0001 * value;
+// A scaled value truncated toward zero, as the table shows it. Converting a
+// NaN or a double beyond int's range to int is undefined, and a measurement
+// can be either (a NaN hit value is recorded like any other), so those show
+// as 0 or as int's bounds.
+int Truncated(double scaled) {
     if (std::isnan(scaled)) return 0;
     return static_cast<int>(std::clamp(scaled, double(INT_MIN), double(INT_MAX)));
-}
-
-int ShownAverage(double a, double b) {
-    return Shown((a + b) * 0.5);
 }
 
 }  // namespace
@@ -34,12 +30,12 @@ void InformationTexts(const double* stats, const double (*history)[4], char (*te
     std::snprintf(texts[5], 200, "%lg", stats[6]);
     std::snprintf(texts[6], 200, "%lg", stats[7]);
     std::snprintf(texts[7], 200, "%lg", stats[6] + stats[7]);
-    std::snprintf(texts[9], 200, "%d", Shown(newest[0]));
-    std::snprintf(texts[10], 200, "%d", Shown(newest[1]));
-    std::snprintf(texts[11], 200, "%d", ShownAverage(newest[0], newest[1]));
-    std::snprintf(texts[13], 200, "%d", Shown(newest[2]));
-    std::snprintf(texts[14], 200, "%d", Shown(newest[3]));
-    std::snprintf(texts[15], 200, "%d", ShownAverage(newest[2], newest[3]));
+    std::snprintf(texts[9], 200, "%d", Truncated(0.0001 * newest[0]));
+    std::snprintf(texts[10], 200, "%d", Truncated(0.0001 * newest[1]));
+    std::snprintf(texts[11], 200, "%d", Truncated(0.0001 * (newest[0] + newest[1]) * 0.5));
+    std::snprintf(texts[13], 200, "%d", Truncated(0.0001 * newest[2]));
+    std::snprintf(texts[14], 200, "%d", Truncated(0.0001 * newest[3]));
+    std::snprintf(texts[15], 200, "%d", Truncated(0.0001 * (newest[2] + newest[3]) * 0.5));
 }
 
 rect_t GridCell(rect_t area, int rows, int columns, int k) {

@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# The shipped program in a real X server (Xvfb, 1920 x 1080, no window
+# manager). Three runs:
+#   1. its window covers the screen at (0, 0), has no border and asks window
+#      managers for no decorations; frames show the red close cross; Escape
+#      ends the program with status 0 within 10 s;
+#   2. closed from outside as a window manager closes a window (the
+#      WM_DELETE_WINDOW message), it ends with status 0 within 10 s;
+#   3. a left click on the close cross ends it with status 0 within 10 s.
+# A screenshot of the first run is left in ./xvfb_screenshot.png.
+#
+# Usage: xvfb_window.sh GAS_BINARY   (run in the folder that holds Pictures/)
+set -eu
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+gas=${1:?usage: xvfb_window.sh GAS_BINARY}
+[ -x "$gas" ] || fail "$gas is not an executable program"
+gas=$(cd "$(dirname "$gas")" && pwd)/$(basename "$gas")
+for picture in Pictures/background.bmp Pictures/r.bmp; do
+    # Without them the program stops at a message box before its first frame.
+    [ -f "$picture" ] || fail "$PWD/$picture is missing; run in the build folder"
+done
+for tool in Xvfb xdpyinfo xdotool xwininfo xprop import python3; do
+    command -v "$tool" >/dev/null ||
+        fail "$tool is not installed (Debian: xvfb, x11-utils, xdotool, imagemagick, python3; scripts/setup.sh installs them)"
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+gas_pid=""
+cleanup() {
+    [ -z "$gas_pid" ] || kill "$gas_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    [ -z "$gas_pid" ] || wait "$gas_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Sends WM_DELETE_WINDOW to a window, as a window manager's close button does.
+# (xdotool's windowclose destroys the window instead, which no window manager does.)
+cat >"$work/wm_close.py" <<'EOF'
+import ctypes, ctypes.util, sys
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+name = ctypes.util.find_library("X11")
+if not name:
+    sys.exit("libX11 not found")
+x = ctypes.CDLL(name)
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+window = int(sys.argv[1], 0)
+event = XEvent()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = window
+event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+event.xclient.data[1] = 0  # CurrentTime
+x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+x.XSync(display, 0)
+x.XCloseDisplay(display)
+EOF
+
+# An X server on the first free display number.
+start_xvfb() {
+    local n
+    for n in $(seq 90 129); do
+        [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ] || continue
+        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        local i
+        for i in $(seq 1 50); do
+            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                echo "Xvfb runs on :$n"
+                return 0
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break  # lost a race for this number
+            sleep 0.2
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    cat "$work/xvfb.log"
+    fail "could not start Xvfb on any display from :90 to :129"
+}
+
+# The colour of one screen pixel, as "r,g,b".
+pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p' | head -n 1
+}
+
+# Starts the program and waits for its window and a frame with the close cross.
+start_gas() {
+    "$gas" >"$work/stdout" 2>"$work/stderr" </dev/null &
+    gas_pid=$!
+    window=$(timeout 15 xdotool search --sync --onlyvisible --name '^gas$' | head -n 1) || true
+    [ -n "$window" ] || { show_stderr; fail "no window named \"gas\" appeared within 15 s"; }
+    # The left edge of the red close cross: x = 1920 - 25, 3 pixels wide.
+    local i colour=""
+    for i in $(seq 1 40); do
+        colour=$(pixel 1895 12)
+        [ "$colour" = "255,0,0" ] && return 0
+        kill -0 "$gas_pid" 2>/dev/null || { show_stderr; fail "the program ended before its first frame"; }
+        sleep 0.25
+    done
+    show_stderr
+    fail "no frame with the red close cross within 10 s (pixel 1895,12 is $colour)"
+}
+
+show_stderr() {
+    if [ -s "$work/stderr" ]; then
+        echo "the program's standard error:"
+        sed 's/^/  | /' "$work/stderr"
+    fi
+}
+
+# Waits up to 10 s for the program to end and checks that its status is 0.
+expect_exit_0() {
+    local what=$1 i status=0
+    for i in $(seq 1 100); do
+        kill -0 "$gas_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$gas_pid" 2>/dev/null && { show_stderr; fail "$what: the program still runs 10 s later"; }
+    wait "$gas_pid" || status=$?
+    gas_pid=""
+    show_stderr
+    [ "$status" -eq 0 ] || fail "$what: the program ended with status $status, not 0"
+    echo "ok: $what ends the program with status 0"
+}
+
+start_xvfb
+
+echo "--- run 1: the window, then Escape"
+start_gas
+geometry=$(xwininfo -id "$window")
+field() { echo "$geometry" | sed -n "s/^ *$1: *//p"; }
+x=$(field "Absolute upper-left X")
+y=$(field "Absolute upper-left Y")
+width=$(field "Width")
+height=$(field "Height")
+border=$(field "Border width")
+echo "window $window: ${width}x$height at $x,$y, border width $border"
+[ "$x,$y" = "0,0" ] || fail "the window is at $x,$y, not 0,0"
+[ "${width}x$height" = "1920x1080" ] || fail "the window is ${width}x$height, not 1920x1080"
+[ "$border" = "0" ] || fail "the window has a border $border pixels wide"
+xwininfo -id "$window" -tree | grep -q "Parent window id: .*(the root window)" ||
+    fail "the window is not a child of the root window"
+# The Motif hints tell window managers what to decorate: flags 0x2, decorations 0.
+hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
+echo "$hints"
+echo "$hints" | grep -q "= 0x2, 0x0, 0x0" || fail "the window does not ask for no decorations"
+focus=$(xdotool getwindowfocus)
+[ "$focus" = "$window" ] || fail "the window does not have the keyboard focus (focus: $focus)"
+sleep 1  # a second of frames
+kill -0 "$gas_pid" 2>/dev/null || { show_stderr; fail "the program ended by itself"; }
+import -window root "$work/screenshot.png"
+cp "$work/screenshot.png" "$PWD/xvfb_screenshot.png"
+echo "screenshot: $PWD/xvfb_screenshot.png"
+xdotool keydown Escape
+sleep 0.2
+xdotool keyup Escape
+expect_exit_0 "Escape"
+
+echo "--- run 2: closed from outside (WM_DELETE_WINDOW)"
+start_gas
+python3 "$work/wm_close.py" "$window" || fail "could not send WM_DELETE_WINDOW"
+expect_exit_0 "WM_DELETE_WINDOW"
+
+echo "--- run 3: a click on the close cross"
+start_gas
+xdotool mousemove 1907 12 click 1
+expect_exit_0 "the close cross"
+
+echo "PASS: the window is right and the program ends cleanly in all three ways"
