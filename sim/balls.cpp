@@ -14,9 +14,8 @@ bool Held(int virtualKey) {
 // The zones are whole pixels: every bound loses its fraction, and edges belong
 // to the zone, so the row of the partition's centre line is in both.
 bool InZone(POINT mouse, double top, double bottom) {
-    return static_cast<int>(AreaBalls.lt.x) <= mouse.x &&
-           mouse.x <= static_cast<int>(AreaBalls.rb.x) && static_cast<int>(top) <= mouse.y &&
-           mouse.y <= static_cast<int>(bottom);
+    return static_cast<int>(AreaBalls.lt.x) <= mouse.x && mouse.x <= static_cast<int>(AreaBalls.rb.x) &&
+           static_cast<int>(top) <= mouse.y && mouse.y <= static_cast<int>(bottom);
 }
 
 // Only the left button alone counts: no other button, no Shift, no Ctrl.
@@ -84,8 +83,7 @@ COLORREF MulColor(COLORREF color, double factor) {
     return red | green << 8 | blue << 16;
 }
 
-void ChangeAmountBalls(ball_t* balls, double* stats, int* capacity, int* count,
-                       partition_t partition) {
+void ChangeAmountBalls(ball_t* balls, double* stats, int* capacity, int* count, partition_t partition) {
     // Every test below polls its key afresh, in this order.
     if (!Held(VK_UP) && !Held(VK_RIGHT) && !Held(VK_DOWN) && !Held(VK_LEFT)) return;
 

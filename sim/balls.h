@@ -29,5 +29,4 @@ COLORREF MulColor(COLORREF color, double factor);
 
 // Adds or removes balls while an arrow key is held, within 0 and `*capacity`,
 // and then recounts the balls per compartment into `stats` slots 6 and 7.
-void ChangeAmountBalls(ball_t* balls, double* stats, int* capacity, int* count,
-                       partition_t partition);
+void ChangeAmountBalls(ball_t* balls, double* stats, int* capacity, int* count, partition_t partition);

@@ -83,8 +83,9 @@ TEST(Program, MissingPicturesAreReportedInOrderAndFramesAreBlack) {
     EXPECT_EQ(run.frames, 3);
     ASSERT_EQ(run.shown.size(), 2u);
     for (const auto& frame : run.shown) {
-        EXPECT_EQ(frame[500 * 1920 + 300], 0xFF000000u);
-        EXPECT_EQ(frame[1000 * 1920 + 1500], 0xFF000000u);
+        // Beside the vessel and below the panels nothing but the backdrop is drawn.
+        EXPECT_EQ(frame[1000 * 1920 + 750], 0xFF000000u);
+        EXPECT_EQ(frame[1050 * 1920 + 1500], 0xFF000000u);
     }
     EXPECT_TRUE(run.released.empty());
 }

@@ -83,6 +83,7 @@ struct put_case {
     bool side;
 };
 
+// clang-format off
 const put_case putCases[] = {
     {"all draws 0", {0, 0, 0, 0, 0, 0, 0, 0, 0}, 5, {30, 147}, {-3, -0.0}, 0, 78.5398163375, false},
     {"all draws 32767",
@@ -91,6 +92,7 @@ const put_case putCases[] = {
     {"a ball of radius 6", {6554, 0, 32767, 3, 32767, 0, 0x1FF, 0, 0},
      6, {665, 148}, {-4, 0}, 0xFF, 3.1415926535 * 36, false},
 };
+// clang-format on
 
 TEST_F(SimBalls, PutBallFromChosenDraws) {
     for (const put_case& c : putCases) {
@@ -171,6 +173,7 @@ struct region_case {
     bool side;
 };
 
+// clang-format off
 const region_case regionCases[] = {
     {"nothing: the whole vessel, top", {}, 0, 0, 0, 516, 0, 147, false},
     {"nothing: the whole vessel, bottom", {}, 0, 0, 0, 516, 32767, 886, true},
@@ -195,6 +198,7 @@ const region_case regionCases[] = {
     {"a click below beats O", {'O'}, 300, 700, MK_LBUTTON, 516, 0, 523, true},
     {"O with a click above", {'O'}, 300, 300, MK_LBUTTON, 516, 32767, 509, false},
 };
+// clang-format on
 
 TEST_F(SimBalls, PutBallRegion) {
     for (const region_case& c : regionCases) {
@@ -224,17 +228,19 @@ struct mul_case {
     COLORREF expected;
 };
 
+// clang-format off
 const mul_case mulCases[] = {
     {0x00FF8040, 0.75, 0x00BF6030},
     {0x00FF8040, 0.25, 0x003F2010},
     {0x00123456, 1, 0x00123456},
     {0x00FFFFFF, 1, 0x00FFFFFF},
     {0x00FFFFFF, 0, 0},
-    {0x00010101, 0.999, 0},           // truncated, not rounded
-    {0x00C8C8C8, 1.5, 0x002C2C2C},    // 300 wraps to 44
-    {0x00000080, 2, 0},               // 256 wraps to 0
-    {0x7F123456, 1, 0x00123456},      // the top byte is not a channel
+    {0x00010101, 0.999, 0},         // truncated, not rounded
+    {0x00C8C8C8, 1.5, 0x002C2C2C},  // 300 wraps to 44
+    {0x00000080, 2, 0},             // 256 wraps to 0
+    {0x7F123456, 1, 0x00123456},    // the top byte is not a channel
 };
+// clang-format on
 
 TEST_F(SimBalls, MulColor) {
     for (const mul_case& c : mulCases) {
@@ -253,6 +259,7 @@ struct amount_case {
     int newBalls;  // records filled by PutBall, from the old count on
 };
 
+// clang-format off
 const amount_case amountCases[] = {
     {"Up and Right from 400", {VK_UP, VK_RIGHT}, 400, 601, 201},
     {"Right alone", {VK_RIGHT}, 400, 600, 200},
@@ -270,6 +277,7 @@ const amount_case amountCases[] = {
     {"Down comes before Left", {VK_DOWN, VK_LEFT}, 200, 199, 0},
     {"Down and Left", {VK_DOWN, VK_LEFT}, 400, 199, 0},
 };
+// clang-format on
 
 TEST_F(SimBalls, ChangeAmountBalls) {
     SetRandSource(&Counted);

@@ -26,7 +26,7 @@ TEST(SimMeasurements, BallTemp) {
 
 // Three upper balls and two lower ones, of which only the first `count` are live.
 const ball_t gas[] = {
-    Ball(10, {1, 0}, false), Ball(20, {0, 2}, true), Ball(30, {3, 4}, false),
+    Ball(10, {1, 0}, false),  Ball(20, {0, 2}, true),  Ball(30, {3, 4}, false),
     Ball(40, {-1, -1}, true), Ball(50, {2, 0}, false),
 };
 

@@ -35,6 +35,7 @@ struct move_case {
     double result;
 };
 
+// clang-format off
 const move_case moveCases[] = {
     {"left wall", Ball(5, {31, 300}, {-3, 1}, false), PartitionAt(516, 0),
      {30, 301}, {3, 1}, 0, -666.0},
@@ -82,6 +83,7 @@ const move_case moveCases[] = {
     {"partition at its top bound", Ball(10, {300, 150}, {0, -1}, false), PartitionAt(165, 0),
      {300, 130}, {0, -0.993736492083456}, 0.006263507916544, 314.15926535},
 };
+// clang-format on
 
 TEST(SimMoveBall, WallsAndPartition) {
     for (const move_case& c : moveCases) {
@@ -115,6 +117,7 @@ struct colour_case {
     COLORREF expected;
 };
 
+// clang-format off
 const colour_case colourCases[] = {
     {"white at speed sqrt 13, one step", 0xFFFFFF, {3, 2}, 1, 0xBFCCBF},
     {"white at speed sqrt 13, 16 steps", 0xFFFFFF, {3, 2}, 16, 0x013401},
@@ -126,6 +129,7 @@ const colour_case colourCases[] = {
     {"15 s just under 32768 keeps the low byte 255", 0x000000, {2184.5, 0}, 1, 0x003F00},
     {"15 s of 32768 or more gives 0, not its low byte", 0x000000, {2200, 0}, 1, 0x000000},
 };
+// clang-format on
 
 TEST(SimMoveBall, ColourFollowsTheSpeed) {
     for (const colour_case& c : colourCases) {
@@ -151,6 +155,7 @@ struct collision_case {
 };
 
 // Expected values from the same formulas in 50-digit arithmetic.
+// clang-format off
 const collision_case collisionCases[] = {
     {"head-on, touching", Ball(5, {100, 100}, {1, 0}, false), Ball(5, {110, 100}, {0, 0}, false),
      {0, 0}, {0.999800029996000, 0}, {112.998700129987000, 100}},
@@ -165,6 +170,7 @@ const collision_case collisionCases[] = {
     {"coincident centres", Ball(5, {100, 100}, {1, 2}, false), Ball(8, {100, 100}, {-3, 1}, false),
      {0, 0}, {0, 0}, {100, 100}},
 };
+// clang-format on
 
 TEST(SimCheckBalls, Collides) {
     for (const collision_case& c : collisionCases) {
@@ -189,6 +195,7 @@ struct apart_case {
     ball_t ball2;
 };
 
+// clang-format off
 const apart_case apartCases[] = {
     {"different sides", Ball(10, {100, 500}, {1, 2}, false), Ball(10, {101, 502}, {-1, 0}, true)},
     {"just beyond touching in x", Ball(5, {100, 100}, {1, 0}, false),
@@ -198,6 +205,7 @@ const apart_case apartCases[] = {
     {"within the box but beyond the circle", Ball(5, {100, 100}, {1, 1}, false),
      Ball(5, {107.1, 107.1}, {0, 0}, false)},
 };
+// clang-format on
 
 TEST(SimCheckBalls, LeavesApartPairsAlone) {
     for (const apart_case& c : apartCases) {
