@@ -2,6 +2,7 @@
 // like a console window, and drawn over the window at every repaint.
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -103,17 +104,30 @@ void ConsoleDraw(cairo_t* cr) {
     pango_font_description_set_weight(d, PANGO_WEIGHT_BOLD);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
+    // A dim plate under the rows in use keeps the text readable over any picture.
+    double widest = 0;
+    int lastRow = -1;
+    for (size_t i = 0; i < visible.size(); i++) {
+        std::string text = Utf8FromCp1251(visible[i].c_str());
+        if (text.find_first_not_of(' ') == std::string::npos) continue;
+        pango_layout_set_text(layout, text.c_str(), -1);
+        int w, h;
+        pango_layout_get_pixel_size(layout, &w, &h);
+        widest = std::max(widest, double(w));
+        lastRow = static_cast<int>(i);
+    }
+    if (lastRow >= 0) {
+        cairo_set_source_rgba(cr, 0.02, 0.03, 0.06, 0.72);
+        cairo_rectangle(cr, 0, 0, widest + 24, 8 + kRowPixels * (lastRow + 1) + 8);
+        cairo_fill(cr);
+    }
     for (size_t i = 0; i < visible.size(); i++) {
         std::string text = Utf8FromCp1251(visible[i].c_str());
         if (text.find_first_not_of(' ') == std::string::npos) continue;
         pango_layout_set_text(layout, text.c_str(), -1);
         double y = 8 + kRowPixels * double(i);
-        // A dark shadow keeps the light text readable over any picture.
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_move_to(cr, 10, y + 1.5);
-        pango_cairo_show_layout(cr, layout);
-        cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-        cairo_move_to(cr, 8.5, y);
+        cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
+        cairo_move_to(cr, 12, y);
         pango_cairo_show_layout(cr, layout);
     }
     if (_txConsole_IsBlinking) {
