@@ -11,6 +11,8 @@
 #include "sim/motion.h"
 #include "sim/partition.h"
 #include "view/cross.h"
+#include "view/graph.h"
+#include "view/information.h"
 #include "view/scene.h"
 #include "view/window.h"
 
@@ -79,6 +81,9 @@ void RunMain(Observer& observer) {
         if (GetAsyncKeyState(VK_DELETE)) ClearHistory(history);
 
         DrawAreas();
+        DrawInformation(stats, history);
+        DrawGraph(history);
+        // The sample comes after the panels: they show it from the next frame on.
         if (frame % 30 == 0) TakeSample(stats, history);
 
         txSleep(1);

@@ -39,20 +39,55 @@ PangoFontDescription* Describe(const font_t& f, double emPixels) {
     return d;
 }
 
+// The average character width as a TrueType font of Windows records it: the
+// advance widths of the small letters and the blank, weighted by how often
+// they occur in English text (per 1000 letters).
+double WindowsAverageWidth(PangoLayout* layout) {
+    static const int weights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20,
+                                    56, 56, 17, 4,  49, 56,  71, 31, 10, 18, 3,  18, 2, 166};
+    double sum = 0;
+    for (int i = 0; i < 27; i++) {
+        const char letter[2] = {i < 26 ? static_cast<char>('a' + i) : ' ', 0};
+        pango_layout_set_text(layout, letter, 1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        sum += weights[i] * double(logical.width) / PANGO_SCALE;
+    }
+    return sum / 1000;
+}
+
+struct measure_t {
+    double emPixels;
+    double squeeze;
+};
+
 // The em size whose line (ascent + descent) fills the GDI cell height, and the
 // horizontal squeeze that gives the average character width asked for, as the
-// Windows font mapper does when a width is given.
-void Measure(PangoContext* context, const font_t& f, double& emPixels, double& squeeze) {
+// Windows font mapper does when a width is given. Kept per font: the table of
+// the information panel draws sixteen texts a frame in one font.
+measure_t Measure(PangoContext* context, const font_t& f) {
+    static std::string lastKey;
+    static measure_t last;
+    const std::string key = f.family + "/" + std::to_string(f.weight) + "/" + std::to_string(f.italic) + "/" +
+                            std::to_string(f.cellHeight) + "/" + std::to_string(f.averageWidth);
+    if (key == lastKey) return last;
     const double probe = 100;
     PangoFontDescription* d = Describe(f, probe);
     PangoFontMetrics* m = pango_context_get_metrics(context, d, pango_language_from_string("ru"));
-    double line = double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE;
-    double average = double(pango_font_metrics_get_approximate_char_width(m)) / PANGO_SCALE;
+    const double line = double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE;
     pango_font_metrics_unref(m);
+    PangoLayout* probeLayout = pango_layout_new(context);
+    pango_layout_set_font_description(probeLayout, d);
+    const double average = WindowsAverageWidth(probeLayout);
+    g_object_unref(probeLayout);
     pango_font_description_free(d);
-    emPixels = line > 0 ? probe * f.cellHeight / line : f.cellHeight;
-    squeeze = 1;
-    if (f.averageWidth > 0 && average > 0) squeeze = f.averageWidth / (average * emPixels / probe);
+    measure_t result;
+    result.emPixels = line > 0 ? probe * f.cellHeight / line : f.cellHeight;
+    result.squeeze = 1;
+    if (f.averageWidth > 0 && average > 0) result.squeeze = f.averageWidth / (average * result.emPixels / probe);
+    lastKey = key;
+    last = result;
+    return result;
 }
 
 }  // namespace
@@ -150,8 +185,8 @@ bool txDrawText(double x0, double y0, double x1, double y1, const char* text, un
     cairo_clip(cr);
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoContext* context = pango_layout_get_context(layout);
-    double em, squeeze;
-    Measure(context, current, em, squeeze);
+    const measure_t measure = Measure(context, current);
+    const double em = measure.emPixels, squeeze = measure.squeeze;
     PangoFontDescription* d = Describe(current, em);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);

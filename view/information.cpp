@@ -22,10 +22,17 @@ int Truncated(double scaled) {
 
 void InformationTexts(const double* stats, const double (*history)[4], char (*texts)[200]) {
     const double* newest = history[0];
-    const char* labels[16] = {"*", "сверху", "снизу", "в сумме / в среднем", "количество шариков", nullptr,
-                              nullptr, nullptr, "температура", nullptr, nullptr, nullptr, "давление"};
-    for (int k = 0; k < 16; k++)
-        if (labels[k]) std::snprintf(texts[k], 200, "%s", labels[k]);
+    const struct {
+        int cell;
+        const char* text;
+    } labels[] = {{0, "*"},
+                  {1, "сверху"},
+                  {2, "снизу"},
+                  {3, "в сумме / в среднем"},
+                  {4, "количество шариков"},
+                  {8, "температура"},
+                  {12, "давление"}};
+    for (const auto& label : labels) std::snprintf(texts[label.cell], 200, "%s", label.text);
     // The last row sums the counts but averages the temperatures and pressures.
     std::snprintf(texts[5], 200, "%lg", stats[6]);
     std::snprintf(texts[6], 200, "%lg", stats[7]);
