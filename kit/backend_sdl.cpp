@@ -218,12 +218,21 @@ void KeepShown(window_state& w) {
     if (SameLayout(surface)) {
         const auto* from = static_cast<const unsigned char*>(surface->pixels);
         for (int y = 0; y < w.shownHeight; y++)
-            std::memcpy(w.shown.data() + std::size_t(y) * w.shownWidth, from + std::size_t(y) * surface->pitch,
-                        std::size_t(w.shownWidth) * 4);
+            std::memcpy(w.shown.data() + std::size_t(y) * w.shownWidth,
+                        from + std::size_t(y) * surface->pitch, std::size_t(w.shownWidth) * 4);
     } else {
-        SDL_ConvertPixels(w.shownWidth, w.shownHeight, surface->format->format, surface->pixels, surface->pitch,
-                          SDL_PIXELFORMAT_ARGB8888, w.shown.data(), w.shownWidth * 4);
+        SDL_ConvertPixels(w.shownWidth, w.shownHeight, surface->format->format, surface->pixels,
+                          surface->pitch, SDL_PIXELFORMAT_ARGB8888, w.shown.data(), w.shownWidth * 4);
     }
+}
+
+// Paints the whole window black: the canvas as a new window finds it, with
+// nothing yet in the console.
+void ShowBlack(window_state& w) {
+    SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
+    if (!surface) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(w.window);
 }
 
 // The kit's own repaint: the canvas as it is now, with the console over it.
@@ -240,10 +249,12 @@ void Repaint(window_state& w) {
 }
 
 // The window was uncovered or resized: while the program draws a frame, the
-// last shown picture comes back; otherwise the canvas is shown as it is.
+// last shown picture comes back (black before the first); otherwise the
+// canvas is shown as it is.
 void ShowAgain(window_state& w) {
     if (_txCanvas_RefreshLock <= 0) return Repaint(w);
-    if (!w.shown.empty()) Show(w, w.shown.data(), w.shownWidth, w.shownHeight);
+    if (!w.shown.empty()) return Show(w, w.shown.data(), w.shownWidth, w.shownHeight);
+    ShowBlack(w);
 }
 
 // ---- The window ----
@@ -255,7 +266,7 @@ void CloseWindow(window_state& w) {
     w.shown.clear();
 }
 
-// Opens the window as asked and shows the canvas in it.
+// Opens the window as asked, raised, with the pointer shown over it.
 bool OpenWindow(window_state& w, const request& r) {
     CloseWindow(w);
     Uint32 flags = SDL_WINDOW_SHOWN | (r.borderless ? SDL_WINDOW_BORDERLESS : 0);
@@ -270,7 +281,6 @@ bool OpenWindow(window_state& w, const request& r) {
     SDL_RaiseWindow(w.window);
     w.focusAsked = false;
     TakeRefreshRate(SDL_GetWindowDisplayIndex(w.window));
-    Repaint(w);
     return true;
 }
 
@@ -284,27 +294,28 @@ void AskFocus(window_state& w) {
 
 // ---- Keyboard and mouse ----
 
+// A physical key and the Windows key code it stands for.
 struct key_pair {
     SDL_Scancode scancode;
     int vk;
 };
 
 constexpr key_pair kKeys[] = {
-    {SDL_SCANCODE_ESCAPE, VK_ESCAPE},    {SDL_SCANCODE_SPACE, VK_SPACE},     {SDL_SCANCODE_PAGEUP, VK_PRIOR},
-    {SDL_SCANCODE_PAGEDOWN, VK_NEXT},    {SDL_SCANCODE_END, VK_END},         {SDL_SCANCODE_HOME, VK_HOME},
-    {SDL_SCANCODE_LEFT, VK_LEFT},        {SDL_SCANCODE_UP, VK_UP},           {SDL_SCANCODE_RIGHT, VK_RIGHT},
-    {SDL_SCANCODE_DOWN, VK_DOWN},        {SDL_SCANCODE_INSERT, VK_INSERT},   {SDL_SCANCODE_DELETE, VK_DELETE},
-    {SDL_SCANCODE_RETURN, VK_RETURN},    {SDL_SCANCODE_KP_ENTER, VK_RETURN}, {SDL_SCANCODE_TAB, VK_TAB},
-    {SDL_SCANCODE_BACKSPACE, VK_BACK},   {SDL_SCANCODE_LSHIFT, VK_LSHIFT},   {SDL_SCANCODE_RSHIFT, VK_RSHIFT},
-    {SDL_SCANCODE_LCTRL, VK_LCONTROL},   {SDL_SCANCODE_RCTRL, VK_RCONTROL},  {SDL_SCANCODE_LALT, VK_MENU},
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE},  {SDL_SCANCODE_SPACE, VK_SPACE},     {SDL_SCANCODE_PAGEUP, VK_PRIOR},
+    {SDL_SCANCODE_PAGEDOWN, VK_NEXT},  {SDL_SCANCODE_END, VK_END},         {SDL_SCANCODE_HOME, VK_HOME},
+    {SDL_SCANCODE_LEFT, VK_LEFT},      {SDL_SCANCODE_UP, VK_UP},           {SDL_SCANCODE_RIGHT, VK_RIGHT},
+    {SDL_SCANCODE_DOWN, VK_DOWN},      {SDL_SCANCODE_INSERT, VK_INSERT},   {SDL_SCANCODE_DELETE, VK_DELETE},
+    {SDL_SCANCODE_RETURN, VK_RETURN},  {SDL_SCANCODE_KP_ENTER, VK_RETURN}, {SDL_SCANCODE_TAB, VK_TAB},
+    {SDL_SCANCODE_BACKSPACE, VK_BACK}, {SDL_SCANCODE_LSHIFT, VK_LSHIFT},   {SDL_SCANCODE_RSHIFT, VK_RSHIFT},
+    {SDL_SCANCODE_LCTRL, VK_LCONTROL}, {SDL_SCANCODE_RCTRL, VK_RCONTROL},  {SDL_SCANCODE_LALT, VK_MENU},
     {SDL_SCANCODE_RALT, VK_MENU},
 };
 
 // With Num Lock off the keypad's digits are the keys printed on them.
 constexpr key_pair kKeypadKeys[] = {
-    {SDL_SCANCODE_KP_0, VK_INSERT}, {SDL_SCANCODE_KP_1, VK_END},    {SDL_SCANCODE_KP_2, VK_DOWN},
-    {SDL_SCANCODE_KP_3, VK_NEXT},   {SDL_SCANCODE_KP_4, VK_LEFT},   {SDL_SCANCODE_KP_6, VK_RIGHT},
-    {SDL_SCANCODE_KP_7, VK_HOME},   {SDL_SCANCODE_KP_8, VK_UP},     {SDL_SCANCODE_KP_9, VK_PRIOR},
+    {SDL_SCANCODE_KP_0, VK_INSERT},      {SDL_SCANCODE_KP_1, VK_END},  {SDL_SCANCODE_KP_2, VK_DOWN},
+    {SDL_SCANCODE_KP_3, VK_NEXT},        {SDL_SCANCODE_KP_4, VK_LEFT}, {SDL_SCANCODE_KP_6, VK_RIGHT},
+    {SDL_SCANCODE_KP_7, VK_HOME},        {SDL_SCANCODE_KP_8, VK_UP},   {SDL_SCANCODE_KP_9, VK_PRIOR},
     {SDL_SCANCODE_KP_PERIOD, VK_DELETE},
 };
 
@@ -430,8 +441,10 @@ void HandleEvent(window_state& w, const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.state == SDL_PRESSED) w.buttons |= ButtonBit(e.button.button);
-            else w.buttons &= ~ButtonBit(e.button.button);
+            if (e.button.state == SDL_PRESSED)
+                w.buttons |= ButtonBit(e.button.button);
+            else
+                w.buttons &= ~ButtonBit(e.button.button);
             ReportMouse(w, e.button.x, e.button.y);
             break;
         default:
@@ -490,9 +503,16 @@ void WaitForWork(window_state& w) {
 // Does what the program asked. False when the kit's thread is to end.
 bool Serve(window_state& w, const request& r) {
     switch (r.kind) {
-        case request_kind::open:
-            Answer(OpenWindow(w, r));
+        case request_kind::open: {
+            bool open = OpenWindow(w, r);
+            Answer(open);
+            // After the answer: the first fill of a new window is slow (the X
+            // server's first touch of the shared pixels), and the program can
+            // load its pictures meanwhile.
+            if (open) ShowBlack(w);
+            w.nextRepaint = clock_type::now() + kRepaintEvery;
             return true;
+        }
         case request_kind::present:
             Show(w, r.frame->data(), r.width, r.height);
             w.nextRepaint = clock_type::now() + kRepaintEvery;
@@ -621,9 +641,11 @@ bool Ask(request r, std::chrono::milliseconds limit = std::chrono::milliseconds:
     }
     s.toKit.notify_all();
     auto done = [&] { return s.slot.answered || s.stopped; };
-    bool answered = limit == std::chrono::milliseconds::max() ? (s.toProgram.wait(hold, done), true)
-                                                             : s.toProgram.wait_for(hold, limit, done);
-    bool ok = answered && s.slot.answered && s.slot.ok;
+    if (limit == std::chrono::milliseconds::max())
+        s.toProgram.wait(hold, done);
+    else
+        s.toProgram.wait_for(hold, limit, done);
+    bool ok = s.slot.answered && s.slot.ok;
     if (s.slot.answered || s.stopped) s.slot = request{};
     s.toProgram.notify_all();
     return ok;
@@ -702,8 +724,10 @@ void BackendShutdown() {
         stopped = s.toProgram.wait_for(hold, kStopLimit, [&] { return s.stopped; });
     }
     // A thread that did not stop is left behind; the process ends anyway.
-    if (stopped) s.thread.join();
-    else s.thread.detach();
+    if (stopped)
+        s.thread.join();
+    else
+        s.thread.detach();
 }
 
 }  // namespace kit

@@ -2,6 +2,7 @@
 // message box and the program's end.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -21,6 +22,7 @@ std::vector<std::uint32_t> frame;
 // released once, the console gives standard output back, the window closes.
 void Shutdown() {
     kit::ReleaseAllPictures();
+    kit::FreeReleasedPictures();
     kit::ConsoleDetach();
     kit::BackendShutdown();
 }
@@ -84,8 +86,9 @@ HWND txCreateWindow(double sizeX, double sizeY, bool centered) {
     kit::MakeCanvas(static_cast<int>(w), static_cast<int>(h));
     if (!kit::BackendOpenWindow(static_cast<int>(w), static_cast<int>(h), centered,
                                 !(_txWindowStyle & WS_CAPTION))) {
-        kit::Fail("txCreateWindow", "the window could not be opened");
-        return nullptr;
+        // Nothing could be shown: the program ends rather than run unseen.
+        std::fprintf(stderr, "gas: the window could not be opened\n");
+        std::exit(1);
     }
     kit::ConsoleAttach();
     // The window handle is the kit's business; the program only tests it for null.

@@ -93,8 +93,13 @@ std::vector<std::string> ReleasedPictures() {
 }
 
 void ForgetReleasedPictures() {
+    FreeReleasedPictures();
     std::lock_guard<std::mutex> hold(registryLock);
     released.clear();
+}
+
+void FreeReleasedPictures() {
+    std::lock_guard<std::mutex> hold(registryLock);
     for (kit_surface* s : graveyard) delete s;
     graveyard.clear();
 }

@@ -84,6 +84,8 @@ void ReleaseAllPictures();
 // The names of the pictures released so far in this run, in order.
 std::vector<std::string> ReleasedPictures();
 void ForgetReleasedPictures();
+// Frees what released pictures leave behind, keeping their names.
+void FreeReleasedPictures();
 
 // The constant alpha of a blend: the weight clamped to [0, 1], times 255, rounded.
 std::uint32_t ConstantAlpha(double weight);

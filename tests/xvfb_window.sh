@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The shipped program in a real X server (Xvfb, 1920 x 1080, no window
 # manager). Three runs:
-#   1. its window covers the screen at (0, 0), has no border and asks window
-#      managers for no decorations; frames show the red close cross; Escape
-#      ends the program with status 0 within 10 s;
+#   1. its window covers the screen at (0, 0), has no border, asks window
+#      managers for no decorations and has the keyboard focus; its frames show
+#      the red close cross; Escape ends the program with status 0 within 10 s;
 #   2. closed from outside as a window manager closes a window (the
 #      WM_DELETE_WINDOW message), it ends with status 0 within 10 s;
 #   3. a left click on the close cross ends it with status 0 within 10 s.
@@ -26,7 +26,7 @@ for picture in Pictures/background.bmp Pictures/r.bmp; do
 done
 for tool in Xvfb xdpyinfo xdotool xwininfo xprop import python3; do
     command -v "$tool" >/dev/null ||
-        fail "$tool is not installed (Debian: xvfb, x11-utils, xdotool, imagemagick, python3; scripts/setup.sh installs them)"
+        fail "$tool is not installed (Debian: xvfb, x11-utils, xdotool, imagemagick, python3)"
 done
 
 work=$(mktemp -d)
@@ -34,16 +34,18 @@ xvfb_pid=""
 gas_pid=""
 cleanup() {
     [ -z "$gas_pid" ] || kill "$gas_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     [ -z "$gas_pid" ] || wait "$gas_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     [ -z "$xvfb_pid" ] || wait "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Sends WM_DELETE_WINDOW to a window, as a window manager's close button does.
-# (xdotool's windowclose destroys the window instead, which no window manager does.)
-cat >"$work/wm_close.py" <<'EOF'
+# What xdotool cannot do. "close WINDOW" sends WM_DELETE_WINDOW to a window, as
+# a window manager's close button does (xdotool's windowclose destroys the
+# window instead, which no window manager does). "intern NAME" makes an atom
+# exist, as a window manager does when it starts.
+cat >"$work/x_helper.py" <<'PYTHON'
 import ctypes, ctypes.util, sys
 
 class ClientMessage(ctypes.Structure):
@@ -54,10 +56,10 @@ class ClientMessage(ctypes.Structure):
 class XEvent(ctypes.Union):
     _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
 
-name = ctypes.util.find_library("X11")
-if not name:
+library = ctypes.util.find_library("X11")
+if not library:
     sys.exit("libX11 not found")
-x = ctypes.CDLL(name)
+x = ctypes.CDLL(library)
 x.XOpenDisplay.restype = ctypes.c_void_p
 x.XOpenDisplay.argtypes = [ctypes.c_char_p]
 x.XInternAtom.restype = ctypes.c_ulong
@@ -69,34 +71,41 @@ x.XCloseDisplay.argtypes = [ctypes.c_void_p]
 display = x.XOpenDisplay(None)
 if not display:
     sys.exit("cannot open the display")
-window = int(sys.argv[1], 0)
-event = XEvent()
-event.xclient.type = 33  # ClientMessage
-event.xclient.window = window
-event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.xclient.format = 32
-event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-event.xclient.data[1] = 0  # CurrentTime
-x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+command, argument = sys.argv[1], sys.argv[2]
+if command == "intern":
+    x.XInternAtom(display, argument.encode(), 0)
+elif command == "close":
+    window = int(argument, 0)
+    event = XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.xclient.data[1] = 0  # CurrentTime
+    x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+else:
+    sys.exit("unknown command " + command)
 x.XSync(display, 0)
 x.XCloseDisplay(display)
-EOF
+PYTHON
 
 # An X server on the first free display number.
 start_xvfb() {
     local n
     for n in $(seq 90 129); do
-        [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ] || continue
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+        # -noreset: atoms made before the program starts stay when their maker
+        # leaves. -br: a black root, so that a closed window leaves no picture behind.
+        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset -br >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
-        local i
-        for i in $(seq 1 50); do
+        for _ in $(seq 1 50); do
             if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
                 export DISPLAY=":$n"
                 echo "Xvfb runs on :$n"
                 return 0
             fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break  # lost a race for this number
+            kill -0 "$xvfb_pid" 2>/dev/null || break  # another server took this number
             sleep 0.2
         done
         kill "$xvfb_pid" 2>/dev/null || true
@@ -107,21 +116,30 @@ start_xvfb() {
     fail "could not start Xvfb on any display from :90 to :129"
 }
 
+show_stderr() {
+    if [ -s "$work/stderr" ]; then
+        echo "the program's standard error:"
+        sed 's/^/  | /' "$work/stderr"
+    fi
+}
+
 # The colour of one screen pixel, as "r,g,b".
 pixel() {
     import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
         sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p' | head -n 1
 }
 
-# Starts the program and waits for its window and a frame with the close cross.
+# Starts the program and waits for its window and for a frame with the close cross.
 start_gas() {
+    # The cross must come from this run, not from the window of the one before.
+    [ "$(pixel 1895 12)" != "255,0,0" ] || fail "the close cross is on the screen before the program starts"
     "$gas" >"$work/stdout" 2>"$work/stderr" </dev/null &
     gas_pid=$!
     window=$(timeout 15 xdotool search --sync --onlyvisible --name '^gas$' | head -n 1) || true
     [ -n "$window" ] || { show_stderr; fail "no window named \"gas\" appeared within 15 s"; }
     # The left edge of the red close cross: x = 1920 - 25, 3 pixels wide.
-    local i colour=""
-    for i in $(seq 1 40); do
+    local colour=""
+    for _ in $(seq 1 40); do
         colour=$(pixel 1895 12)
         [ "$colour" = "255,0,0" ] && return 0
         kill -0 "$gas_pid" 2>/dev/null || { show_stderr; fail "the program ended before its first frame"; }
@@ -131,17 +149,10 @@ start_gas() {
     fail "no frame with the red close cross within 10 s (pixel 1895,12 is $colour)"
 }
 
-show_stderr() {
-    if [ -s "$work/stderr" ]; then
-        echo "the program's standard error:"
-        sed 's/^/  | /' "$work/stderr"
-    fi
-}
-
 # Waits up to 10 s for the program to end and checks that its status is 0.
 expect_exit_0() {
-    local what=$1 i status=0
-    for i in $(seq 1 100); do
+    local what=$1 status=0
+    for _ in $(seq 1 100); do
         kill -0 "$gas_pid" 2>/dev/null || break
         sleep 0.1
     done
@@ -153,24 +164,31 @@ expect_exit_0() {
     echo "ok: $what ends the program with status 0"
 }
 
+# One line of xwininfo's report of the window.
+window_field() {
+    echo "$geometry" | sed -n "s/^ *$1: *//p"
+}
+
 start_xvfb
+# SDL asks window managers for no decorations through the Motif hints only when
+# their atom exists, as it does wherever a window manager runs.
+python3 "$work/x_helper.py" intern _MOTIF_WM_HINTS || fail "could not make the atom _MOTIF_WM_HINTS"
 
 echo "--- run 1: the window, then Escape"
 start_gas
 geometry=$(xwininfo -id "$window")
-field() { echo "$geometry" | sed -n "s/^ *$1: *//p"; }
-x=$(field "Absolute upper-left X")
-y=$(field "Absolute upper-left Y")
-width=$(field "Width")
-height=$(field "Height")
-border=$(field "Border width")
+x=$(window_field "Absolute upper-left X")
+y=$(window_field "Absolute upper-left Y")
+width=$(window_field "Width")
+height=$(window_field "Height")
+border=$(window_field "Border width")
 echo "window $window: ${width}x$height at $x,$y, border width $border"
 [ "$x,$y" = "0,0" ] || fail "the window is at $x,$y, not 0,0"
 [ "${width}x$height" = "1920x1080" ] || fail "the window is ${width}x$height, not 1920x1080"
 [ "$border" = "0" ] || fail "the window has a border $border pixels wide"
 xwininfo -id "$window" -tree | grep -q "Parent window id: .*(the root window)" ||
     fail "the window is not a child of the root window"
-# The Motif hints tell window managers what to decorate: flags 0x2, decorations 0.
+# Motif hints: flags 0x2 (decorations given), decorations 0 (none).
 hints=$(xprop -id "$window" _MOTIF_WM_HINTS)
 echo "$hints"
 echo "$hints" | grep -q "= 0x2, 0x0, 0x0" || fail "the window does not ask for no decorations"
@@ -188,12 +206,17 @@ expect_exit_0 "Escape"
 
 echo "--- run 2: closed from outside (WM_DELETE_WINDOW)"
 start_gas
-python3 "$work/wm_close.py" "$window" || fail "could not send WM_DELETE_WINDOW"
+python3 "$work/x_helper.py" close "$window" || fail "could not send WM_DELETE_WINDOW"
 expect_exit_0 "WM_DELETE_WINDOW"
 
 echo "--- run 3: a click on the close cross"
 start_gas
-xdotool mousemove 1907 12 click 1
+# Held for a few frames: the program looks at the button once per frame.
+xdotool mousemove 1907 12
+sleep 0.1
+xdotool mousedown 1
+sleep 0.3
+xdotool mouseup 1
 expect_exit_0 "the close cross"
 
-echo "PASS: the window is right and the program ends cleanly in all three ways"
+echo "PASS: the window is right, and Escape, a close from outside and the close cross each end the program with status 0"
