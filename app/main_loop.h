@@ -6,6 +6,7 @@
 #include "app/help.h"
 #include "kit/tx.h"
 #include "sim/balls.h"
+#include "sim/collision_grid.h"
 #include "sim/geometry.h"
 #include "sim/measurements.h"
 #include "sim/motion.h"
@@ -59,6 +60,8 @@ void RunMain(Observer& observer) {
     CountBalls(balls, count, stats);
     int frame = 0;
     double heat = 0;
+    // Finds each ball's collision partners as the all-pairs order would, in a fraction of its time.
+    collision_grid_t grid;
 
     while (true) {
         if (observer.Stop(frame)) break;
@@ -66,13 +69,13 @@ void RunMain(Observer& observer) {
         if (!Krest(Window)) break;
 
         ChangeAmountBalls(balls, stats, &capacity, &count, partition);
+        GridFill(&grid, balls, count);
 
         // Each ball moves, meets every later ball and is drawn before the next one moves.
         for (int i = 0; i < count; i++) {
             double hit = MoveBall(&balls[i], &partition);
             RecordHit(stats, balls[i], hit);
-            if (!GetAsyncKeyState(VK_CONTROL) && HittingBalls)
-                for (int j = i + 1; j < count; j++) CheckBalls(&balls[i], &balls[j]);
+            if (!GetAsyncKeyState(VK_CONTROL) && HittingBalls) CheckLaterBalls(&grid, balls, count, i);
             if (!GetAsyncKeyState(VK_SPACE)) DrawBall(balls[i]);
         }
 

@@ -9,6 +9,7 @@
 #include "kit/headless.h"
 #include "kit/internal.h"
 #include "sim/balls.h"
+#include "sim/collision_grid.h"
 #include "sim/measurements.h"
 #include "sim/motion.h"
 #include "sim/partition.h"
@@ -49,6 +50,24 @@ void BallPassAllPairs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BallPassAllPairs)->Arg(400)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same pass with the grid's broad phase, which ends in the same states.
+void BallPassGrid(benchmark::State& state) {
+    gas_scene scene(static_cast<int>(state.range(0)));
+    collision_grid_t grid;
+    ball_t* balls = scene.balls.data();
+    const int count = static_cast<int>(scene.balls.size());
+    for (auto _ : state) {
+        GridFill(&grid, balls, count);
+        for (int i = 0; i < count; i++) {
+            RecordHit(scene.stats, balls[i], MoveBall(&balls[i], &scene.partition));
+            CheckLaterBalls(&grid, balls, count, i);
+        }
+        MovePartition(&scene.partition);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BallPassGrid)->Arg(400)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A headless screen for the drawing benchmarks.
 struct screen {

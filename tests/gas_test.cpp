@@ -118,3 +118,34 @@ TEST(Gas, SpaceHidesTheBallsAndZKeepsTheirTrails) {
 }
 
 }  // namespace
+
+namespace {
+
+// FNV-1a over the bits of every ball's position and velocity and the partition.
+std::uint64_t StateHash(const program_run& run) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; i++) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    for (const ball_t& b : run.balls) {
+        mix(&b.pos, sizeof b.pos);
+        mix(&b.v, sizeof b.v);
+        mix(&b.color, sizeof b.color);
+    }
+    mix(&run.partition.yc, sizeof run.partition.yc);
+    mix(&run.partition.vy, sizeof run.partition.vy);
+    return h;
+}
+
+// The state after a fixed, busy scene, as the all-pairs collision order gives
+// it: any change of arithmetic, order or broad phase that moves a single bit
+// shows here.
+TEST(Gas, FixedSceneEndsInTheKnownState) {
+    program_run run = RunProgram("0-15:Right 20-25:PageUp 30:Home 35:O+Right 40-45:Ctrl 50:L+Right 55:Left",
+                                 GAS_BUILD_DIR, {}, 70);
+    EXPECT_EQ(run.count, 3800);
+    EXPECT_EQ(StateHash(run), 0xf4baf0afe5beed0full) << std::hex << StateHash(run);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The grid's broad phase against the all-pairs loop: the same scenes run both
+// ways must end every frame in the same bits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "kit/internal.h"  // Required for: kit::SetKeyDown, kit::ResetInput
+#include "sim/collision_grid.h"
+#include "sim/measurements.h"
+#include "sim/motion.h"
+#include "sim/partition.h"
+#include "sim/random.h"
+
+namespace {
+
+struct gas_t {
+    std::vector<ball_t> balls;
+    partition_t partition{};
+    double stats[8] = {};
+};
+
+// `n` balls as the program places them, with `key` (0 for none) held meanwhile.
+gas_t PlacedGas(int n, int key) {
+    gas_t gas;
+    kit::ResetInput();
+    if (key) kit::SetKeyDown(key, true);
+    SeedRand(1);
+    PutPartition(&gas.partition);
+    gas.balls.resize(n);
+    for (ball_t& b : gas.balls) PutBall(&b, gas.partition);
+    kit::ResetInput();
+    return gas;
+}
+
+// How far outside the vessel a ball stands, in pixels (0 inside, and for a NaN).
+double DistanceOut(const ball_t& b) {
+    return std::max({0.0, AreaBalls.lt.x - b.pos.x, b.pos.x - AreaBalls.rb.x, AreaBalls.lt.y - b.pos.y,
+                     b.pos.y - AreaBalls.rb.y});
+}
+
+// One frame's ball pass as the frame loop makes it, less the drawing, over the
+// first `count` balls: with the grid, or with the all-pairs loop when `grid` is
+// null. Every `ctrlEvery`-th ball (none for 0) has no collisions, as if Ctrl
+// were held for its turn. Returns how far outside the vessel the farthest ball
+// was pushed (its own move brings it back, so this is seen only before that move).
+double Frame(gas_t* gas, int count, collision_grid_t* grid, int ctrlEvery) {
+    ball_t* balls = gas->balls.data();
+    double farthest = 0;
+    if (grid) GridFill(grid, balls, count);
+    for (int i = 0; i < count; i++) {
+        farthest = std::max(farthest, DistanceOut(balls[i]));
+        RecordHit(gas->stats, balls[i], MoveBall(&balls[i], &gas->partition));
+        if (ctrlEvery && i % ctrlEvery == 0) continue;
+        if (grid)
+            CheckLaterBalls(grid, balls, count, i);
+        else
+            CheckLaterBallsAllPairs(balls, count, i);
+    }
+    MovePartition(&gas->partition);
+    return farthest;
+}
+
+// Bits, not values: NaNs must match too. Not the whole record, which has padding.
+::testing::AssertionResult SameBits(const gas_t& grid, const gas_t& oracle) {
+    for (std::size_t j = 0; j < oracle.balls.size(); j++) {
+        const ball_t& a = grid.balls[j];
+        const ball_t& b = oracle.balls[j];
+        if (std::memcmp(&a.pos, &b.pos, sizeof a.pos) != 0 || std::memcmp(&a.v, &b.v, sizeof a.v) != 0 ||
+            a.color != b.color)
+            return ::testing::AssertionFailure()
+                   << "ball " << j << ": pos (" << a.pos.x << ", " << a.pos.y << ") v (" << a.v.x << ", "
+                   << a.v.y << ") against pos (" << b.pos.x << ", " << b.pos.y << ") v (" << b.v.x << ", "
+                   << b.v.y << ")";
+    }
+    if (std::memcmp(&grid.partition, &oracle.partition, sizeof grid.partition) != 0)
+        return ::testing::AssertionFailure() << "partition";
+    return ::testing::AssertionSuccess();
+}
+
+// What a run of a scene both ways ends with.
+struct run_t {
+    gas_t end;        // the grid's gas
+    double farthest;  // the farthest that a ball was pushed outside the vessel
+};
+
+// Runs `start` for `frames` frames both ways, comparing after every frame.
+// `counts` gives the number of live balls frame by frame, cyclically (all of
+// them when empty).
+run_t RunBothWays(const gas_t& start, int frames, const std::vector<int>& counts = {}, int ctrlEvery = 0) {
+    run_t run = {start, 0};
+    gas_t oracle = start;
+    collision_grid_t grid;
+    for (int frame = 0; frame < frames; frame++) {
+        int count = counts.empty() ? static_cast<int>(start.balls.size()) : counts[frame % counts.size()];
+        run.farthest = std::max(run.farthest, Frame(&run.end, count, &grid, ctrlEvery));
+        Frame(&oracle, count, nullptr, ctrlEvery);
+        EXPECT_TRUE(SameBits(run.end, oracle)) << "frame " << frame;
+        if (::testing::Test::HasFailure()) break;
+    }
+    return run;
+}
+
+TEST(SimGrid, PlacedGasMatchesAllPairs) {
+    RunBothWays(PlacedGas(400, 0), 60);
+}
+
+// More balls than the upper compartment can hold: collisions push balls
+// outside the vessel, and the grid must keep them where it can find them.
+TEST(SimGrid, CrowdedGasMatchesAllPairs) {
+    run_t run = RunBothWays(PlacedGas(3000, 'O'), 30);
+    // The premise of the scene: collisions did push balls out of the vessel.
+    EXPECT_GT(run.farthest, 5);
+}
+
+// Cases the placement never makes: coincident centres, balls far outside the
+// vessel, positions that are infinite or NaN. The NaN spreads through the
+// lower compartment by collisions frame after frame.
+TEST(SimGrid, OddPositionsMatchAllPairs) {
+    gas_t gas = PlacedGas(300, 0);
+    std::vector<ball_t>& b = gas.balls;
+    b[10].v = {0, 0};  // stays put, so its twin is on its centre at every check
+    b[40] = b[10];
+    b[41] = b[10];
+    b[41].v = {1, -2};
+    b[50].pos = {-500, 300};
+    b[51].pos = {-500, 2000};
+    b[52].pos = {300, 2000};
+    b[53].pos = {1e300, -1e300};
+    b[54].pos = {std::numeric_limits<double>::infinity(), 300};
+    b[100].pos = {std::numeric_limits<double>::quiet_NaN(), 700};
+    b[100].side = true;
+    run_t run = RunBothWays(gas, 60);
+
+    int notFinite = 0;
+    for (const ball_t& ball : run.end.balls)
+        notFinite += !std::isfinite(ball.pos.x) || !std::isfinite(ball.pos.y);
+    EXPECT_GT(notFinite, 1);  // the premise: the NaN did spread
+}
+
+// The number of balls changes between frames, down to none and back; the same
+// grid serves every pass.
+TEST(SimGrid, ChangingCountMatchesAllPairs) {
+    RunBothWays(PlacedGas(500, 0), 40, {500, 320, 0, 1, 2, 499, 120, 500});
+}
+
+// Ctrl held for some turns: those balls move without meeting the later ones,
+// and the grid must not take them for later balls afterwards.
+TEST(SimGrid, TurnsWithoutCollisionsMatchAllPairs) {
+    RunBothWays(PlacedGas(1000, 'L'), 30, {}, 3);
+}
+
+}  // namespace
