@@ -20,7 +20,13 @@ std::set<kit_surface*> alive;
 std::vector<std::string> released;
 // Released pictures keep their record (not their pixels) until the run ends,
 // so that no later picture gets the address of a released one.
-std::vector<kit_surface*> graveyard;
+struct graveyard_t {
+    std::vector<kit_surface*> records;
+    ~graveyard_t() {
+        for (kit_surface* s : records) delete s;
+    }
+};
+graveyard_t graveyard;
 
 std::uint32_t U16(const unsigned char* p) {
     return p[0] | (p[1] << 8);
@@ -100,8 +106,8 @@ void ForgetReleasedPictures() {
 
 void FreeReleasedPictures() {
     std::lock_guard<std::mutex> hold(registryLock);
-    for (kit_surface* s : graveyard) delete s;
-    graveyard.clear();
+    for (kit_surface* s : graveyard.records) delete s;
+    graveyard.records.clear();
 }
 
 std::uint32_t ConstantAlpha(double weight) {
@@ -169,6 +175,6 @@ bool txDeleteDC(HDC dc) {
     dc->pixels = nullptr;
     dc->width = dc->height = 0;
     std::lock_guard<std::mutex> holdRegistry(registryLock);
-    graveyard.push_back(dc);
+    graveyard.records.push_back(dc);
     return true;
 }

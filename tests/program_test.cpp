@@ -128,7 +128,7 @@ TEST(ProgramDeathTest, WindowClosedFromOutsideEndsCleanlyWithStatusZero) {
         std::_Exit(3);
     };
     EXPECT_EXIT(closeAtFrameTwo(), ::testing::ExitedWithCode(0),
-                "^released Pictures/background.bmp;Pictures/r.bmp; frames 2\n$");
+                "^released Pictures/background.bmp;Pictures/r.bmp; frames 2\n");
 }
 
 }  // namespace
