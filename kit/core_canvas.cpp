@@ -122,6 +122,24 @@ void ThinLine(long long x0, long long y0, long long x1, long long y1, std::uint3
     }
 }
 
+// A block copied between two surfaces: its corners on both, cut to both.
+struct block {
+    long long dx, dy, sx, sy, w, h;  // w or h 0 or less: nothing to copy
+};
+
+block Block(const kit_surface* dest, double xDest, double yDest, double width, double height,
+            const kit_surface* src, double xSrc, double ySrc) {
+    block b = {kit::Round(xDest), kit::Round(yDest), kit::Round(xSrc), kit::Round(ySrc), kit::Round(width),
+               kit::Round(height)};
+    long long cut = std::max({0LL, -b.dx, -b.sx});
+    b.dx += cut, b.sx += cut, b.w -= cut;
+    cut = std::max({0LL, -b.dy, -b.sy});
+    b.dy += cut, b.sy += cut, b.h -= cut;
+    b.w = std::min({b.w, dest->width - b.dx, src->width - b.sx});
+    b.h = std::min({b.h, dest->height - b.dy, src->height - b.sy});
+    return b;
+}
+
 }  // namespace
 
 namespace kit {
@@ -316,18 +334,10 @@ bool txBitBlt(HDC dest, double xDest, double yDest, double width, double height,
         return false;
     }
     if (rOp != SRCCOPY || !Finite({xDest, yDest, width, height, xSrc, ySrc})) return false;
-    long long dx = kit::Round(xDest), dy = kit::Round(yDest), w = kit::Round(width), h = kit::Round(height);
-    long long sx = kit::Round(xSrc), sy = kit::Round(ySrc);
-    // Cut the block to both surfaces.
-    long long cut = std::max({0LL, -dx, -sx});
-    dx += cut, sx += cut, w -= cut;
-    cut = std::max({0LL, -dy, -sy});
-    dy += cut, sy += cut, h -= cut;
-    w = std::min({w, dest->width - dx, src->width - sx});
-    h = std::min({h, dest->height - dy, src->height - sy});
-    if (w <= 0 || h <= 0) return true;
-    for (long long y = 0; y < h; y++)
-        std::copy_n(src->pixels + (sy + y) * src->stride + sx, w, dest->pixels + (dy + y) * dest->stride + dx);
+    block b = Block(dest, xDest, yDest, width, height, src, xSrc, ySrc);
+    for (long long y = 0; y < b.h; y++)
+        std::copy_n(src->pixels + (b.sy + y) * src->stride + b.sx, b.w,
+                    dest->pixels + (b.dy + y) * dest->stride + b.dx);
     return true;
 }
 
@@ -341,18 +351,11 @@ bool txAlphaBlend(HDC dest, double xDest, double yDest, double width, double hei
     if (!Finite({xDest, yDest, width, height, xSrc, ySrc})) return false;
     std::uint32_t a = kit::ConstantAlpha(alpha);
     if (a == 0) return true;  // adds nothing and keeps every destination pixel
-    long long dx = kit::Round(xDest), dy = kit::Round(yDest), w = kit::Round(width), h = kit::Round(height);
-    long long sx = kit::Round(xSrc), sy = kit::Round(ySrc);
-    long long cut = std::max({0LL, -dx, -sx});
-    dx += cut, sx += cut, w -= cut;
-    cut = std::max({0LL, -dy, -sy});
-    dy += cut, sy += cut, h -= cut;
-    w = std::min({w, dest->width - dx, src->width - sx});
-    h = std::min({h, dest->height - dy, src->height - sy});
-    for (long long y = 0; y < h; y++) {
-        const std::uint32_t* s = src->pixels + (sy + y) * src->stride + sx;
-        std::uint32_t* d = dest->pixels + (dy + y) * dest->stride + dx;
-        for (long long x = 0; x < w; x++) d[x] = kit::BlendPixel(s[x], d[x], a);
+    block b = Block(dest, xDest, yDest, width, height, src, xSrc, ySrc);
+    for (long long y = 0; y < b.h; y++) {
+        const std::uint32_t* s = src->pixels + (b.sy + y) * src->stride + b.sx;
+        std::uint32_t* d = dest->pixels + (b.dy + y) * dest->stride + b.dx;
+        for (long long x = 0; x < b.w; x++) d[x] = kit::BlendPixel(s[x], d[x], a);
     }
     return true;
 }

@@ -109,6 +109,19 @@ TEST_F(KitCanvas, ThinLineLeavesOutItsLastPoint) {
     EXPECT_EQ(At(20, 5), kBlack);
 }
 
+TEST_F(KitCanvas, BlocksAreCutToBothSurfaces) {
+    HDC picture = txLoadImage(GAS_BUILD_DIR "/Pictures/r.bmp");
+    ASSERT_NE(picture, nullptr);
+    const std::uint32_t corner = picture->pixels[1 * picture->stride + 1];
+    EXPECT_TRUE(txBitBlt(txDC(), -1, -1, 5000, 5000, picture, 0, 0));
+    EXPECT_EQ(At(0, 0), corner);
+    EXPECT_TRUE(txBitBlt(txDC(), 190, 95, 50, 50, picture, 715, 1070));
+    EXPECT_EQ(At(194, 99), picture->pixels[1074 * picture->stride + 719]);
+    EXPECT_TRUE(txAlphaBlend(txDC(), 5000, -5000, 10, 10, picture, 0, 0, 1));
+    txDeleteDC(picture);
+    EXPECT_FALSE(txBitBlt(txDC(), 0, 0, 10, 10, picture)) << "a released picture is not drawn";
+}
+
 TEST(KitBlend, ConstantAlphaFromHeat) {
     struct {
         double heat;
