@@ -167,4 +167,4 @@ POINT txMousePos();
 unsigned txMouseButtons();
 
 // A modal message box with an OK button; texts in Windows-1251.
-int txMessageBox(const char* text, const char* header = "TXLib", unsigned flags = 0);
+int txMessageBox(const char* text, const char* header = "gas", unsigned flags = 0);
