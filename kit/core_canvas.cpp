@@ -140,9 +140,53 @@ block Block(const kit_surface* dest, double xDest, double yDest, double width, d
     return b;
 }
 
+void BlendBlock(kit_surface* dest, const kit_surface* src, const block& b, std::uint32_t a) {
+    for (long long y = 0; y < b.h; y++) {
+        const std::uint32_t* s = src->pixels + (b.sy + y) * src->stride + b.sx;
+        std::uint32_t* d = dest->pixels + (b.dy + y) * dest->stride + b.dx;
+        for (long long x = 0; x < b.w; x++) d[x] = kit::BlendPixel(s[x], d[x], a);
+    }
+}
+
+// The last blend, remembered: the program blends the same picture with the same
+// weight over the same freshly copied background frame after frame, so a blend
+// whose destination block is what it was last time gives what it gave then.
+struct blend_memo_t {
+    const kit_surface* src = nullptr;
+    std::uint32_t a = 0;
+    block b{};
+    std::vector<std::uint32_t> before;  // the destination block before the blend, row after row
+    std::vector<std::uint32_t> after;   // and after it
+};
+
+blend_memo_t memo;
+
+bool SameBlock(const block& x, const block& y) {
+    return x.dx == y.dx && x.dy == y.dy && x.sx == y.sx && x.sy == y.sy && x.w == y.w && x.h == y.h;
+}
+
+// Copies the destination block out to `rows`, or back from it.
+void SaveBlock(const kit_surface* dest, const block& b, std::vector<std::uint32_t>& rows) {
+    rows.resize(static_cast<std::size_t>(b.w) * b.h);
+    for (long long y = 0; y < b.h; y++)
+        std::copy_n(dest->pixels + (b.dy + y) * dest->stride + b.dx, b.w, rows.data() + y * b.w);
+}
+
+bool BlockEquals(const kit_surface* dest, const block& b, const std::vector<std::uint32_t>& rows) {
+    for (long long y = 0; y < b.h; y++)
+        if (!std::equal(rows.data() + y * b.w, rows.data() + (y + 1) * b.w,
+                        dest->pixels + (b.dy + y) * dest->stride + b.dx))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 namespace kit {
+
+void ForgetBlend(const kit_surface* src) {
+    if (memo.src == src) memo = blend_memo_t{};
+}
 
 std::mutex& CanvasLock() {
     static std::mutex lock;
@@ -334,6 +378,7 @@ bool txBitBlt(HDC dest, double xDest, double yDest, double width, double height,
         return false;
     }
     if (rOp != SRCCOPY || !Finite({xDest, yDest, width, height, xSrc, ySrc})) return false;
+    if (dest != &canvas) memo = blend_memo_t{};  // a picture's pixels change
     block b = Block(dest, xDest, yDest, width, height, src, xSrc, ySrc);
     for (long long y = 0; y < b.h; y++)
         std::copy_n(src->pixels + (b.sy + y) * src->stride + b.sx, b.w,
@@ -352,10 +397,23 @@ bool txAlphaBlend(HDC dest, double xDest, double yDest, double width, double hei
     std::uint32_t a = kit::ConstantAlpha(alpha);
     if (a == 0) return true;  // adds nothing and keeps every destination pixel
     block b = Block(dest, xDest, yDest, width, height, src, xSrc, ySrc);
-    for (long long y = 0; y < b.h; y++) {
-        const std::uint32_t* s = src->pixels + (b.sy + y) * src->stride + b.sx;
-        std::uint32_t* d = dest->pixels + (b.dy + y) * dest->stride + b.dx;
-        for (long long x = 0; x < b.w; x++) d[x] = kit::BlendPixel(s[x], d[x], a);
+    if (b.w <= 0 || b.h <= 0) return true;
+    // Only a picture that nothing draws on gives the same blend for the same destination.
+    if (dest != &canvas || src == &canvas) {
+        memo = blend_memo_t{};
+        BlendBlock(dest, src, b, a);
+        return true;
     }
+    if (memo.src == src && memo.a == a && SameBlock(memo.b, b) && BlockEquals(dest, b, memo.before)) {
+        for (long long y = 0; y < b.h; y++)
+            std::copy_n(memo.after.data() + y * b.w, b.w, dest->pixels + (b.dy + y) * dest->stride + b.dx);
+        return true;
+    }
+    memo.src = src;
+    memo.a = a;
+    memo.b = b;
+    SaveBlock(dest, b, memo.before);
+    BlendBlock(dest, src, b, a);
+    SaveBlock(dest, b, memo.after);
     return true;
 }

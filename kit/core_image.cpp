@@ -171,6 +171,7 @@ bool txDeleteDC(HDC dc) {
     }
     // Drawing operations hold the canvas lock while they read a picture.
     std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    kit::ForgetBlend(dc);
     dc->store = {};
     dc->pixels = nullptr;
     dc->width = dc->height = 0;

@@ -89,6 +89,8 @@ void FreeReleasedPictures();
 
 // The constant alpha of a blend: the weight clamped to [0, 1], times 255, rounded.
 std::uint32_t ConstantAlpha(double weight);
+// Forgets the remembered blend of a picture that is being released.
+void ForgetBlend(const kit_surface* src);
 // One pixel of a blend of premultiplied `src` over `dst` with constant alpha a:
 // each channel src·a/255 + dst·(1 − α·a/65025), rounded to the nearest.
 inline std::uint32_t BlendPixel(std::uint32_t src, std::uint32_t dst, std::uint32_t a) {

@@ -122,6 +122,28 @@ TEST_F(KitCanvas, BlocksAreCutToBothSurfaces) {
     EXPECT_FALSE(txBitBlt(txDC(), 0, 0, 10, 10, picture)) << "a released picture is not drawn";
 }
 
+TEST_F(KitCanvas, RepeatedBlendsFollowTheFormulaOverWhateverLiesBeneath) {
+    HDC picture = txLoadImage(GAS_BUILD_DIR "/Pictures/r.bmp");
+    ASSERT_NE(picture, nullptr);
+    auto expectBlendOver = [&](COLORREF under, double weight) {
+        txSetFillColor(under);
+        txClear();
+        EXPECT_TRUE(txAlphaBlend(txDC(), 0, 0, 200, 100, picture, 20, 120, weight));
+        const std::uint32_t a = kit::ConstantAlpha(weight);
+        for (int y = 0; y < 100; y += 9)
+            for (int x = 0; x < 200; x += 7)
+                ASSERT_EQ(At(x, y), kit::BlendPixel(picture->pixels[(120 + y) * picture->stride + 20 + x],
+                                                    kit::Pixel(under), a))
+                    << x << "," << y << " over " << under << " at " << weight;
+    };
+    expectBlendOver(0x102030, 0.5);
+    expectBlendOver(0x102030, 0.5);  // the same again
+    expectBlendOver(0x405060, 0.5);  // another destination
+    expectBlendOver(0x405060, 0.75);  // another weight
+    expectBlendOver(0x102030, 0.5);
+    txDeleteDC(picture);
+}
+
 TEST(KitBlend, ConstantAlphaFromHeat) {
     struct {
         double heat;
