@@ -56,21 +56,41 @@ bool Ready(const char* operation) {
     return false;
 }
 
-// The horizontal extent [x0, x1) of the ellipse inscribed in the box, in the
-// pixel row y, with the box shrunk by `inset` pixels on every side; false
-// when the row misses it.
-bool EllipseSpan(box b, double inset, long long y, long long& x0, long long& x1) {
-    double a = (b.x1 - b.x0) / 2.0 - inset;
-    double r = (b.y1 - b.y0) / 2.0 - inset;
+// The horizontal extent [x0, x1) of the ellipse inscribed in a w × h box,
+// shrunk by `inset` pixels on every side, in the box's pixel row `row`,
+// relative to the box's left edge; false when the row misses it. Relative, so
+// that a shape looks the same wherever it stands.
+bool EllipseSpan(long long w, long long h, double inset, long long row, long long& x0, long long& x1) {
+    double a = w / 2.0 - inset;
+    double r = h / 2.0 - inset;
     if (a <= 0 || r <= 0) return false;
-    double cx = (b.x0 + b.x1) / 2.0;
-    double cy = (b.y0 + b.y1) / 2.0;
-    double dy = (y + 0.5 - cy) / r;
+    double dy = (row + 0.5 - h / 2.0) / r;
     if (dy * dy > 1) return false;
     double half = a * std::sqrt(1 - dy * dy);
-    x0 = static_cast<long long>(std::ceil(cx - half - 0.5));
-    x1 = static_cast<long long>(std::floor(cx + half - 0.5)) + 1;
+    x0 = static_cast<long long>(std::ceil(w / 2.0 - half - 0.5));
+    x1 = static_cast<long long>(std::floor(w / 2.0 + half - 0.5)) + 1;
     return x0 < x1;
+}
+
+// The spans of a filled ellipse, row by row, for the small boxes that balls
+// use: worked out once per size instead of once per ball and frame.
+struct span_t {
+    int x0, x1;  // x1 <= x0: the row misses the ellipse
+};
+constexpr int kCachedSide = 64;
+
+const std::vector<span_t>& CachedSpans(int w, int h) {
+    static std::vector<span_t> cache[kCachedSide + 1][kCachedSide + 1];
+    std::vector<span_t>& spans = cache[w][h];
+    if (spans.empty()) {
+        spans.resize(h);
+        for (int row = 0; row < h; row++) {
+            long long x0 = 0, x1 = 0;
+            if (!EllipseSpan(w, h, 0, row, x0, x1)) x0 = x1 = 0;
+            spans[row] = {static_cast<int>(x0), static_cast<int>(x1)};
+        }
+    }
+    return spans;
 }
 
 // A cairo context on the canvas for aliased lines and polygons.
@@ -306,15 +326,27 @@ bool txEllipse(double x0, double y0, double x1, double y1) {
     std::uint32_t fillPx = kit::Pixel(fillColor), penPx = kit::Pixel(penColor);
     // With the pen and the fill alike (every ball) the ring need not be told apart.
     bool ring = pen && !(fill && fillPx == penPx);
+    const long long w = b.x1 - b.x0, h = b.y1 - b.y0;
+    if (!ring && w > 0 && h > 0 && w <= kCachedSide && h <= kCachedSide) {
+        if (!fill && !pen) return true;
+        const std::vector<span_t>& spans = CachedSpans(static_cast<int>(w), static_cast<int>(h));
+        for (long long y = rows.y0; y < rows.y1; y++) {
+            const span_t& span = spans[y - b.y0];
+            if (span.x0 < span.x1) FillSpan(y, b.x0 + span.x0, b.x0 + span.x1, fill ? fillPx : penPx);
+        }
+        return true;
+    }
     for (long long y = rows.y0; y < rows.y1; y++) {
         long long ox0, ox1;
-        if (!EllipseSpan(b, 0, y, ox0, ox1)) continue;
+        if (!EllipseSpan(w, h, 0, y - b.y0, ox0, ox1)) continue;
+        ox0 += b.x0, ox1 += b.x0;
         if (!ring) {
             if (fill || pen) FillSpan(y, ox0, ox1, fill ? fillPx : penPx);
             continue;
         }
         long long ix0, ix1;
-        if (EllipseSpan(b, double(penWidth), y, ix0, ix1)) {
+        if (EllipseSpan(w, h, double(penWidth), y - b.y0, ix0, ix1)) {
+            ix0 += b.x0, ix1 += b.x0;
             if (fill) FillSpan(y, ix0, ix1, fillPx);
             FillSpan(y, ox0, ix0, penPx);
             FillSpan(y, ix1, ox1, penPx);

@@ -69,6 +69,24 @@ TEST_F(KitCanvas, EllipseFillsItsRoundedBox) {
     }
 }
 
+TEST_F(KitCanvas, EllipseOutlineInItsPenAroundTheFill) {
+    txSetColor(0x0000FF, 2);
+    txSetFillColor(0x00FF00);
+    txEllipse(100, 20, 180, 80);  // the same box as far as a ball's can be
+    EXPECT_EQ(At(100, 50), kit::Pixel(0x0000FF));
+    EXPECT_EQ(At(101, 50), kit::Pixel(0x0000FF));
+    EXPECT_EQ(At(102, 50), kit::Pixel(0x00FF00));
+    EXPECT_EQ(At(140, 50), kit::Pixel(0x00FF00));
+    EXPECT_EQ(At(179, 50), kit::Pixel(0x0000FF));
+    EXPECT_EQ(At(180, 50), kBlack);
+    EXPECT_EQ(At(140, 20), kit::Pixel(0x0000FF));
+    txSetFillColor(TX_TRANSPARENT);
+    txSetColor(0xFFFFFF, 1);
+    txEllipse(10, 10, 30, 30);
+    EXPECT_EQ(At(10, 20), kit::Pixel(0xFFFFFF));
+    EXPECT_EQ(At(20, 20), kBlack) << "no fill inside the outline";
+}
+
 TEST_F(KitCanvas, RectangleRoundsMinusTwoAndAHalfUp) {
     txSetColor(TX_TRANSPARENT);
     txSetFillColor(0x0000FF);
