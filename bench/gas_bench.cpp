@@ -99,6 +99,19 @@ void Background(benchmark::State& state) {
 }
 BENCHMARK(Background)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 
+// The balloon's weight changing in every frame, so that no blend can be reused.
+void BackgroundWarming(benchmark::State& state) {
+    screen on;
+    pictures_t pictures;
+    pictures.background = txLoadImage(GAS_BUILD_DIR "/Pictures/background.bmp");
+    pictures.balloon = txLoadImage(GAS_BUILD_DIR "/Pictures/r.bmp");
+    int step = 0;
+    for (auto _ : state) DrawBackground(pictures, 0.2 + 0.01 * (step++ % 50));
+    txDeleteDC(pictures.background);
+    txDeleteDC(pictures.balloon);
+}
+BENCHMARK(BackgroundWarming)->Unit(benchmark::kMillisecond);
+
 void PresentFrame(benchmark::State& state) {
     screen on;
     for (auto _ : state) txSleep(0);
