@@ -87,28 +87,33 @@ void DrawBalls(benchmark::State& state) {
 }
 BENCHMARK(DrawBalls)->Arg(400)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The program's two pictures, loaded for a benchmark and released after it.
+struct loaded_pictures {
+    pictures_t pictures;
+    loaded_pictures() {
+        pictures.background = txLoadImage(GAS_BUILD_DIR "/Pictures/background.bmp");
+        pictures.balloon = txLoadImage(GAS_BUILD_DIR "/Pictures/r.bmp");
+    }
+    ~loaded_pictures() {
+        txDeleteDC(pictures.background);
+        txDeleteDC(pictures.balloon);
+    }
+};
+
 void Background(benchmark::State& state) {
     screen on;
-    pictures_t pictures;
-    pictures.background = txLoadImage(GAS_BUILD_DIR "/Pictures/background.bmp");
-    pictures.balloon = txLoadImage(GAS_BUILD_DIR "/Pictures/r.bmp");
+    loaded_pictures loaded;
     const double heat = static_cast<double>(state.range(0)) / 100;
-    for (auto _ : state) DrawBackground(pictures, heat);
-    txDeleteDC(pictures.background);
-    txDeleteDC(pictures.balloon);
+    for (auto _ : state) DrawBackground(loaded.pictures, heat);
 }
 BENCHMARK(Background)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 
 // The balloon's weight changing in every frame, so that no blend can be reused.
 void BackgroundWarming(benchmark::State& state) {
     screen on;
-    pictures_t pictures;
-    pictures.background = txLoadImage(GAS_BUILD_DIR "/Pictures/background.bmp");
-    pictures.balloon = txLoadImage(GAS_BUILD_DIR "/Pictures/r.bmp");
+    loaded_pictures loaded;
     int step = 0;
-    for (auto _ : state) DrawBackground(pictures, 0.2 + 0.01 * (step++ % 50));
-    txDeleteDC(pictures.background);
-    txDeleteDC(pictures.balloon);
+    for (auto _ : state) DrawBackground(loaded.pictures, 0.2 + 0.01 * (step++ % 50));
 }
 BENCHMARK(BackgroundWarming)->Unit(benchmark::kMillisecond);
 

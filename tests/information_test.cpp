@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -16,10 +18,6 @@
 #include "kit/internal.h"
 
 namespace {
-
-std::string Utf8(const char8_t* s) {
-    return reinterpret_cast<const char*>(s);
-}
 
 // The panel's 16 texts for these counts and this newest row; every other
 // slot and row holds values the panel must not show.

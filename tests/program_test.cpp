@@ -8,14 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "utf8.h"
+
 #include "app/help.h"
 #include "program_run.h"
 
 namespace {
-
-std::string Utf8(const char8_t* s) {
-    return reinterpret_cast<const char*>(s);
-}
 
 const std::string kHelpUtf8 = Utf8(
     u8"Справка\n"

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "utf8.h"
+
 #include "kit/headless.h"
 #include "kit/internal.h"
 #include "view/cross.h"
@@ -114,10 +116,6 @@ TEST_F(Screen, CrossHitBoxAndButtons) {
         EXPECT_EQ(Krest(Window), c.goesOn) << c.x << "," << c.y << " buttons " << c.buttons;
         EXPECT_EQ(At(500, 500), c.goesOn ? kit::Pixel(0x00FF00) : 0xFF000000u) << "black after a closing click";
     }
-}
-
-std::string Utf8(const char8_t* s) {
-    return reinterpret_cast<const char*>(s);
 }
 
 TEST_F(Screen, ErrorBoxTextAndExitFlag) {
