@@ -55,10 +55,14 @@ constexpr int VK_DOWN = 0x28;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_F1 = 0x70;
+constexpr int VK_F2 = 0x71;
+constexpr int VK_F5 = 0x74;
+constexpr int VK_F11 = 0x7A;
 constexpr int VK_LSHIFT = 0xA0;
 constexpr int VK_RSHIFT = 0xA1;
 constexpr int VK_LCONTROL = 0xA2;
 constexpr int VK_RCONTROL = 0xA3;
+constexpr int VK_OEM_PERIOD = 0xBE;  // the '.' key of the main block
 
 // Mouse key-state bits of txMouseButtons.
 constexpr unsigned MK_LBUTTON = 0x01;
