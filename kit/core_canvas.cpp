@@ -10,6 +10,10 @@
 
 #include "kit/internal.h"
 
+#ifndef __EMSCRIPTEN__
+#include <cairo.h>
+#endif
+
 namespace {
 
 kit_surface canvas;
@@ -93,10 +97,14 @@ const std::vector<span_t>& CachedSpans(int w, int h) {
     return spans;
 }
 
+#ifndef __EMSCRIPTEN__
 // A cairo context on the canvas for aliased lines and polygons.
 cairo_t* Cairo() {
-    cairo_surface_mark_dirty(canvas.cairo);
-    cairo_t* cr = cairo_create(canvas.cairo);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(canvas.pixels), CAIRO_FORMAT_ARGB32,
+                                            canvas.width, canvas.height, canvas.stride * 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_surface_destroy(surface);  // the context keeps it
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     return cr;
 }
@@ -106,9 +114,10 @@ void SetSource(cairo_t* cr, COLORREF c) {
 }
 
 void Done(cairo_t* cr) {
+    cairo_surface_flush(cairo_get_target(cr));
     cairo_destroy(cr);
-    cairo_surface_flush(canvas.cairo);
 }
+#endif
 
 // A thin line, pixel by pixel, without its last point as GDI draws it.
 void ThinLine(long long x0, long long y0, long long x1, long long y1, std::uint32_t px) {
@@ -219,19 +228,12 @@ kit_surface* Canvas() {
 
 void MakeCanvas(int width, int height) {
     std::lock_guard<std::mutex> hold(CanvasLock());
-    if (canvas.cairo) cairo_surface_destroy(canvas.cairo);
-    canvas.cairo = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     canvas.width = width;
     canvas.height = height;
-    canvas.stride = cairo_image_surface_get_stride(canvas.cairo) / 4;
-    canvas.pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(canvas.cairo));
-    canvasReady = cairo_surface_status(canvas.cairo) == CAIRO_STATUS_SUCCESS && canvas.pixels;
-    if (canvasReady) {
-        for (int y = 0; y < height; y++)
-            std::fill(canvas.pixels + y * canvas.stride, canvas.pixels + y * canvas.stride + width,
-                      0xFF000000u);
-        cairo_surface_mark_dirty(canvas.cairo);
-    }
+    canvas.stride = width;
+    canvas.store.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+    canvas.pixels = canvas.store.data();
+    canvasReady = true;
     penColor = 0xFFFFFF;
     penWidth = 1;
     fillColor = 0x000000;
@@ -239,7 +241,6 @@ void MakeCanvas(int width, int height) {
 
 void FreeCanvas() {
     std::lock_guard<std::mutex> hold(CanvasLock());
-    if (canvas.cairo) cairo_surface_destroy(canvas.cairo);
     canvas = kit_surface{};
     canvasReady = false;
 }
@@ -367,6 +368,14 @@ bool txLine(double x0, double y0, double x1, double y1) {
         ThinLine(ax, ay, bx, by, kit::Pixel(penColor));
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // A wide pen as parallel thin lines.
+    bool flat = std::llabs(bx - ax) >= std::llabs(by - ay);
+    for (long long d = -(penWidth - 1) / 2; d <= penWidth / 2; d++)
+        ThinLine(ax + (flat ? 0 : d), ay + (flat ? d : 0), bx + (flat ? 0 : d), by + (flat ? d : 0),
+                 kit::Pixel(penColor));
+    return true;
+#else
     // A wide pen has round ends, as GDI's geometric pen does.
     cairo_t* cr = Cairo();
     SetSource(cr, penColor);
@@ -377,12 +386,22 @@ bool txLine(double x0, double y0, double x1, double y1) {
     cairo_stroke(cr);
     Done(cr);
     return true;
+#endif
 }
 
 bool txPolygon(const POINT* points, int numPoints) {
     std::lock_guard<std::mutex> hold(kit::CanvasLock());
     if (!Ready("txPolygon")) return false;
     if (!points || numPoints < 2) return false;
+#ifdef __EMSCRIPTEN__
+    if (penColor != TX_TRANSPARENT)
+        for (int i = 0; i < numPoints; i++) {
+            const POINT& a = points[i];
+            const POINT& b = points[(i + 1) % numPoints];
+            ThinLine(a.x, a.y, b.x, b.y, kit::Pixel(penColor));
+        }
+    return true;
+#else
     cairo_t* cr = Cairo();
     cairo_move_to(cr, double(points[0].x) + 0.5, double(points[0].y) + 0.5);
     for (int i = 1; i < numPoints; i++) cairo_line_to(cr, double(points[i].x) + 0.5, double(points[i].y) + 0.5);
@@ -400,6 +419,7 @@ bool txPolygon(const POINT* points, int numPoints) {
     cairo_new_path(cr);
     Done(cr);
     return true;
+#endif
 }
 
 bool txBitBlt(HDC dest, double xDest, double yDest, double width, double height, HDC src, double xSrc,

@@ -1,7 +1,5 @@
 // The console: the program's standard output, captured into rows and columns
 // like a console window, and drawn over the window at every repaint.
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -9,6 +7,14 @@
 #include <string>
 
 #include "kit/internal.h"
+#include "kit/text_engine.h"
+
+#ifdef __EMSCRIPTEN__
+// The page's standard output reaches the kit through the page: the bytes
+// written since the last call, at most `capacity` of them.
+extern "C" int kit_web_console_take(char* buffer, int capacity);
+extern "C" void kit_web_console_capture(int on);
+#endif
 
 namespace {
 
@@ -20,8 +26,12 @@ constexpr double kRowPixels = 22;
 std::mutex lock;
 std::deque<std::string> rows(1);  // the last one holds the cursor
 int column = 0;
+#ifdef __EMSCRIPTEN__
+bool capturing = false;
+#else
 FILE* captured = nullptr;
 FILE* original = nullptr;
+#endif
 
 void NewRow() {
     rows.emplace_back();
@@ -52,9 +62,73 @@ ssize_t Write(void*, const char* data, size_t size) {
     return static_cast<ssize_t>(size);
 }
 
+// The console's face: a bold fixed-width face, rows 22 pixels apart.
+kit::text::font_t ConsoleFont() {
+    kit::text::font_t f;
+    f.family = "Liberation Mono";
+    f.cellHeight = 19.5;
+    f.weight = FW_BOLD;
+    return f;
+}
+
+// The coverage's rightmost column in use, plus one; 0 for an empty mask.
+int InkWidth(const kit::text::mask_t& m) {
+    int widest = 0;
+    for (int y = 0; y < m.height; y++)
+        for (int x = m.width - 1; x >= widest; x--)
+            if (m.coverage[std::size_t(y) * m.width + x]) {
+                widest = x + 1;
+                break;
+            }
+    return widest;
+}
+
+// A rectangle of one colour blended over the pixels with a constant alpha in 0..255.
+void Shade(std::uint32_t* pixels, int width, int height, int x0, int y0, int x1, int y1, std::uint32_t rgb,
+           std::uint32_t alpha) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width), y1 = std::min(y1, height);
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) {
+            std::uint32_t& d = pixels[std::size_t(y) * width + x];
+            std::uint32_t out = d & 0xFF000000u;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const std::uint32_t v =
+                    (((rgb >> shift) & 0xFF) * alpha + ((d >> shift) & 0xFF) * (255 - alpha) + 127) / 255;
+                out |= v << shift;
+            }
+            d = out;
+        }
+}
+
 }  // namespace
 
 namespace kit {
+
+#ifdef __EMSCRIPTEN__
+
+void ConsoleAttach() {
+    if (capturing) return;
+    std::fflush(stdout);
+    kit_web_console_capture(1);
+    capturing = true;
+}
+
+void ConsoleDetach() {
+    if (!capturing) return;
+    ConsoleFlush();
+    kit_web_console_capture(0);
+    capturing = false;
+}
+
+void ConsoleFlush() {
+    if (!capturing) return;
+    std::fflush(stdout);
+    char buffer[4096];
+    int n;
+    while ((n = kit_web_console_take(buffer, sizeof buffer)) > 0) Write(nullptr, buffer, static_cast<size_t>(n));
+}
+
+#else
 
 void ConsoleAttach() {
     if (captured) return;
@@ -78,6 +152,8 @@ void ConsoleFlush() {
     if (captured) std::fflush(captured);
 }
 
+#endif
+
 void ConsoleReset() {
     std::lock_guard<std::mutex> hold(lock);
     rows.assign(1, std::string());
@@ -93,51 +169,47 @@ std::vector<std::string> ConsoleVisibleRows() {
     return visible;
 }
 
-void ConsoleDraw(cairo_t* cr) {
+void ConsoleDraw(std::uint32_t* pixels, int width, int height) {
     std::vector<std::string> visible = ConsoleVisibleRows();
     bool any = _txConsole_IsBlinking;
     for (const std::string& r : visible) any = any || r.find_first_not_of(' ') != std::string::npos;
     if (!any) return;
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* d = pango_font_description_from_string("Liberation Mono");
-    pango_font_description_set_absolute_size(d, 17 * PANGO_SCALE);
-    pango_font_description_set_weight(d, PANGO_WEIGHT_BOLD);
-    pango_layout_set_font_description(layout, d);
-    pango_font_description_free(d);
-    // A dim plate under the rows in use keeps the text readable over any picture.
-    double widest = 0;
-    int lastRow = -1;
+    const kit::text::font_t font = ConsoleFont();
+    const int rowBox = static_cast<int>(kRowPixels) + 6;
+    const int rowWidth = std::clamp(width - 12, 1, 1000);
+    // The rows' masks first: a dim plate under the rows in use keeps the text
+    // readable over any picture.
+    // The masks stay in the text cache while the rows are drawn: the few rows
+    // are its newest entries.
+    std::vector<const kit::text::mask_t*> masks(visible.size(), nullptr);
+    int widest = 0, lastRow = -1;
     for (size_t i = 0; i < visible.size(); i++) {
-        std::string text = Utf8FromCp1251(visible[i].c_str());
-        if (text.find_first_not_of(' ') == std::string::npos) continue;
-        pango_layout_set_text(layout, text.c_str(), -1);
-        int w, h;
-        pango_layout_get_pixel_size(layout, &w, &h);
-        widest = std::max(widest, double(w));
+        if (visible[i].find_first_not_of(' ') == std::string::npos) continue;
+        masks[i] = &kit::text::RenderCached(font, Utf8FromCp1251(visible[i].c_str()), rowWidth, rowBox,
+                                           DT_LEFT | DT_SINGLELINE, {0, 0, rowWidth, rowBox});
+        widest = std::max(widest, InkWidth(*masks[i]));
         lastRow = static_cast<int>(i);
     }
-    if (lastRow >= 0) {
-        cairo_set_source_rgba(cr, 0.02, 0.03, 0.06, 0.72);
-        cairo_rectangle(cr, 0, 0, widest + 24, 8 + kRowPixels * (lastRow + 1) + 8);
-        cairo_fill(cr);
-    }
+    if (lastRow >= 0)
+        Shade(pixels, width, height, 0, 0, widest + 24, static_cast<int>(8 + kRowPixels * (lastRow + 1) + 8),
+              0x05080F, 184);
     for (size_t i = 0; i < visible.size(); i++) {
-        std::string text = Utf8FromCp1251(visible[i].c_str());
-        if (text.find_first_not_of(' ') == std::string::npos) continue;
-        pango_layout_set_text(layout, text.c_str(), -1);
-        double y = 8 + kRowPixels * double(i);
-        cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
-        cairo_move_to(cr, 12, y);
-        pango_cairo_show_layout(cr, layout);
+        if (!masks[i]) continue;
+        const kit::text::mask_t& m = *masks[i];
+        const long long top = static_cast<long long>(8 + kRowPixels * double(i));
+        if (m.width == 0 || top + m.height > height || 12 + m.width > width) continue;
+        kit::text::Blend(pixels, width, m, 12, top, 0xE6E6E6);
     }
     if (_txConsole_IsBlinking) {
-        std::lock_guard<std::mutex> hold(lock);
-        int row = static_cast<int>(std::min<size_t>(rows.size(), kRows)) - 1;
-        cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-        cairo_rectangle(cr, 8.5 + column * 10.2, 8 + kRowPixels * (row + 1) - 4, 10, 2);
-        cairo_fill(cr);
+        int row, col;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            row = static_cast<int>(std::min<size_t>(rows.size(), kRows)) - 1;
+            col = column;
+        }
+        const int x = static_cast<int>(8.5 + col * 10.2), y = static_cast<int>(8 + kRowPixels * (row + 1) - 4);
+        Shade(pixels, width, height, x, y, x + 10, y + 2, 0xD9D9D9, 255);
     }
-    g_object_unref(layout);
 }
 
 }  // namespace kit

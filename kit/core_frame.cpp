@@ -54,16 +54,9 @@ void ComposeFrame(std::vector<std::uint32_t>& out, int& width, int& height) {
     width = canvas->width;
     height = canvas->height;
     out.resize(static_cast<std::size_t>(width) * height);
-    cairo_surface_flush(canvas->cairo);
     for (int y = 0; y < height; y++)
         std::copy_n(canvas->pixels + std::size_t(y) * canvas->stride, width, out.data() + std::size_t(y) * width);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(out.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
-    cairo_t* cr = cairo_create(surface);
-    ConsoleDraw(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
+    ConsoleDraw(out.data(), width, height);
 }
 
 }  // namespace kit

@@ -2,8 +2,6 @@
 // Nothing of the program includes this.
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -11,15 +9,14 @@
 
 #include "kit/tx.h"
 
-// A drawing surface: premultiplied ARGB32 pixels, as cairo keeps them.
+// A drawing surface: premultiplied ARGB32 pixels (0xAARRGGBB in native order).
 struct kit_surface {
     int width = 0;
     int height = 0;
     int stride = 0;                  // in pixels
-    std::uint32_t* pixels = nullptr;  // points into `store` or into `cairo`'s data
+    std::uint32_t* pixels = nullptr;  // points into `store`
     std::vector<std::uint32_t> store;
-    cairo_surface_t* cairo = nullptr;  // only the canvas has one
-    std::string name;                  // the file a picture came from
+    std::string name;  // the file a picture came from
 };
 
 namespace kit {
@@ -71,8 +68,8 @@ void ConsoleFlush();
 void ConsoleReset();
 // The rows visible in the console's window, Windows-1251 bytes, top first.
 std::vector<std::string> ConsoleVisibleRows();
-// Draws the visible rows over a cairo surface.
-void ConsoleDraw(cairo_t* cr);
+// Draws the visible rows over a frame of packed pixels.
+void ConsoleDraw(std::uint32_t* pixels, int width, int height);
 
 // Windows-1251 bytes to UTF-8.
 std::string Utf8FromCp1251(const char* text);

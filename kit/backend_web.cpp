@@ -1,0 +1,90 @@
+// The page backend: the program in a browser page, built with emscripten.
+// The page (web/) owns the HTML canvas, the keyboard and mouse events, the
+// message dialog and the pacing of frames; the kit reaches it through a few
+// imports. MAIN's loop stays blocking: the waiting imports suspend the
+// program (asyncify) until the browser's next animation frame, or until OK.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/internal.h"
+
+extern "C" {
+// Shows a frame of RGBA bytes in the page's canvas.
+void kit_web_present(const std::uint8_t* rgba, int width, int height);
+// Returns at the browser's next animation frame (frames at most 60 per second).
+void kit_web_wait_frame();
+// Shows the message dialog and returns when it is closed.
+void kit_web_message_box(const char* utf8Text, const char* utf8Caption);
+// Tells the page that the program has ended.
+void kit_web_ended();
+}
+
+namespace {
+
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+
+std::vector<std::uint8_t> rgba;
+
+}  // namespace
+
+namespace kit {
+
+screen_size BackendScreen() {
+    return {kScreenWidth, kScreenHeight};
+}
+
+bool BackendOpenWindow(int, int, bool, bool) {
+    return true;
+}
+
+void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height) {
+    const std::size_t n = static_cast<std::size_t>(width) * height;
+    rgba.resize(n * 4);
+    // The canvas's pixels are 0xAARRGGBB words; the page wants R, G, B, A bytes.
+    std::uint32_t* out = reinterpret_cast<std::uint32_t*>(rgba.data());
+    for (std::size_t i = 0; i < n; i++) {
+        const std::uint32_t p = frame[i];
+        out[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+    kit_web_present(rgba.data(), width, height);
+}
+
+void BackendSleep(double) {
+    kit_web_wait_frame();
+}
+
+void BackendMessageBox(const std::string& utf8Text, const std::string& utf8Caption) {
+    kit_web_message_box(utf8Text.c_str(), utf8Caption.c_str());
+}
+
+void BackendShutdown() {
+    kit_web_ended();
+}
+
+}  // namespace kit
+
+// What the page calls when the user acts.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void kit_web_key(int virtualKey, int down) {
+    kit::SetKeyDown(virtualKey, down != 0);
+}
+
+// The page lost the focus: no key stays held.
+EMSCRIPTEN_KEEPALIVE void kit_web_release_keys() {
+    for (int vk = 1; vk < 256; vk++)
+        if (vk != VK_SHIFT && vk != VK_CONTROL && kit::KeyDown(vk)) kit::SetKeyDown(vk, false);
+}
+
+EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int x, int y, unsigned buttons) {
+    kit::SetMouse(x, y, buttons);
+}
+
+EMSCRIPTEN_KEEPALIVE void kit_web_close() {
+    kit::RequestClose();
+}
+
+}

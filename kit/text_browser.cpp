@@ -1,0 +1,35 @@
+// The page's text engine: the browser lays the text out and renders it on a
+// scratch canvas under the kit's placement rules (web/library_kit.js); the
+// coverage comes back as a mask. Where there is no browser (the recorder under
+// node) texts render empty.
+#include <emscripten.h>
+
+#include "kit/text_engine.h"
+
+extern "C" {
+int kit_web_face_exists(const char* name);
+void kit_web_text(const char* family, double cellHeight, double averageWidth, int weight, int italic, int underline,
+                  int strikeout, double angle, const char* utf8, int width, int height, unsigned format, int partX,
+                  int partY, int partWidth, int partHeight, std::uint8_t* coverage);
+}
+
+namespace kit::text {
+
+bool FaceExists(const char* name) {
+    return name && *name && kit_web_face_exists(name) != 0;
+}
+
+void Render(const font_t& font, const std::string& utf8, int width, int height, unsigned format, part_t part,
+            mask_t& out) {
+    out.x = part.x;
+    out.y = part.y;
+    out.width = part.width;
+    out.height = part.height;
+    out.coverage.assign(static_cast<std::size_t>(part.width) * part.height, 0);
+    if (width <= 0 || height <= 0 || part.width <= 0 || part.height <= 0) return;
+    kit_web_text(font.family.c_str(), font.cellHeight, font.averageWidth, font.weight, font.italic, font.underline,
+                 font.strikeout, font.angle, utf8.c_str(), width, height, format, part.x, part.y, part.width,
+                 part.height, out.coverage.data());
+}
+
+}  // namespace kit::text

@@ -1,0 +1,183 @@
+// The desktop text engine: faces found through fontconfig, text laid out by
+// Pango and rendered by cairo into a coverage mask.
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "kit/text_engine.h"
+
+namespace {
+
+using kit::text::font_t;
+
+PangoFontDescription* Describe(const font_t& f, double emPixels) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, f.family.c_str());
+    pango_font_description_set_absolute_size(d, emPixels * PANGO_SCALE);
+    pango_font_description_set_weight(d, static_cast<PangoWeight>(std::clamp(f.weight == 0 ? 400 : f.weight, 100, 1000)));
+    pango_font_description_set_style(d, f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return d;
+}
+
+// The average character width as a TrueType font of Windows records it: the
+// advance widths of the small letters and the blank, weighted by how often
+// they occur in English text (per 1000 letters).
+double WindowsAverageWidth(PangoLayout* layout) {
+    static const int weights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20,
+                                    56, 56, 17, 4,  49, 56,  71, 31, 10, 18, 3,  18, 2, 166};
+    double sum = 0;
+    for (int i = 0; i < 27; i++) {
+        const char letter[2] = {i < 26 ? static_cast<char>('a' + i) : ' ', 0};
+        pango_layout_set_text(layout, letter, 1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        sum += weights[i] * double(logical.width) / PANGO_SCALE;
+    }
+    return sum / 1000;
+}
+
+struct measure_t {
+    double emPixels;
+    double squeeze;
+};
+
+// The em size whose line (ascent + descent) fills the GDI cell height, and the
+// horizontal squeeze that gives the average character width asked for, as the
+// Windows font mapper does when a width is given. Kept per font: the table of
+// the information panel draws sixteen texts a frame in one font.
+measure_t Measure(PangoContext* context, const font_t& f) {
+    static std::string lastKey;
+    static measure_t last;
+    const std::string key = f.family + "/" + std::to_string(f.weight) + "/" + std::to_string(f.italic) + "/" +
+                            std::to_string(f.cellHeight) + "/" + std::to_string(f.averageWidth);
+    if (key == lastKey) return last;
+    const double probe = 100;
+    PangoFontDescription* d = Describe(f, probe);
+    PangoFontMetrics* m = pango_context_get_metrics(context, d, pango_language_from_string("ru"));
+    const double line = double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE;
+    pango_font_metrics_unref(m);
+    PangoLayout* probeLayout = pango_layout_new(context);
+    pango_layout_set_font_description(probeLayout, d);
+    const double average = WindowsAverageWidth(probeLayout);
+    g_object_unref(probeLayout);
+    pango_font_description_free(d);
+    measure_t result;
+    result.emPixels = line > 0 ? probe * f.cellHeight / line : f.cellHeight;
+    result.squeeze = 1;
+    if (f.averageWidth > 0 && average > 0) result.squeeze = f.averageWidth / (average * result.emPixels / probe);
+    lastKey = key;
+    last = result;
+    return result;
+}
+
+}  // namespace
+
+namespace kit::text {
+
+bool FaceExists(const char* name) {
+    if (!name || !*name) return false;
+    // fontconfig maps a missing family to another; a face exists when the match
+    // says so, either as the family itself or as one the family stands for.
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    if (!pattern) return false;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    bool found = false;
+    if (match) {
+        FcChar8* family = nullptr;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; i++)
+            for (int j = 0; !found; j++) {
+                FcChar8* wanted = nullptr;
+                if (FcPatternGetString(pattern, FC_FAMILY, j, &wanted) != FcResultMatch) break;
+                // The first families of the substituted pattern are the name
+                // itself and its metric-compatible stand-ins.
+                if (j > 2) break;
+                found = FcStrCmpIgnoreCase(family, wanted) == 0;
+            }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+void Render(const font_t& font, const std::string& utf8, int width, int height, unsigned format, part_t part,
+            mask_t& out) {
+    out.x = part.x;
+    out.y = part.y;
+    out.width = part.width;
+    out.height = part.height;
+    out.coverage.assign(static_cast<std::size_t>(part.width) * part.height, 0);
+    if (width <= 0 || height <= 0 || part.width <= 0 || part.height <= 0) return;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, part.width, part.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return;
+    }
+    cairo_t* cr = cairo_create(surface);
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoContext* context = pango_layout_get_context(layout);
+    const measure_t measure = Measure(context, font);
+    const double em = measure.emPixels, squeeze = measure.squeeze;
+    PangoFontDescription* d = Describe(font, em);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+
+    PangoAttrList* attrs = pango_attr_list_new();
+    if (font.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font.strikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+
+    pango_layout_set_text(layout, utf8.c_str(), -1);
+    // The layout works in unsqueezed units: its width is the box's, widened by the squeeze.
+    pango_layout_set_width(layout, int(width / squeeze * PANGO_SCALE));
+    if (format & DT_SINGLELINE) {
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+        if (format & DT_WORD_ELLIPSIS) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        else pango_layout_set_wrap(layout, PANGO_WRAP_CHAR), pango_layout_set_height(layout, 0);
+    } else if (format & DT_WORDBREAK) {
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        if (format & DT_WORD_ELLIPSIS) {
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            pango_layout_set_height(layout, int(height * PANGO_SCALE));
+        }
+    }
+    pango_layout_set_alignment(layout, (format & DT_CENTER) ? PANGO_ALIGN_CENTER
+                                       : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
+                                                             : PANGO_ALIGN_LEFT);
+    int inkW, textHeight;
+    pango_layout_get_pixel_size(layout, &inkW, &textHeight);
+    double y = 0;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER) y = (height - textHeight) / 2.0;
+        else if (format & DT_BOTTOM) y = height - textHeight;
+    }
+    // Glyphs on whole pixels, so that the text stays crisp.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_update_layout(cr, layout);
+
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_translate(cr, -part.x, std::floor(y + 0.5) - part.y);
+    if (font.angle != 0) cairo_rotate(cr, -font.angle * M_PI / 180.0);
+    cairo_scale(cr, squeeze, 1);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int row = 0; row < part.height; row++)
+        std::copy_n(data + std::size_t(row) * stride, part.width,
+                    out.coverage.data() + std::size_t(row) * part.width);
+    cairo_surface_destroy(surface);
+}
+
+}  // namespace kit::text
