@@ -1,0 +1,214 @@
+// The kit's imports in the page (and under node, for the recorder): frames,
+// pacing, the message dialog, the program's end, the console's bytes and
+// text rendered by the browser. The page itself (page.js) supplies
+// Module.page; without it (node) frames and dialogs go nowhere.
+mergeInto(LibraryManager.library, {
+  $kitText: {
+    canvas: null,
+    context: null,
+    measures: {},
+    // Windows' weights of the small letters and the blank in the average
+    // character width, per 1000 letters of English text.
+    weights: [64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56, 56, 17, 4, 49, 56, 71, 31, 10, 18, 3, 18, 2, 166],
+    available: function () {
+      return typeof OffscreenCanvas !== 'undefined' || typeof document !== 'undefined';
+    },
+    scratch: function (width, height) {
+      if (!kitText.canvas) {
+        kitText.canvas = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(width, height)
+                                                                : document.createElement('canvas');
+      }
+      const c = kitText.canvas;
+      if (c.width < width || c.height < height) {
+        c.width = Math.max(c.width, width);
+        c.height = Math.max(c.height, height);
+        kitText.context = null;
+      }
+      if (!kitText.context) kitText.context = c.getContext('2d', {willReadFrequently: true});
+      return kitText.context;
+    },
+    font: function (family, weight, italic, px) {
+      const generic = /mono/i.test(family) ? 'monospace' : 'sans-serif';
+      return (italic ? 'italic ' : '') + (weight > 0 ? Math.min(Math.max(weight, 100), 900) : 400) + ' ' + px +
+             'px "' + family.replace(/["\\]/g, '') + '", ' + generic;
+    },
+    // The em size whose line fills the cell height, the horizontal squeeze that
+    // gives the average character width asked for, and the line's ascent.
+    measure: function (ctx, family, weight, italic, cellHeight, averageWidth) {
+      const key = [family, weight, italic, cellHeight, averageWidth].join('/');
+      let m = kitText.measures[key];
+      if (m) return m;
+      const probe = 100;
+      ctx.font = kitText.font(family, weight, italic, probe);
+      const box = ctx.measureText('Hg');
+      const line = box.fontBoundingBoxAscent + box.fontBoundingBoxDescent;
+      let average = 0;
+      for (let i = 0; i < 27; i++)
+        average += kitText.weights[i] * ctx.measureText(i < 26 ? String.fromCharCode(97 + i) : ' ').width;
+      average /= 1000;
+      const em = line > 0 ? probe * cellHeight / line : cellHeight;
+      m = {
+        em: em,
+        squeeze: averageWidth > 0 && average > 0 ? averageWidth / (average * em / probe) : 1,
+        ascent: box.fontBoundingBoxAscent * em / probe,
+        line: line > 0 ? line * em / probe : cellHeight,
+      };
+      kitText.measures[key] = m;
+      return m;
+    },
+    // The lines of a text in a box `room` wide (unsqueezed units).
+    lines: function (ctx, text, room, format, boxLines) {
+      const SINGLELINE = 0x20, WORDBREAK = 0x10, ELLIPSIS = 0x40000;
+      const fits = (s) => ctx.measureText(s).width <= room;
+      const cut = (s) => {
+        if (fits(s)) return s;
+        const chars = Array.from(s);
+        while (chars.length > 0 && !fits(chars.join('') + '\u2026')) chars.pop();
+        return chars.join('') + '\u2026';
+      };
+      if (format & SINGLELINE) {
+        const one = text.replace(/[\r\n]+/g, ' ');
+        return [(format & ELLIPSIS) ? cut(one) : one];
+      }
+      const out = [];
+      for (const paragraph of text.split('\n')) {
+        if (!(format & WORDBREAK)) {
+          out.push(paragraph);
+          continue;
+        }
+        let line = '';
+        for (const word of paragraph.split(/(?<=\s)/)) {
+          if (line && !fits(line + word.trimEnd())) {
+            out.push(line.trimEnd());
+            line = '';
+          }
+          line += word;
+        }
+        out.push(line.trimEnd());
+      }
+      if ((format & ELLIPSIS) && out.length > boxLines) {
+        const kept = out.slice(0, Math.max(boxLines, 1));
+        kept[kept.length - 1] = cut(kept[kept.length - 1] + '\u2026');
+        return kept;
+      }
+      return out;
+    },
+  },
+
+  kit_web_face_exists__deps: ['$kitText'],
+  kit_web_face_exists: function (namePtr) {
+    if (!kitText.available()) return 1;
+    const name = UTF8ToString(namePtr);
+    const ctx = kitText.scratch(16, 16);
+    const sample = 'mmmmmmmmmmlliWW\u0416\u044f';
+    for (const generic of ['monospace', 'serif', 'sans-serif']) {
+      ctx.font = '72px ' + generic;
+      const plain = ctx.measureText(sample).width;
+      ctx.font = '72px "' + name.replace(/["\\]/g, '') + '", ' + generic;
+      if (ctx.measureText(sample).width !== plain) return 1;
+    }
+    return 0;
+  },
+
+  kit_web_text__deps: ['$kitText'],
+  kit_web_text: function (familyPtr, cellHeight, averageWidth, weight, italic, underline, strikeout, angle, textPtr,
+                          width, height, format, partX, partY, partWidth, partHeight, out) {
+    if (!kitText.available()) return;
+    const CENTER = 0x1, RIGHT = 0x2, VCENTER = 0x4, BOTTOM = 0x8, SINGLELINE = 0x20;
+    const family = UTF8ToString(familyPtr), text = UTF8ToString(textPtr);
+    const ctx = kitText.scratch(partWidth, partHeight);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, partWidth, partHeight);
+    const m = kitText.measure(ctx, family, weight, italic, cellHeight, averageWidth);
+    ctx.font = kitText.font(family, weight, italic, m.em);
+    ctx.textBaseline = 'alphabetic';
+    ctx.textAlign = 'left';
+    ctx.fillStyle = '#fff';
+    const room = width / m.squeeze;
+    const lines = kitText.lines(ctx, text, room, format, Math.floor(height / m.line));
+    const textHeight = lines.length * m.line;
+    let y = 0;
+    if (format & SINGLELINE) {
+      if (format & VCENTER) y = (height - textHeight) / 2;
+      else if (format & BOTTOM) y = height - textHeight;
+    }
+    y = Math.floor(y + 0.5);
+    ctx.beginPath();
+    ctx.rect(0, 0, partWidth, partHeight);
+    ctx.clip();
+    for (let i = 0; i < lines.length; i++) {
+      const w = ctx.measureText(lines[i]).width;
+      const x = (format & CENTER) ? (room - w) / 2 : (format & RIGHT) ? room - w : 0;
+      const a = -angle * Math.PI / 180;
+      // box → part, then the rotation about the box's corner, then the squeeze.
+      ctx.setTransform(1, 0, 0, 1, -partX, y - partY);
+      ctx.rotate(a);
+      ctx.scale(m.squeeze, 1);
+      const base = i * m.line + m.ascent;
+      ctx.fillText(lines[i], x, base);
+      const rule = Math.max(1, Math.round(m.em / 14));
+      if (underline) ctx.fillRect(x, base + rule, w, rule);
+      if (strikeout) ctx.fillRect(x, base - m.ascent * 0.3, w, rule);
+    }
+    const data = ctx.getImageData(0, 0, partWidth, partHeight).data;
+    const n = partWidth * partHeight;
+    for (let i = 0; i < n; i++) HEAPU8[out + i] = data[4 * i + 3];
+  },
+
+  // Standard output: while the kit captures it, the bytes wait here for the
+  // kit to take them; otherwise they go on to the usual output, line by line.
+  $kitConsole: {
+    capturing: false,
+    bytes: [],
+    line: [],
+    put: function (code) {
+      if (code === null) return;
+      if (kitConsole.capturing) {
+        kitConsole.bytes.push(code & 0xFF);
+      } else if (code === 10) {
+        out(UTF8ArrayToString(kitConsole.line, 0));
+        kitConsole.line = [];
+      } else {
+        kitConsole.line.push(code & 0xFF);
+      }
+    },
+  },
+  kit_web_console_capture__deps: ['$kitConsole'],
+  kit_web_console_capture__postset: 'Module["stdout"] = function (code) { kitConsole.put(code); };',
+  kit_web_console_capture: function (on) {
+    kitConsole.capturing = !!on;
+  },
+  kit_web_console_take__deps: ['$kitConsole'],
+  kit_web_console_take: function (buffer, capacity) {
+    const n = Math.min(capacity, kitConsole.bytes.length);
+    for (let i = 0; i < n; i++) HEAPU8[buffer + i] = kitConsole.bytes[i];
+    kitConsole.bytes.splice(0, n);
+    return n;
+  },
+
+  kit_web_present: function (rgba, width, height) {
+    if (Module.page) Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  },
+
+  kit_web_wait_frame: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      if (Module.page) Module.page.waitFrame(wakeUp);
+      else setTimeout(wakeUp, 0);
+    });
+  },
+
+  kit_web_message_box: function (text, caption) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      const t = UTF8ToString(text), c = UTF8ToString(caption);
+      if (Module.page) Module.page.messageBox(t, c, wakeUp);
+      else {
+        err(c + ': ' + t);
+        setTimeout(wakeUp, 0);
+      }
+    });
+  },
+
+  kit_web_ended: function () {
+    if (Module.page) Module.page.ended();
+  },
+});

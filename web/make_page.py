@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Writes a page of the program from web/gas.html, page.css and page.js.
+
+    make_page.py --out gas.html --script gas.js
+        the page for http: it loads gas.js (and gas.wasm) and fetches Pictures/.
+    make_page.py --out gas-single.html --inline gas-single.js --pictures DIR
+        one file for file://: the program inside, and the pictures of DIR
+        inside as gzip in base64.
+"""
+import argparse
+import base64
+import gzip
+import os
+
+here = os.path.dirname(os.path.abspath(__file__))
+parser = argparse.ArgumentParser()
+parser.add_argument("--out", required=True)
+parser.add_argument("--script")
+parser.add_argument("--inline")
+parser.add_argument("--pictures")
+args = parser.parse_args()
+
+
+def read(name):
+    with open(os.path.join(here, name), encoding="utf-8") as f:
+        return f.read()
+
+
+def script(text):
+    # Nothing inside may close the element early.
+    return "<script>\n" + text.replace("</script", "<\\/script") + "\n</script>"
+
+
+page = read("gas.html").replace("/*STYLE*/", read("page.css"))
+pictures = ""
+if args.pictures:
+    packed = {}
+    for name in ("background.bmp", "r.bmp"):
+        with open(os.path.join(args.pictures, name), "rb") as f:
+            packed[name] = base64.b64encode(gzip.compress(f.read(), 9, mtime=0)).decode("ascii")
+    pictures = "window.gasPictures = {\n" + ",\n".join('"%s": "%s"' % item for item in packed.items()) + "\n};\n"
+page = page.replace("<script>\n/*PAGE*/\n</script>", script(pictures + read("page.js")))
+if args.inline:
+    with open(args.inline, encoding="utf-8") as f:
+        program = script(f.read())
+else:
+    program = '<script src="%s"></script>' % args.script
+page = page.replace("<!--PROGRAM-->", program)
+with open(args.out, "w", encoding="utf-8") as f:
+    f.write(page)

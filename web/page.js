@@ -1,0 +1,225 @@
+// The page around the program: the canvas scaled to the page with its aspect
+// kept, keys and mouse passed to the kit, frames paced by the browser's
+// animation frames (at most 60 per second), the message dialog, full screen,
+// and the program's end. The program's pictures come from the page itself
+// (the single file) or from Pictures/ beside it (served over http).
+'use strict';
+(function () {
+  const WIDTH = 1920, HEIGHT = 1080;
+  const screen = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const status = document.getElementById('status');
+  const context = screen.getContext('2d', {alpha: false});
+  const dialog = document.getElementById('message');
+  const ended = document.getElementById('ended');
+  let running = false, over = false;
+
+  // KeyboardEvent.code to the kit's virtual keys.
+  const VK = {
+    Escape: 0x1B, Space: 0x20, PageUp: 0x21, PageDown: 0x22, End: 0x23, Home: 0x24,
+    ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28, Insert: 0x2D, Delete: 0x2E,
+    F1: 0x70, F2: 0x71, F3: 0x72, F4: 0x73, F5: 0x74, F6: 0x75, F7: 0x76, F8: 0x77, F9: 0x78, F10: 0x79, F11: 0x7A,
+    F12: 0x7B, ShiftLeft: 0xA0, ShiftRight: 0xA1, ControlLeft: 0xA2, ControlRight: 0xA3, AltLeft: 0x12,
+    AltRight: 0x12, Period: 0xBE, Enter: 0x0D, Tab: 0x09, Backspace: 0x08,
+  };
+  for (let c = 65; c <= 90; c++) VK['Key' + String.fromCharCode(c)] = c;
+  for (let d = 0; d <= 9; d++) VK['Digit' + d] = 48 + d;
+  // Keys the browser keeps for itself: full screen, the developer tools, moving the focus.
+  const browserKeys = new Set(['F11', 'F12', 'Tab']);
+
+  // What the status line tells, and what the tests read.
+  const state = window.gasPage = {
+    frames: 0, started: 0, firstFrameAt: 0, ended: false, messages: [], work: [], pictures: 'none',
+    openedAt: performance.now(),
+  };
+
+  function fit() {
+    const room = stage.getBoundingClientRect();
+    const scale = Math.max(Math.min(room.width / WIDTH, room.height / HEIGHT), 0.01);
+    screen.style.width = Math.floor(WIDTH * scale) + 'px';
+    screen.style.height = Math.floor(HEIGHT * scale) + 'px';
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  fit();
+
+  // The canvas pixel under a pointer event.
+  function canvasPoint(e) {
+    const r = screen.getBoundingClientRect();
+    const x = Math.floor((e.clientX - r.left) * WIDTH / Math.max(r.width, 1));
+    const y = Math.floor((e.clientY - r.top) * HEIGHT / Math.max(r.height, 1));
+    return [x, y];
+  }
+  function buttons(e) {
+    let b = 0;
+    if (e.buttons & 1) b |= 0x01;
+    if (e.buttons & 2) b |= 0x02;
+    if (e.buttons & 4) b |= 0x10;
+    if (e.shiftKey) b |= 0x04;
+    if (e.ctrlKey) b |= 0x08;
+    return b;
+  }
+  function live() {
+    return running && !over;
+  }
+  function mouse(e) {
+    if (!live()) return;
+    const [x, y] = canvasPoint(e);
+    Module._kit_web_mouse(x, y, buttons(e));
+  }
+  screen.addEventListener('mousemove', mouse);
+  screen.addEventListener('mousedown', (e) => {
+    screen.focus();
+    mouse(e);
+    e.preventDefault();
+  });
+  window.addEventListener('mouseup', (e) => {
+    if (!live()) return;
+    const [x, y] = canvasPoint(e);
+    Module._kit_web_mouse(x, y, buttons(e));
+  });
+  screen.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  function key(e, down) {
+    if (dialog.open || !(e.code in VK) || browserKeys.has(e.code)) return;
+    e.preventDefault();
+    if (live()) Module._kit_web_key(VK[e.code], down ? 1 : 0);
+  }
+  window.addEventListener('keydown', (e) => key(e, true));
+  window.addEventListener('keyup', (e) => key(e, false));
+  // Keys held while the page loses the focus are let go.
+  function release() {
+    if (live()) Module._kit_web_release_keys();
+  }
+  window.addEventListener('blur', release);
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) release();
+  });
+
+  document.getElementById('fullscreen').addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    screen.focus();
+  });
+  document.getElementById('restart').addEventListener('click', () => location.reload());
+
+  function showEnd(text) {
+    if (over) return;
+    over = true;
+    state.ended = true;
+    status.textContent = text;
+    document.getElementById('ended-text').textContent = text;
+    ended.hidden = false;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    document.getElementById('restart').focus();
+  }
+
+  let lastShown = -1;
+  const page = {
+    present(rgba, width, height) {
+      if (width !== screen.width || height !== screen.height) {
+        screen.width = width;
+        screen.height = height;
+      }
+      context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length),
+                                         width, height), 0, 0);
+      state.frames++;
+      if (state.frames === 1) {
+        state.firstFrameAt = performance.now();
+        status.textContent = 'Работает: Escape или красный крест — выход, F1 — справка';
+      }
+    },
+    // The program's work ends here for this frame; it goes on at the next
+    // animation frame at least 1/60 s after the last one it was given.
+    waitFrame(wakeUp) {
+      const now = performance.now();
+      if (page.resumed !== undefined) {
+        state.work.push(now - page.resumed);
+        if (state.work.length > 2000) state.work.splice(0, 1000);
+      }
+      const tick = (t) => {
+        if (lastShown >= 0 && t - lastShown < 1000 / 60 - 3) {
+          requestAnimationFrame(tick);
+          return;
+        }
+        lastShown = t;
+        page.resumed = performance.now();
+        wakeUp();
+      };
+      requestAnimationFrame(tick);
+    },
+    messageBox(text, caption, wakeUp) {
+      state.messages.push({text: text, caption: caption});
+      document.getElementById('message-caption').textContent = caption;
+      document.getElementById('message-text').textContent = text;
+      Module._kit_web_release_keys();
+      dialog.addEventListener('close', function closed() {
+        dialog.removeEventListener('close', closed);
+        screen.focus();
+        page.resumed = performance.now();
+        wakeUp();
+      });
+      dialog.showModal();
+    },
+    ended() {
+      showEnd('Программа завершена.');
+    },
+  };
+
+  // The pictures: packed into the single file as gzip, or fetched beside the page.
+  async function unpack(base64) {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+  async function pictures() {
+    const names = ['background.bmp', 'r.bmp'];
+    const packed = window.gasPictures;
+    const files = {};
+    await Promise.all(names.map(async (name) => {
+      try {
+        if (packed) {
+          if (packed[name]) files[name] = await unpack(packed[name]);
+        } else {
+          const response = await fetch('Pictures/' + name);
+          if (response.ok) files[name] = new Uint8Array(await response.arrayBuffer());
+        }
+      } catch (e) {
+        // A picture that cannot be had is missing: the program says so itself.
+      }
+    }));
+    state.pictures = packed ? 'inside' : 'fetched';
+    return files;
+  }
+
+  const loading = pictures();
+  window.Module = {
+    page: page,
+    noInitialRun: false,
+    preRun: [function () {
+      addRunDependency('pictures');
+      loading.then((files) => {
+        FS.mkdir('/Pictures');
+        for (const name in files) FS.writeFile('/Pictures/' + name, files[name]);
+        removeRunDependency('pictures');
+      });
+    }],
+    onRuntimeInitialized() {
+      running = true;
+      state.started = performance.now();
+      screen.focus();
+    },
+    onExit(code) {
+      showEnd('Программа завершена.');
+    },
+    onAbort(what) {
+      showEnd('Программа остановилась из-за ошибки: ' + what);
+    },
+    print(text) {
+      console.log(text);
+    },
+    printErr(text) {
+      console.warn(text);
+    },
+  };
+})();
