@@ -1,6 +1,6 @@
 // The canvas and the drawing operations on it. Ellipses and rectangles are
 // span fills of our own (they run up to 10000 times a frame); wide lines and
-// polygons go through cairo with antialiasing off.
+// polygons come from the kit's rasteriser (kit/raster.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/internal.h"
+#include "kit/raster.h"
 
 namespace {
 
@@ -91,23 +92,6 @@ const std::vector<span_t>& CachedSpans(int w, int h) {
         }
     }
     return spans;
-}
-
-// A cairo context on the canvas for aliased lines and polygons.
-cairo_t* Cairo() {
-    cairo_surface_mark_dirty(canvas.cairo);
-    cairo_t* cr = cairo_create(canvas.cairo);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    return cr;
-}
-
-void SetSource(cairo_t* cr, COLORREF c) {
-    cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-}
-
-void Done(cairo_t* cr) {
-    cairo_destroy(cr);
-    cairo_surface_flush(canvas.cairo);
 }
 
 // A thin line, pixel by pixel, without its last point as GDI draws it.
@@ -368,14 +352,7 @@ bool txLine(double x0, double y0, double x1, double y1) {
         return true;
     }
     // A wide pen has round ends, as GDI's geometric pen does.
-    cairo_t* cr = Cairo();
-    SetSource(cr, penColor);
-    cairo_set_line_width(cr, double(penWidth));
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, double(ax) + 0.5, double(ay) + 0.5);
-    cairo_line_to(cr, double(bx) + 0.5, double(by) + 0.5);
-    cairo_stroke(cr);
-    Done(cr);
+    kit::FillWideLine(canvas, ax, ay, bx, by, penWidth, kit::Pixel(penColor));
     return true;
 }
 
@@ -383,22 +360,8 @@ bool txPolygon(const POINT* points, int numPoints) {
     std::lock_guard<std::mutex> hold(kit::CanvasLock());
     if (!Ready("txPolygon")) return false;
     if (!points || numPoints < 2) return false;
-    cairo_t* cr = Cairo();
-    cairo_move_to(cr, double(points[0].x) + 0.5, double(points[0].y) + 0.5);
-    for (int i = 1; i < numPoints; i++) cairo_line_to(cr, double(points[i].x) + 0.5, double(points[i].y) + 0.5);
-    cairo_close_path(cr);
-    if (fillColor != TX_TRANSPARENT) {
-        SetSource(cr, fillColor);
-        cairo_fill_preserve(cr);
-    }
-    if (penColor != TX_TRANSPARENT) {
-        SetSource(cr, penColor);
-        cairo_set_line_width(cr, double(penWidth));
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
-    }
-    cairo_new_path(cr);
-    Done(cr);
+    if (fillColor != TX_TRANSPARENT) kit::FillPolygon(canvas, points, numPoints, kit::Pixel(fillColor));
+    if (penColor != TX_TRANSPARENT) kit::StrokePolygon(canvas, points, numPoints, penWidth, kit::Pixel(penColor));
     return true;
 }
 
