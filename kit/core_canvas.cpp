@@ -1,6 +1,6 @@
 // The canvas and the drawing operations on it. Ellipses and rectangles are
 // span fills of our own (they run up to 10000 times a frame); wide lines and
-// polygons go through cairo with antialiasing off.
+// polygons come from the kit's rasteriser (kit/raster.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,10 +9,7 @@
 #include <string>
 
 #include "kit/internal.h"
-
-#ifndef __EMSCRIPTEN__
-#include <cairo.h>
-#endif
+#include "kit/raster.h"
 
 namespace {
 
@@ -96,28 +93,6 @@ const std::vector<span_t>& CachedSpans(int w, int h) {
     }
     return spans;
 }
-
-#ifndef __EMSCRIPTEN__
-// A cairo context on the canvas for aliased lines and polygons.
-cairo_t* Cairo() {
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(canvas.pixels), CAIRO_FORMAT_ARGB32,
-                                            canvas.width, canvas.height, canvas.stride * 4);
-    cairo_t* cr = cairo_create(surface);
-    cairo_surface_destroy(surface);  // the context keeps it
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    return cr;
-}
-
-void SetSource(cairo_t* cr, COLORREF c) {
-    cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-}
-
-void Done(cairo_t* cr) {
-    cairo_surface_flush(cairo_get_target(cr));
-    cairo_destroy(cr);
-}
-#endif
 
 // A thin line, pixel by pixel, without its last point as GDI draws it.
 void ThinLine(long long x0, long long y0, long long x1, long long y1, std::uint32_t px) {
@@ -368,58 +343,18 @@ bool txLine(double x0, double y0, double x1, double y1) {
         ThinLine(ax, ay, bx, by, kit::Pixel(penColor));
         return true;
     }
-#ifdef __EMSCRIPTEN__
-    // A wide pen as parallel thin lines.
-    bool flat = std::llabs(bx - ax) >= std::llabs(by - ay);
-    for (long long d = -(penWidth - 1) / 2; d <= penWidth / 2; d++)
-        ThinLine(ax + (flat ? 0 : d), ay + (flat ? d : 0), bx + (flat ? 0 : d), by + (flat ? d : 0),
-                 kit::Pixel(penColor));
-    return true;
-#else
     // A wide pen has round ends, as GDI's geometric pen does.
-    cairo_t* cr = Cairo();
-    SetSource(cr, penColor);
-    cairo_set_line_width(cr, double(penWidth));
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, double(ax) + 0.5, double(ay) + 0.5);
-    cairo_line_to(cr, double(bx) + 0.5, double(by) + 0.5);
-    cairo_stroke(cr);
-    Done(cr);
+    kit::FillWideLine(canvas, ax, ay, bx, by, penWidth, kit::Pixel(penColor));
     return true;
-#endif
 }
 
 bool txPolygon(const POINT* points, int numPoints) {
     std::lock_guard<std::mutex> hold(kit::CanvasLock());
     if (!Ready("txPolygon")) return false;
     if (!points || numPoints < 2) return false;
-#ifdef __EMSCRIPTEN__
-    if (penColor != TX_TRANSPARENT)
-        for (int i = 0; i < numPoints; i++) {
-            const POINT& a = points[i];
-            const POINT& b = points[(i + 1) % numPoints];
-            ThinLine(a.x, a.y, b.x, b.y, kit::Pixel(penColor));
-        }
+    if (fillColor != TX_TRANSPARENT) kit::FillPolygon(canvas, points, numPoints, kit::Pixel(fillColor));
+    if (penColor != TX_TRANSPARENT) kit::StrokePolygon(canvas, points, numPoints, penWidth, kit::Pixel(penColor));
     return true;
-#else
-    cairo_t* cr = Cairo();
-    cairo_move_to(cr, double(points[0].x) + 0.5, double(points[0].y) + 0.5);
-    for (int i = 1; i < numPoints; i++) cairo_line_to(cr, double(points[i].x) + 0.5, double(points[i].y) + 0.5);
-    cairo_close_path(cr);
-    if (fillColor != TX_TRANSPARENT) {
-        SetSource(cr, fillColor);
-        cairo_fill_preserve(cr);
-    }
-    if (penColor != TX_TRANSPARENT) {
-        SetSource(cr, penColor);
-        cairo_set_line_width(cr, double(penWidth));
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
-    }
-    cairo_new_path(cr);
-    Done(cr);
-    return true;
-#endif
 }
 
 bool txBitBlt(HDC dest, double xDest, double yDest, double width, double height, HDC src, double xSrc,

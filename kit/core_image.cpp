@@ -1,6 +1,8 @@
 // Pictures: Windows bitmaps read through SDL's BMP reader after the kit's own
 // check of their headers, kept as premultiplied ARGB32 surfaces.
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +76,53 @@ std::vector<unsigned char> ReadFile(const std::string& path, bool& ok) {
     return data;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page has no SDL: the pixels are read here, after HeadersSound, through
+// the file's own masks (24 bits: blue, green, red; 32 bits without masks:
+// blue, green, red, alpha, opaque when every alpha is 0, as SDL reads them).
+kit_surface* Decode(const std::vector<unsigned char>& file) {
+    const long long offset = U32(&file[10]), headerSize = U32(&file[14]);
+    const long long width = static_cast<std::int32_t>(U32(&file[18]));
+    const long long height = static_cast<std::int32_t>(U32(&file[22]));
+    const int bits = static_cast<int>(U16(&file[28]));
+    const bool masked = U32(&file[30]) == 3;
+    std::uint32_t masks[4] = {0xFF0000u, 0xFF00u, 0xFFu, bits == 32 ? 0xFF000000u : 0u};
+    if (masked) {
+        for (int i = 0; i < 3; i++) masks[i] = U32(&file[14 + 40 + 4 * i]);
+        masks[3] = headerSize >= 56 ? U32(&file[14 + 52]) : 0;
+    }
+    const long long rows = std::llabs(height), rowBytes = (width * bits + 31) / 32 * 4;
+    auto* s = new kit_surface;
+    s->width = static_cast<int>(width);
+    s->height = static_cast<int>(rows);
+    s->stride = s->width;
+    s->store.resize(static_cast<std::size_t>(width) * rows);
+    s->pixels = s->store.data();
+    auto channel = [](std::uint32_t value, std::uint32_t mask) -> std::uint32_t {
+        if (!mask) return 255;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) shift++;
+        const std::uint32_t top = mask >> shift;
+        return static_cast<std::uint32_t>(((value & mask) >> shift) * 255ull / top);
+    };
+    bool anyAlpha = false;
+    for (long long y = 0; y < rows; y++) {
+        const unsigned char* row = &file[offset + rowBytes * (height > 0 ? rows - 1 - y : y)];
+        for (long long x = 0; x < width; x++) {
+            const unsigned char* p = row + x * (bits / 8);
+            const std::uint32_t value = bits == 32 ? U32(p) : (p[0] | (p[1] << 8) | (p[2] << 16));
+            const std::uint32_t a = channel(value, masks[3]);
+            anyAlpha = anyAlpha || (masks[3] && a != 0);
+            s->pixels[y * width + x] =
+                (a << 24) | (channel(value, masks[0]) << 16) | (channel(value, masks[1]) << 8) | channel(value, masks[2]);
+        }
+    }
+    if (bits == 32 && !masked && !anyAlpha)
+        for (std::uint32_t& p : s->store) p |= 0xFF000000u;
+    return s;
+}
+#endif
+
 }  // namespace
 
 namespace kit {
@@ -129,6 +178,10 @@ HDC txLoadImage(const char* filename) {
         kit::Fail(("txLoadImage(\"" + path + "\")").c_str(), why.c_str());
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    kit_surface* s = Decode(file);
+    s->name = path;
+#else
     SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     SDL_Surface* bmp = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     if (!bmp) {
@@ -158,6 +211,7 @@ HDC txLoadImage(const char* filename) {
     }
     SDL_UnlockSurface(bmp);
     SDL_FreeSurface(bmp);
+#endif
     std::lock_guard<std::mutex> hold(registryLock);
     alive.insert(s);
     return s;

@@ -3,15 +3,16 @@
 #include <cmath>
 
 #include "kit/tx.h"  // Required for: GetSystemMetrics
+#include "sim/layout.h"
 
 // The kit initialises itself on its first call, so the screen size is known here.
 xy_t Window = {static_cast<double>(GetSystemMetrics(SM_CXSCREEN)),
                static_cast<double>(GetSystemMetrics(SM_CYSCREEN))};
-int GraphDownY = 989;
-int PartitionPosInTheBeginning = 516;  // (140 + 893) / 2 without its fraction
-rect_t AreaBalls = {{23, 140}, {673, 893}};
-rect_t AreaGraph = {{781, 463}, {1810, 989}};
-rect_t AreaInfo = {{818, 34}, {1871, 350}};
+int GraphDownY = layout::kGraphDownY;
+int PartitionPosInTheBeginning = layout::kPartitionStartY;
+rect_t AreaBalls = {{layout::kVessel.left, layout::kVessel.top}, {layout::kVessel.right, layout::kVessel.bottom}};
+rect_t AreaGraph = {{layout::kGraph.left, layout::kGraph.top}, {layout::kGraph.right, layout::kGraph.bottom}};
+rect_t AreaInfo = {{layout::kInfo.left, layout::kInfo.top}, {layout::kInfo.right, layout::kInfo.bottom}};
 bool HittingBalls = true;
 
 double Dist(xy_t a, xy_t b) {

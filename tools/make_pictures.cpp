@@ -24,33 +24,34 @@
 #include <system_error>
 #include <vector>
 
+#include "sim/layout.h"
+
 namespace {
 
 // A rectangle in canvas pixels, edges as continuous coordinates (origin top-left, y down).
-struct Box {
-    double left, top, right, bottom;
-};
+using Box = layout::box_t;
 
 // A colour with straight (not premultiplied) components in 0..1.
 struct Rgba {
     double r, g, b, a;
 };
 
-constexpr int kPageWidth = 1920;
-constexpr int kPageHeight = 1080;
-constexpr int kGlowWidth = 720;
-constexpr int kGlowHeight = 1075;
+constexpr int kPageWidth = layout::kCanvasWidth;
+constexpr int kPageHeight = layout::kCanvasHeight;
+constexpr int kGlowWidth = layout::kGlowWidth;
+constexpr int kGlowHeight = layout::kGlowHeight;
 
 // The places where the program draws balls, the information table and the graphs.
-constexpr Box kVessel{23, 140, 673, 893};
-constexpr Box kInfo{818, 34, 1871, 350};
-constexpr Box kGraph{781, 463, 1810, 989};
-constexpr double kUpperBase = 643;
-constexpr double kLowerBase = 989;
-constexpr double kPlotHeight = 180;
+constexpr Box kVessel = layout::kVessel;
+constexpr Box kInfo = layout::kInfo;
+constexpr Box kGraph = layout::kGraph;
+constexpr double kUpperBase = layout::kGraphUpY;
+constexpr double kLowerBase = layout::kGraphDownY;
+// The curves' height: the room above the upper base line or between the two, whichever is smaller.
+constexpr double kPlotHeight = std::min(kUpperBase - kGraph.top, kLowerBase - kUpperBase);
 
 // The close cross lives in this corner; the pictures leave it to the page alone.
-constexpr Box kCrossCorner{1880, 0, 1920, 40};
+constexpr Box kCrossCorner = layout::kCrossCorner;
 
 constexpr double kWall = 14;        // wall thickness, all of it outside the balls' area
 constexpr double kWallCorner = 10;  // radius of the vessel's outer corners

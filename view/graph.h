@@ -4,9 +4,10 @@
 #pragma once
 
 #include "sim/geometry.h"
+#include "sim/layout.h"
 
 // The y of the graph's upper base line; fixed, it does not follow AreaGraph.
-constexpr int GraphUpY = 643;
+constexpr int GraphUpY = layout::kGraphUpY;
 
 // One straight piece of a curve.
 struct graph_line_t {

@@ -1,5 +1,7 @@
 #include "view/window.h"
 
+#include "sim/layout.h"
+
 pictures_t::~pictures_t() {
     if (!_txExit) return;
     // The kit refuses a second release of a picture, so a copy destroyed after
@@ -22,7 +24,7 @@ void DrawBackground(pictures_t pictures, double heat) {
     }
     txBitBlt(txDC(), 0, 0, Window.x, Window.y, pictures.background, 0, 0, SRCCOPY);
     if (!pictures.balloon) return;
-    txAlphaBlend(txDC(), 0, 0, 720, 1075, pictures.balloon, 0, 0, heat);
+    txAlphaBlend(txDC(), 0, 0, layout::kGlowWidth, layout::kGlowHeight, pictures.balloon, 0, 0, heat);
 }
 
 void DrawBackground(HDC picture, xy_t size) {

@@ -1,0 +1,35 @@
+// The fixed layout of the screen in pixels of the 1920 × 1080 canvas: the one
+// source of these numbers for the simulation, the panels and the picture maker.
+#pragma once
+
+namespace layout {
+
+// A box by its edges.
+struct box_t {
+    double left, top, right, bottom;
+};
+
+// The canvas that the program draws on, whatever the display.
+constexpr int kCanvasWidth = 1920;
+constexpr int kCanvasHeight = 1080;
+
+// The vessel in which the balls move.
+constexpr box_t kVessel{23, 140, 673, 893};
+// The information table.
+constexpr box_t kInfo{818, 34, 1871, 350};
+// The graph panel and its two base lines: the upper compartment's curves stand
+// on the upper one, the lower compartment's on the lower one.
+constexpr box_t kGraph{781, 463, 1810, 989};
+constexpr int kGraphUpY = 643;
+constexpr int kGraphDownY = 989;
+// The partition's centre line at start: the vessel's middle without its fraction.
+constexpr int kPartitionStartY = static_cast<int>((kVessel.top + kVessel.bottom) / 2);
+
+// The glow picture drawn over the vessel as the gas heats.
+constexpr int kGlowWidth = 720;
+constexpr int kGlowHeight = 1075;
+
+// The close cross is drawn in this corner of the canvas.
+constexpr box_t kCrossCorner{1880, 0, 1920, 40};
+
+}  // namespace layout
