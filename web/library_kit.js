@@ -157,24 +157,24 @@ mergeInto(LibraryManager.library, {
 
   // Standard output: while the kit captures it, the bytes wait here for the
   // kit to take them; otherwise they go on to the usual output, line by line.
+  $kitConsole__deps: ['$FS'],
   $kitConsole: {
     capturing: false,
-    bytes: [],
-    line: [],
-    put: function (code) {
-      if (code === null) return;
-      if (kitConsole.capturing) {
-        kitConsole.bytes.push(code & 0xFF);
-      } else if (code === 10) {
-        out(UTF8ArrayToString(kitConsole.line, 0));
-        kitConsole.line = [];
-      } else {
-        kitConsole.line.push(code & 0xFF);
-      }
+    // Writes to standard output pass here first, in every file system.
+    install: function () {
+      const write = FS.write;
+      FS.write = function (stream, buffer, offset, length) {
+        if (kitConsole.capturing && stream && stream.fd === 1) {
+          for (let i = 0; i < length; i++) kitConsole.bytes.push(buffer[offset + i] & 0xFF);
+          return length;
+        }
+        return write.apply(this, arguments);
+      };
     },
+    bytes: [],
   },
   kit_web_console_capture__deps: ['$kitConsole'],
-  kit_web_console_capture__postset: 'Module["stdout"] = function (code) { kitConsole.put(code); };',
+  kit_web_console_capture__postset: 'addOnInit(kitConsole.install);',
   kit_web_console_capture: function (on) {
     kitConsole.capturing = !!on;
   },

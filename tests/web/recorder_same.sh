@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The recorder under node gives the desktop recorder's state byte for byte:
+# scripted runs that raise the population to 10000 and lower it to 0, move
+# the partition with every key, hold Ctrl, press Delete and Z, click in both
+# compartments and on the cross. Each recorder runs beside its own Pictures/.
+#   recorder_same.sh NATIVE_GAS_RECORD WEB_GAS_RECORD
+set -eu
+native="$1"
+web="$2"
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# name | frames | script
+runs=(
+  "population|130|0-48:Right 49-60:Left 61-99:Left 100-125:Down 110-112:Up"
+  "partition|120|0-9:PageUp 10-24:PageDown 25-29:Home 30-34:End 35:Insert 36-40:End+Ctrl 41-70:Ctrl 50:Delete 60-75:Z 80-90:O+Up 91-99:L+Up"
+  "mouse|90|0-20:Right 25:left@300,300 30-35:left@300,800 40:move@1000,500 45:right@500,500 50:Shift+left@200,600 60:left@1907,12"
+)
+for run in "${runs[@]}"; do
+    IFS='|' read -r name frames script <<<"$run"
+    (cd "$(dirname "$native")" && "$native" --frames "$frames" --input "$script" --state "$out/$name.native.json") \
+        || fail "$name: the desktop recorder failed"
+    (cd "$(dirname "$web")" && "$web" --frames "$frames" --input "$script" --state "$out/$name.web.json") \
+        || fail "$name: the recorder under node failed"
+    cmp "$out/$name.native.json" "$out/$name.web.json" || fail "$name: the states differ"
+    grep -q '"frame":' "$out/$name.web.json" || fail "$name: no state written"
+done
+# The runs reach what they are meant to: 10000 balls, then none; the cross ends the run early.
+grep -q '"count": 0,' "$out/population.web.json" || fail "population: the run does not end with 0 balls"
+(cd "$(dirname "$web")" && "$web" --frames 49 --input "0-48:Right" --state "$out/full.json") || fail "full run failed"
+grep -q '"count": 10000,' "$out/full.json" || fail "population: 10000 balls not reached"
+grep -q '"frame": 60,' "$out/mouse.web.json" || fail "mouse: the cross did not end the run at frame 60"
+# The command line is the desktop recorder's: a bad item exits 2 with one line naming it.
+set +e
+(cd "$(dirname "$web")" && "$web" --input "1:Up 9:Jump") >"$out/stdout" 2>"$out/stderr"
+status=$?
+set -e
+[ "$status" -eq 2 ] || fail "a bad script item: status $status, expected 2"
+[ "$(wc -l <"$out/stderr")" -eq 1 ] && grep -qF "9:Jump" "$out/stderr" || fail "a bad item: $(cat "$out/stderr")"
+echo "recorder under node: same states as the desktop recorder"
