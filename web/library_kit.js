@@ -116,6 +116,12 @@ mergeInto(LibraryManager.library, {
     if (!kitText.available()) return;
     const CENTER = 0x1, RIGHT = 0x2, VCENTER = 0x4, BOTTOM = 0x8, SINGLELINE = 0x20;
     const family = UTF8ToString(familyPtr), text = UTF8ToString(textPtr);
+    // The latest texts rendered, for a look from outside.
+    if (Module.page) {
+      const texts = Module.page.texts || (Module.page.texts = []);
+      texts.push(text);
+      if (texts.length > 500) texts.splice(0, 250);
+    }
     const ctx = kitText.scratch(partWidth, partHeight);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.clearRect(0, 0, partWidth, partHeight);
@@ -190,20 +196,37 @@ mergeInto(LibraryManager.library, {
     if (Module.page) Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
   },
 
+  // The program goes on from a wait; when it comes back without waiting
+  // again, main has returned, and the program ends as if main had returned
+  // at once: exit handlers, then the page is told.
+  $kitResume: function (wakeUp) {
+    return function () {
+      wakeUp();
+      if (Asyncify.currData || ABORT) return;
+      try {
+        exit(0);
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
+    };
+  },
+
+  kit_web_wait_frame__deps: ['$kitResume'],
   kit_web_wait_frame: function () {
     return Asyncify.handleSleep(function (wakeUp) {
-      if (Module.page) Module.page.waitFrame(wakeUp);
-      else setTimeout(wakeUp, 0);
+      if (Module.page) Module.page.waitFrame(kitResume(wakeUp));
+      else setTimeout(kitResume(wakeUp), 0);
     });
   },
 
+  kit_web_message_box__deps: ['$kitResume'],
   kit_web_message_box: function (text, caption) {
     return Asyncify.handleSleep(function (wakeUp) {
       const t = UTF8ToString(text), c = UTF8ToString(caption);
-      if (Module.page) Module.page.messageBox(t, c, wakeUp);
+      if (Module.page) Module.page.messageBox(t, c, kitResume(wakeUp));
       else {
         err(c + ': ' + t);
-        setTimeout(wakeUp, 0);
+        setTimeout(kitResume(wakeUp), 0);
       }
     });
   },

@@ -28,9 +28,24 @@
   const browserKeys = new Set(['F11', 'F12', 'Tab']);
 
   // What the status line tells, and what the tests read.
+  // `#hold=N` in the address holds the program after its N-th frame until
+  // gasPage.runTo(M) lets it go on to the M-th: frames exactly as a script
+  // of the recorder would have them.
+  const hold = /(?:^#|&)hold=(\d+)/.exec(location.hash);
   const state = window.gasPage = {
     frames: 0, started: 0, firstFrameAt: 0, ended: false, messages: [], work: [], pictures: 'none',
-    openedAt: performance.now(),
+    get texts() {
+      return page.texts || [];
+    },
+    openedAt: performance.now(), holdAt: hold ? Number(hold[1]) : Infinity, held: null,
+    runTo(n) {
+      state.holdAt = n;
+      if (state.held && state.frames < n) {
+        const go = state.held;
+        state.held = null;
+        go();
+      }
+    },
   };
 
   function fit() {
@@ -62,10 +77,28 @@
   function live() {
     return running && !over;
   }
+  // The program reads the mouse once a frame: a button let go before a frame
+  // has seen it pressed is let go only after that frame.
+  let pressedAt = -1, pendingUp = null;
   function mouse(e) {
     if (!live()) return;
     const [x, y] = canvasPoint(e);
-    Module._kit_web_mouse(x, y, buttons(e));
+    const b = buttons(e);
+    if (pendingUp) {
+      pendingUp = [x, y, b];
+      if ((b & 0x13) === 0) return;
+    }
+    if (e.type === 'mousedown') pressedAt = state.frames;
+    if (e.type === 'mouseup' && state.frames === pressedAt && (b & 0x13) === 0) {
+      pendingUp = [x, y, b];
+      return;
+    }
+    pendingUp = null;
+    Module._kit_web_mouse(x, y, b);
+  }
+  function flushMouse() {
+    if (pendingUp && live()) Module._kit_web_mouse(pendingUp[0], pendingUp[1], pendingUp[2]);
+    pendingUp = null;
   }
   screen.addEventListener('mousemove', mouse);
   screen.addEventListener('mousedown', (e) => {
@@ -73,11 +106,7 @@
     mouse(e);
     e.preventDefault();
   });
-  window.addEventListener('mouseup', (e) => {
-    if (!live()) return;
-    const [x, y] = canvasPoint(e);
-    Module._kit_web_mouse(x, y, buttons(e));
-  });
+  window.addEventListener('mouseup', mouse);
   screen.addEventListener('contextmenu', (e) => e.preventDefault());
 
   function key(e, down) {
@@ -132,10 +161,15 @@
     // The program's work ends here for this frame; it goes on at the next
     // animation frame at least 1/60 s after the last one it was given.
     waitFrame(wakeUp) {
+      flushMouse();
       const now = performance.now();
       if (page.resumed !== undefined) {
         state.work.push(now - page.resumed);
         if (state.work.length > 2000) state.work.splice(0, 1000);
+      }
+      if (state.frames >= state.holdAt) {
+        state.held = () => page.waitFrame(wakeUp);
+        return;
       }
       const tick = (t) => {
         if (lastShown >= 0 && t - lastShown < 1000 / 60 - 3) {

@@ -1,0 +1,208 @@
+// The page in headless Chromium, from file:// (the single file) and over http
+// on 127.0.0.1 (gas.html beside its .js, .wasm and Pictures/).
+//   node page_test.js BUILD_WEB_DIR NATIVE_GAS_RECORD
+'use strict';
+const assert = require('assert');
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {launch, serve} = require('./browser');
+const {readPng} = require('./png');
+
+const buildWeb = path.resolve(process.argv[2]);
+const nativeRecord = path.resolve(process.argv[3]);
+const CROSS = [1907, 12];          // inside the red cross, canvas pixels
+const TABLE = [818, 34, 1871, 350];  // the information panel's cells: text drawn by each engine
+
+let browser;
+const failures = [];
+async function check(name, body) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  try {
+    await body(page);
+    assert.deepStrictEqual(errors, [], 'errors in the page');
+    console.log('ok   ' + name);
+  } catch (e) {
+    failures.push(name);
+    console.log('FAIL ' + name + ': ' + (e && e.stack || e));
+  } finally {
+    await page.close();
+  }
+}
+
+async function frames(page) {
+  return page.evaluate(() => window.gasPage ? window.gasPage.frames : 0);
+}
+async function waitFrames(page, n, timeout = 60000) {
+  await page.waitForFunction((n) => window.gasPage && window.gasPage.frames >= n, {timeout, polling: 50}, n);
+}
+// Lets a held page run on to frame n and waits until it is held there.
+async function runTo(page, n) {
+  await page.evaluate((n) => window.gasPage.runTo(n), n);
+  await page.waitForFunction((n) => window.gasPage.frames >= n && window.gasPage.held, {timeout: 60000, polling: 20}, n);
+}
+// A canvas pixel's place on the page, however the canvas is scaled.
+async function pagePoint(page, [x, y]) {
+  return page.evaluate(([x, y]) => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return [r.left + (x + 0.5) * r.width / 1920, r.top + (y + 0.5) * r.height / 1080];
+  }, [x, y]);
+}
+async function ended(page) {
+  await page.waitForFunction(() => window.gasPage.ended && !document.getElementById('ended').hidden,
+                             {timeout: 20000});
+  const text = await page.$eval('#ended-text', (e) => e.textContent);
+  assert.match(text, /завершена/);
+}
+// The largest whole number among the texts drawn so far.
+async function largestNumber(page) {
+  return page.evaluate(() => Math.max(0, ...window.gasPage.texts.filter((t) => /^\d+$/.test(t)).map(Number)));
+}
+
+async function basics(page, url) {
+  await page.goto(url);
+  await waitFrames(page, 5);
+  const a = await frames(page);
+  await waitFrames(page, a + 10);
+  // Right held: 200 balls more per frame, shown in the table.
+  assert.ok(await largestNumber(page) < 1000, 'more than 1000 balls before Right');
+  await page.focus('#screen');
+  await page.keyboard.down('ArrowRight');
+  const from = await frames(page);
+  await waitFrames(page, from + 8);
+  await page.keyboard.up('ArrowRight');
+  const most = await largestNumber(page);
+  assert.ok(most >= 1000 && most <= 10000 && most % 200 === 0, 'the table shows ' + most + ' balls');
+  // F1: the help over the window.
+  await page.keyboard.down('F1');
+  await waitFrames(page, (await frames(page)) + 3);
+  await page.keyboard.up('F1');
+  assert.ok((await page.evaluate(() => window.gasPage.texts)).some((t) => t.startsWith('Справка')), 'no help shown');
+  // The program's keys do not scroll the page.
+  assert.strictEqual(await page.evaluate(() => window.scrollY), 0);
+  // The cross ends the program, and the page says so.
+  const [x, y] = await pagePoint(page, CROSS);
+  await page.mouse.click(x, y);
+  await ended(page);
+}
+
+async function comparedWithNative(page, url) {
+  // The recorder's script "1-10:Right 21-30:PageUp", 40 frames, played in the page frame by frame.
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'gas-page-'));
+  const png = path.join(out, 'native.png');
+  execFileSync(nativeRecord, ['--frames', '40', '--input', '1-10:Right 21-30:PageUp', '--png', png],
+               {cwd: path.dirname(nativeRecord)});
+  const native = readPng(png);
+  fs.rmSync(out, {recursive: true, force: true});
+  await page.goto(url + '#hold=1');
+  await page.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 60000});
+  await page.focus('#screen');
+  await page.keyboard.down('ArrowRight');
+  await runTo(page, 11);
+  await page.keyboard.up('ArrowRight');
+  await runTo(page, 21);
+  await page.keyboard.down('PageUp');
+  await runTo(page, 31);
+  await page.keyboard.up('PageUp');
+  await runTo(page, 40);
+  const shown = Buffer.from(await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+  }));
+  assert.strictEqual(native.width, 1920);
+  let outside = 0, inside = 0, insideCount = 0, insideFar = 0;
+  for (let y = 0; y < 1080; y++)
+    for (let x = 0; x < 1920; x++) {
+      const i = 4 * (y * 1920 + x);
+      const d = Math.max(Math.abs(shown[i] - native.rgba[i]), Math.abs(shown[i + 1] - native.rgba[i + 1]),
+                         Math.abs(shown[i + 2] - native.rgba[i + 2]));
+      if (x >= TABLE[0] && x < TABLE[2] && y >= TABLE[1] && y < TABLE[3]) {
+        inside += d;
+        insideCount++;
+        if (d > 128) insideFar++;
+      } else if (d !== 0) {
+        outside++;
+      }
+    }
+  assert.strictEqual(outside, 0, outside + ' pixels outside the table differ from the desktop recorder\'s');
+  // Two text engines: the same texts in the same places, not the same pixels.
+  assert.ok(inside / insideCount < 6, 'the table differs by ' + (inside / insideCount).toFixed(2) + ' on average');
+  assert.ok(insideFar / insideCount < 0.03, (100 * insideFar / insideCount).toFixed(2) + '% of the table far off');
+}
+
+async function missingPicture(page, root) {
+  // A deployment without the glow's picture: the program says so and runs on.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gas-missing-'));
+  for (const f of ['gas.html', 'gas.js', 'gas.wasm']) fs.copyFileSync(path.join(root, f), path.join(dir, f));
+  fs.mkdirSync(path.join(dir, 'Pictures'));
+  fs.copyFileSync(path.join(root, 'Pictures', 'background.bmp'), path.join(dir, 'Pictures', 'background.bmp'));
+  const {server, url} = await serve(dir);
+  try {
+    await page.goto(url + 'gas.html');
+    await page.waitForFunction(() => document.getElementById('message').open, {timeout: 60000});
+    const text = await page.$eval('#message-text', (e) => e.textContent);
+    assert.match(text, /картинка баллона не найдена/);
+    const before = await frames(page);
+    await page.click('#message-ok');
+    await waitFrames(page, before + 10);
+    assert.ok(!(await page.evaluate(() => window.gasPage.ended)), 'the program ended');
+  } finally {
+    server.close();
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+async function badInput(page, url) {
+  await page.goto(url);
+  await waitFrames(page, 5);
+  await page.focus('#screen');
+  // A key held while the page loses the focus is let go.
+  await page.keyboard.down('ArrowRight');
+  await waitFrames(page, (await frames(page)) + 2);
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await waitFrames(page, (await frames(page)) + 2);
+  const most = await largestNumber(page);
+  await waitFrames(page, (await frames(page)) + 10);
+  assert.strictEqual(await largestNumber(page), most, 'Right stayed held after the focus was lost');
+  await page.keyboard.up('ArrowRight');
+  // Resizes between and during frames; the mouse still meets the canvas's pixels.
+  for (const [w, h] of [[800, 600], [1300, 500], [640, 900], [1920, 1120], [1000, 700]]) {
+    await page.setViewport({width: w, height: h});
+    await new Promise((r) => setTimeout(r, 30));
+  }
+  await waitFrames(page, (await frames(page)) + 5);
+  // A double click on the cross ends the program once.
+  const [x, y] = await pagePoint(page, CROSS);
+  await page.mouse.click(x, y, {clickCount: 2});
+  await ended(page);
+  const after = await frames(page);
+  await new Promise((r) => setTimeout(r, 300));
+  assert.strictEqual(await frames(page), after, 'frames after the end');
+}
+
+(async () => {
+  browser = await launch();
+  const single = 'file://' + path.join(buildWeb, 'gas-single.html');
+  const {server, url} = await serve(buildWeb);
+  try {
+    await check('single file: frames, Right, F1, the cross', (p) => basics(p, single));
+    await check('http: frames, Right, F1, the cross', (p) => basics(p, url + 'gas.html'));
+    await check('single file: the desktop recorder\'s picture', (p) => comparedWithNative(p, single));
+    await check('http: a missing picture', (p) => missingPicture(p, buildWeb));
+    await check('http: focus lost, resizes, double click', (p) => badInput(p, url + 'gas.html'));
+  } finally {
+    server.close();
+    await browser.close();
+  }
+  if (failures.length) {
+    console.log(failures.length + ' page check(s) failed');
+    process.exit(1);
+  }
+  console.log('page: all checks passed');
+})().catch((e) => {
+  console.log(e);
+  process.exit(1);
+});
