@@ -1,0 +1,79 @@
+// Frames per second and the work of a frame in the page (headless Chromium)
+// against the desktop recorder, at 400, 2000 and 10000 balls; and the single
+// file's time from opening to its first frame. A benchmark, not a test:
+//   node tests/web/bench.js BUILD_WEB_DIR NATIVE_GAS_RECORD [SECONDS]
+'use strict';
+const {execFileSync} = require('child_process');
+const path = require('path');
+const {launch} = require('./browser');
+
+const buildWeb = path.resolve(process.argv[2]);
+const nativeRecord = path.resolve(process.argv[3]);
+const seconds = Number(process.argv[4] || 6);
+const median = (a) => {
+  const s = [...a].sort((x, y) => x - y);
+  return s.length ? s[Math.floor(s.length / 2)] : NaN;
+};
+
+// The desktop recorder's frame: the difference of two runs, per frame.
+function nativeFrame(balls) {
+  const rise = (balls - 400) / 200;
+  const script = rise > 0 ? '1-' + rise + ':Right' : '';
+  const run = (frames) => {
+    const t = process.hrtime.bigint();
+    execFileSync(nativeRecord, ['--frames', String(frames), '--input', script], {cwd: path.dirname(nativeRecord)});
+    return Number(process.hrtime.bigint() - t) / 1e6;
+  };
+  const a = rise + 20, b = rise + 220;
+  const times = [];
+  for (let i = 0; i < 3; i++) times.push((run(b) - run(a)) / (b - a));
+  return median(times);
+}
+
+async function pageFrame(browser, balls) {
+  const page = await browser.newPage();
+  await page.goto('file://' + path.join(buildWeb, 'gas-single.html') + '#hold=1');
+  await page.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 120000});
+  const rise = (balls - 400) / 200;
+  await page.focus('#screen');
+  if (rise > 0) {
+    await page.keyboard.down('ArrowRight');
+    await page.evaluate((n) => window.gasPage.runTo(n), 1 + rise);
+    await page.waitForFunction((n) => window.gasPage.frames >= n && window.gasPage.held, {timeout: 120000}, 1 + rise);
+    await page.keyboard.up('ArrowRight');
+  }
+  await page.evaluate(() => window.gasPage.runTo(Infinity));
+  await new Promise((r) => setTimeout(r, 1500));  // settle
+  const start = await page.evaluate(() => [window.gasPage.frames, performance.now(), window.gasPage.work.length]);
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const end = await page.evaluate((k) => [window.gasPage.frames, performance.now(), window.gasPage.work.slice(k)],
+                                  start[2]);
+  await page.close();
+  return {fps: (end[0] - start[0]) * 1000 / (end[1] - start[1]), work: median(end[2])};
+}
+
+async function firstFrame(browser) {
+  const times = [];
+  for (let i = 0; i < 3; i++) {
+    const page = await browser.newPage();
+    const t = Date.now();
+    await page.goto('file://' + path.join(buildWeb, 'gas-single.html'));
+    await page.waitForFunction(() => window.gasPage && window.gasPage.frames >= 1, {timeout: 120000, polling: 5});
+    times.push(await page.evaluate(() => window.gasPage.firstFrameAt - window.gasPage.openedAt));
+    await page.close();
+  }
+  return median(times);
+}
+
+(async () => {
+  const browser = await launch();
+  console.log('balls  page fps  page work ms  desktop work ms  ratio');
+  for (const balls of [400, 2000, 10000]) {
+    const p = await pageFrame(browser, balls);
+    const n = nativeFrame(balls);
+    console.log(String(balls).padStart(5), p.fps.toFixed(1).padStart(9), p.work.toFixed(2).padStart(13),
+                n.toFixed(2).padStart(16), (p.work / n).toFixed(2).padStart(6));
+  }
+  console.log('single file, opening to first frame: ' + (await firstFrame(browser)).toFixed(0) + ' ms (median of 3)');
+  await browser.close();
+})();
