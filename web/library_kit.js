@@ -176,6 +176,21 @@ mergeInto(LibraryManager.library, {
         }
         return write.apply(this, arguments);
       };
+      // A table the program writes for the user (a .csv file) leaves the page
+      // as a download, the page's way of handing a file over.
+      const close = FS.close;
+      FS.close = function (stream) {
+        const result = close.apply(this, arguments);
+        if (Module.page && Module.page.download && stream && stream.path && (stream.flags & 3) &&
+            /\.csv$/i.test(stream.path)) {
+          try {
+            Module.page.download(stream.path.replace(/^.*\//, ''), FS.readFile(stream.path));
+          } catch (e) {
+            err('the file ' + stream.path + ' could not be handed over: ' + e);
+          }
+        }
+        return result;
+      };
     },
     bytes: [],
   },

@@ -198,6 +198,17 @@
     ended() {
       showEnd('Программа завершена.');
     },
+    download(name, bytes) {
+      const url = URL.createObjectURL(new Blob([bytes], {type: 'text/csv'}));
+      const a = document.createElement('a');
+      a.href = url;
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+      state.downloads = (state.downloads || 0) + 1;
+    },
   };
 
   // The pictures: packed into the single file as gzip, or fetched beside the page.
