@@ -99,15 +99,17 @@ mergeInto(LibraryManager.library, {
   kit_web_face_exists: function (namePtr) {
     if (!kitText.available()) return 1;
     const name = UTF8ToString(namePtr);
+    const faces = kitText.faces || (kitText.faces = {});
+    if (name in faces) return faces[name];
     const ctx = kitText.scratch(16, 16);
     const sample = 'mmmmmmmmmmlliWW\u0416\u044f';
     for (const generic of ['monospace', 'serif', 'sans-serif']) {
       ctx.font = '72px ' + generic;
       const plain = ctx.measureText(sample).width;
       ctx.font = '72px "' + name.replace(/["\\]/g, '') + '", ' + generic;
-      if (ctx.measureText(sample).width !== plain) return 1;
+      if (ctx.measureText(sample).width !== plain) return (faces[name] = 1);
     }
-    return 0;
+    return (faces[name] = 0);
   },
 
   kit_web_text__deps: ['$kitText'],

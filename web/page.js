@@ -143,7 +143,8 @@
     document.getElementById('restart').focus();
   }
 
-  let lastShown = -1;
+  const PERIOD = 1000 / 60;
+  let nextFrame = -1;
   const page = {
     present(rgba, width, height) {
       if (width !== screen.width || height !== screen.height) {
@@ -158,25 +159,28 @@
         status.textContent = 'Работает: Escape или красный крест — выход, F1 — справка';
       }
     },
-    // The program's work ends here for this frame; it goes on at the next
-    // animation frame at least 1/60 s after the last one it was given.
+    // The program's work ends here for this frame; it goes on at a later
+    // animation frame, at most 60 a second.
     waitFrame(wakeUp) {
       flushMouse();
       const now = performance.now();
       if (page.resumed !== undefined) {
         state.work.push(now - page.resumed);
         if (state.work.length > 2000) state.work.splice(0, 1000);
+        page.resumed = undefined;
       }
       if (state.frames >= state.holdAt) {
         state.held = () => page.waitFrame(wakeUp);
         return;
       }
+      // Frames are let through on a 60-a-second clock of their own, so that
+      // displays of 60, 75, 120 or 144 Hz all give the same pace.
       const tick = (t) => {
-        if (lastShown >= 0 && t - lastShown < 1000 / 60 - 3) {
+        if (nextFrame >= 0 && t < nextFrame - 2) {
           requestAnimationFrame(tick);
           return;
         }
-        lastShown = t;
+        nextFrame = nextFrame < 0 || t - nextFrame > PERIOD ? t + PERIOD : nextFrame + PERIOD;
         page.resumed = performance.now();
         wakeUp();
       };
