@@ -19,7 +19,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +30,10 @@ static_assert(std::endian::native == std::endian::little, "the pixel rows are re
 namespace {
 
 std::mutex registryLock;
-std::set<kit_surface*> alive;
+// The pictures not yet released, each with the number of its load: those left
+// at the end are released in the order they were loaded, whatever their addresses.
+std::map<kit_surface*, std::uint64_t> alive;
+std::uint64_t loads = 0;
 std::vector<std::string> released;
 // Released pictures keep their record (not their pixels) until the run ends,
 // so that no later picture gets the address of a released one.
@@ -246,7 +249,10 @@ void ReleaseAllPictures() {
     std::vector<kit_surface*> all;
     {
         std::lock_guard<std::mutex> hold(registryLock);
-        all.assign(alive.begin(), alive.end());
+        std::vector<std::pair<std::uint64_t, kit_surface*>> byLoad;
+        for (const auto& [s, load] : alive) byLoad.emplace_back(load, s);
+        std::sort(byLoad.begin(), byLoad.end());
+        for (const auto& entry : byLoad) all.push_back(entry.second);
     }
     for (kit_surface* s : all) txDeleteDC(s);
 }
@@ -279,18 +285,25 @@ HDC txLoadImage(const char* filename) {
     if (!filename) return nullptr;
     std::string path = filename;
     std::replace(path.begin(), path.end(), '\\', '/');
-    // Not blocking: a named pipe without a writer opens at once, and is refused.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return nullptr;  // a missing picture: the program says so itself
-    std::string why;
-    kit_surface* s = ReadPicture(fd, path, why);
-    close(fd);
+    // A device is not even opened; what is opened is looked at again, as it
+    // may have changed in between. Not blocking: a named pipe without a writer
+    // opens at once, and is refused.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return nullptr;  // a missing picture: the program says so itself
+    std::string why = "not a regular file";
+    kit_surface* s = nullptr;
+    if (S_ISREG(info.st_mode)) {
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return nullptr;
+        s = ReadPicture(fd, path, why);
+        close(fd);
+    }
     if (!s) {
         kit::Fail(("txLoadImage(\"" + path + "\")").c_str(), why.c_str());
         return nullptr;
     }
     std::lock_guard<std::mutex> hold(registryLock);
-    alive.insert(s);
+    alive.emplace(s, loads++);
     return s;
 }
 
