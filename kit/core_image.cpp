@@ -1,24 +1,39 @@
-// Pictures: Windows bitmaps read through SDL's BMP reader after the kit's own
-// check of their headers, kept as premultiplied ARGB32 surfaces.
-#ifndef __EMSCRIPTEN__
-#include <SDL.h>
-#endif
+// Pictures: Windows bitmaps of 24 or 32 bits, uncompressed or with 32-bit
+// channel masks, read by the kit itself and kept as ARGB32 surfaces. The
+// colours are taken as the file holds them: the program's glow is stored
+// premultiplied already.
+//
+// A picture is read in two steps: its headers, checked against the file's own
+// length, then exactly the pixel rows they declare, in one read straight into
+// the picture's own store, where they are turned into pixels in place. Only
+// regular files are read; nothing here can block on a pipe or a device.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
-#include <set>
+#include <new>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "kit/internal.h"
 
+static_assert(std::endian::native == std::endian::little, "the pixel rows are read as little-endian words");
+
 namespace {
 
 std::mutex registryLock;
-std::set<kit_surface*> alive;
+// The pictures not yet released, each with the number of its load: those left
+// at the end are released in the order they were loaded, whatever their addresses.
+std::map<kit_surface*, std::uint64_t> alive;
+std::uint64_t loads = 0;
 std::vector<std::string> released;
 // Released pictures keep their record (not their pixels) until the run ends,
 // so that no later picture gets the address of a released one.
@@ -30,6 +45,18 @@ struct graveyard_t {
 };
 graveyard_t graveyard;
 
+// The largest picture read: far beyond the program's own (1920 × 1080), and
+// its pixels (256 MiB) still a fraction of a small machine's memory.
+constexpr long long kMaxSide = 8192;
+// The largest file such a picture needs: its pixels, and room for the headers,
+// a colour table or a colour profile.
+constexpr long long kMaxFileBytes = 4 * kMaxSide * kMaxSide + (1 << 20);
+// The most header bytes looked at: the file header and the largest info header.
+constexpr long long kMaxHeadBytes = 14 + 124;
+
+constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiBitfields = 3;
+
 std::uint32_t U16(const unsigned char* p) {
     return p[0] | (p[1] << 8);
 }
@@ -38,90 +65,175 @@ std::uint32_t U32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
 }
 
-// What SDL's reader does not check: the header's kind, the sizes against the
-// file's own length, the planes, the depth and the compression. All in 64 bits.
-bool HeadersSound(const std::vector<unsigned char>& file, std::string& why) {
-    const long long fileSize = static_cast<long long>(file.size());
-    if (fileSize < 14 + 40 || file[0] != 'B' || file[1] != 'M') return why = "not a bitmap", false;
-    long long offset = U32(&file[10]);
-    long long headerSize = U32(&file[14]);
+// What the headers say about the pixel rows.
+struct layout_t {
+    int width = 0;
+    int height = 0;        // rows, always positive
+    bool topDown = false;  // a negative height in the file: the first row is the top one
+    int bits = 0;          // 24 or 32
+    bool masked = false;   // 32 bits with channel masks
+    int shift[4] = {};     // of red, green, blue and alpha in a masked pixel
+    bool alpha = false;    // whether a masked pixel has alpha
+    long long offset = 0;  // of the first row in the file
+    long long rowBytes = 0;
+};
+
+// The bit position of a mask that is exactly one whole byte, or -1.
+int ByteShift(std::uint32_t mask) {
+    for (int shift = 0; shift < 32; shift += 8)
+        if (mask == 0xFFu << shift) return shift;
+    return -1;
+}
+
+// Checks the headers (the first `have` bytes of a file of `fileSize` bytes)
+// and works out where the rows are. All sizes in 64 bits.
+bool ReadHeaders(const unsigned char* head, long long have, long long fileSize, layout_t& out, std::string& why) {
+    if (fileSize < 14 + 40 || have < 14 + 40 || head[0] != 'B' || head[1] != 'M') return why = "not a bitmap", false;
+    const long long offset = U32(&head[10]);
+    const long long headerSize = U32(&head[14]);
     if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
         return why = "an unknown bitmap header", false;
     if (14 + headerSize > fileSize) return why = "a cut-off header", false;
-    long long width = static_cast<std::int32_t>(U32(&file[18]));
-    long long height = static_cast<std::int32_t>(U32(&file[22]));
-    long long planes = U16(&file[26]);
-    long long bits = U16(&file[28]);
-    long long compression = U32(&file[30]);
+    const long long width = static_cast<std::int32_t>(U32(&head[18]));
+    const long long height = static_cast<std::int32_t>(U32(&head[22]));
+    const long long planes = U16(&head[26]);
+    const long long bits = U16(&head[28]);
+    const long long compression = U32(&head[30]);
     if (planes != 1) return why = "a plane count other than 1", false;
     if (bits != 24 && bits != 32) return why = "a depth other than 24 or 32 bits", false;
-    if (compression != 0 && !(compression == 3 && bits == 32)) return why = "a compressed bitmap", false;
-    const long long maxSide = 16384;
-    if (width <= 0 || width > maxSide || height == 0 || height < -maxSide || height > maxSide)
+    if (compression != kBiRgb && !(compression == kBiBitfields && bits == 32)) return why = "a compressed bitmap", false;
+    if (width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide)
         return why = "unreasonable dimensions", false;
-    if (compression == 3 && headerSize == 40 && 14 + 40 + 12 > fileSize) return why = "no colour masks", false;
-    long long rowBytes = (width * bits + 31) / 32 * 4;
-    long long minOffset = 14 + headerSize + (compression == 3 && headerSize == 40 ? 12 : 0);
-    if (offset < minOffset || offset + rowBytes * std::llabs(height) > fileSize)
+    const bool masked = compression == kBiBitfields;
+    // A plain info header keeps the three masks right after itself.
+    const long long maskBytes = masked && headerSize == 40 ? 12 : 0;
+    if (14 + headerSize + maskBytes > fileSize) return why = "no colour masks", false;
+    const long long rowBytes = (width * bits + 31) / 32 * 4;
+    const long long rows = height < 0 ? -height : height;
+    if (offset < 14 + headerSize + maskBytes || offset + rowBytes * rows > fileSize)
         return why = "pixel data outside the file", false;
+
+    out = layout_t{};
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(rows);
+    out.topDown = height < 0;
+    out.bits = static_cast<int>(bits);
+    out.masked = masked;
+    out.offset = offset;
+    out.rowBytes = rowBytes;
+    if (masked) {
+        // Red, green and blue, and alpha from the headers that have it: each a
+        // whole byte of its own. An alpha mask of 0 means opaque pixels.
+        if (have < 14 + 40 + 12 + (headerSize >= 56 ? 4 : 0)) return why = "no colour masks", false;
+        std::uint32_t masks[4] = {U32(&head[54]), U32(&head[58]), U32(&head[62]), 0};
+        if (headerSize >= 56) masks[3] = U32(&head[66]);
+        out.alpha = masks[3] != 0;
+        unsigned used = 0;
+        for (int c = 0; c < (out.alpha ? 4 : 3); c++) {
+            out.shift[c] = ByteShift(masks[c]);
+            if (out.shift[c] < 0 || (used & masks[c])) return why = "unusable colour masks", false;
+            used |= masks[c];
+        }
+    }
     return true;
 }
 
-std::vector<unsigned char> ReadFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ok = !in.bad();
-    return data;
+// Reads exactly `size` bytes at `offset`: false if the file ends before them.
+bool ReadAt(int fd, unsigned char* to, long long size, long long offset) {
+    while (size > 0) {
+        const ssize_t got = pread(fd, to, static_cast<std::size_t>(size), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        to += got, size -= got, offset += got;
+    }
+    return true;
 }
 
-#ifdef __EMSCRIPTEN__
-// The page has no SDL: the pixels are read here, after HeadersSound, through
-// the file's own masks (24 bits: blue, green, red; 32 bits without masks:
-// blue, green, red, alpha, opaque when every alpha is 0, as SDL reads them).
-kit_surface* Decode(const std::vector<unsigned char>& file) {
-    const long long offset = U32(&file[10]), headerSize = U32(&file[14]);
-    const long long width = static_cast<std::int32_t>(U32(&file[18]));
-    const long long height = static_cast<std::int32_t>(U32(&file[22]));
-    const int bits = static_cast<int>(U16(&file[28]));
-    const bool masked = U32(&file[30]) == 3;
-    std::uint32_t masks[4] = {0xFF0000u, 0xFF00u, 0xFFu, bits == 32 ? 0xFF000000u : 0u};
-    if (masked) {
-        for (int i = 0; i < 3; i++) masks[i] = U32(&file[14 + 40 + 4 * i]);
-        masks[3] = headerSize >= 56 ? U32(&file[14 + 52]) : 0;
-    }
-    const long long rows = std::llabs(height), rowBytes = (width * bits + 31) / 32 * 4;
-    auto* s = new kit_surface;
-    s->width = static_cast<int>(width);
-    s->height = static_cast<int>(rows);
-    s->stride = s->width;
-    s->store.resize(static_cast<std::size_t>(width) * rows);
-    s->pixels = s->store.data();
-    auto channel = [](std::uint32_t value, std::uint32_t mask) -> std::uint32_t {
-        if (!mask) return 255;
-        int shift = 0;
-        while (!((mask >> shift) & 1)) shift++;
-        const std::uint32_t top = mask >> shift;
-        return static_cast<std::uint32_t>(((value & mask) >> shift) * 255ull / top);
-    };
-    bool anyAlpha = false;
-    for (long long y = 0; y < rows; y++) {
-        const unsigned char* row = &file[offset + rowBytes * (height > 0 ? rows - 1 - y : y)];
-        for (long long x = 0; x < width; x++) {
-            const unsigned char* p = row + x * (bits / 8);
-            const std::uint32_t value = bits == 32 ? U32(p) : (p[0] | (p[1] << 8) | (p[2] << 16));
-            const std::uint32_t a = channel(value, masks[3]);
-            anyAlpha = anyAlpha || (masks[3] && a != 0);
-            s->pixels[y * width + x] =
-                (a << 24) | (channel(value, masks[0]) << 16) | (channel(value, masks[1]) << 8) | channel(value, masks[2]);
+// Turns the rows, read into the end of the picture's store in the file's order,
+// into pixels in the same order, in place.
+void Decode(const layout_t& l, std::uint32_t* pixels) {
+    const std::size_t w = static_cast<std::size_t>(l.width);
+    const std::size_t h = static_cast<std::size_t>(l.height);
+    auto* bytes = reinterpret_cast<unsigned char*>(pixels);
+    if (l.bits == 24) {
+        // Row k is read from [start + k·rowBytes) and written to [k·4w): each
+        // written row ends before the next row that is still to be read starts,
+        // so only the row at hand needs a copy of its own.
+        const std::size_t rowBytes = static_cast<std::size_t>(l.rowBytes);
+        const unsigned char* start = bytes + 4 * w * h - rowBytes * h;
+        std::vector<unsigned char> row(rowBytes);
+        for (std::size_t k = 0; k < h; k++) {
+            std::memcpy(row.data(), start + k * rowBytes, rowBytes);
+            std::uint32_t* out = pixels + k * w;
+            for (std::size_t x = 0; x < w; x++) {
+                const unsigned char* p = &row[3 * x];
+                out[x] = 0xFF000000u | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+            }
         }
+        return;
     }
-    if (bits == 32 && !masked && !anyAlpha)
-        for (std::uint32_t& p : s->store) p |= 0xFF000000u;
+    // 32 bits: a row is exactly its pixels, already in place.
+    const std::size_t n = w * h;
+    if (!l.masked) {
+        // Alpha as the file holds it; a file whose alpha is 0 everywhere has none: opaque.
+        std::uint32_t anyAlpha = 0;
+        for (std::size_t i = 0; i < n; i++) anyAlpha |= pixels[i];
+        if ((anyAlpha >> 24) == 0)
+            for (std::size_t i = 0; i < n; i++) pixels[i] |= 0xFF000000u;
+        return;
+    }
+    const int r = l.shift[0], g = l.shift[1], b = l.shift[2], a = l.shift[3];
+    if (l.alpha && r == 16 && g == 8 && b == 0 && a == 24) return;  // the kit's own order
+    for (std::size_t i = 0; i < n; i++) {
+        const std::uint32_t v = pixels[i];
+        const std::uint32_t alpha = l.alpha ? (v >> a) & 0xFF : 0xFF;
+        pixels[i] = (alpha << 24) | (((v >> r) & 0xFF) << 16) | (((v >> g) & 0xFF) << 8) | ((v >> b) & 0xFF);
+    }
+}
+
+// The rows of a bottom-up file, turned top row first.
+void Flip(std::uint32_t* pixels, int width, int height) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    for (std::size_t top = 0, bottom = static_cast<std::size_t>(height) - 1; top < bottom; top++, bottom--)
+        std::swap_ranges(pixels + top * w, pixels + (top + 1) * w, pixels + bottom * w);
+}
+
+// Reads a picture from an open file, or says why not.
+kit_surface* ReadPicture(int fd, const std::string& path, std::string& why) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return why = std::strerror(errno), nullptr;
+    if (!S_ISREG(info.st_mode)) return why = "not a regular file", nullptr;
+    const long long fileSize = info.st_size;
+    if (fileSize > kMaxFileBytes) return why = "a file too large for a picture", nullptr;
+    unsigned char head[kMaxHeadBytes] = {};
+    const long long have = std::min(fileSize, kMaxHeadBytes);
+    if (!ReadAt(fd, head, have, 0)) return why = "a file that cannot be read", nullptr;
+    layout_t layout;
+    if (!ReadHeaders(head, have, fileSize, layout, why)) return nullptr;
+
+    kit_surface* s = nullptr;
+    try {
+        s = new kit_surface;
+        s->store.resize(static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height));
+    } catch (const std::bad_alloc&) {
+        delete s;
+        return why = "no memory for the picture", nullptr;
+    }
+    s->width = layout.width;
+    s->height = layout.height;
+    s->stride = layout.width;
+    s->pixels = s->store.data();
+    s->name = path;
+    const long long dataBytes = layout.rowBytes * layout.height;
+    auto* end = reinterpret_cast<unsigned char*>(s->store.data() + s->store.size());
+    if (!ReadAt(fd, end - dataBytes, dataBytes, layout.offset)) {
+        delete s;
+        return why = "pixel data outside the file", nullptr;
+    }
+    Decode(layout, s->pixels);
+    if (!layout.topDown) Flip(s->pixels, s->width, s->height);
     return s;
 }
-#endif
 
 }  // namespace
 
@@ -137,7 +249,10 @@ void ReleaseAllPictures() {
     std::vector<kit_surface*> all;
     {
         std::lock_guard<std::mutex> hold(registryLock);
-        all.assign(alive.begin(), alive.end());
+        std::vector<std::pair<std::uint64_t, kit_surface*>> byLoad;
+        for (const auto& [s, load] : alive) byLoad.emplace_back(load, s);
+        std::sort(byLoad.begin(), byLoad.end());
+        for (const auto& entry : byLoad) all.push_back(entry.second);
     }
     for (kit_surface* s : all) txDeleteDC(s);
 }
@@ -170,50 +285,25 @@ HDC txLoadImage(const char* filename) {
     if (!filename) return nullptr;
     std::string path = filename;
     std::replace(path.begin(), path.end(), '\\', '/');
-    bool ok = false;
-    std::vector<unsigned char> file = ReadFile(path, ok);
-    std::string why;
-    if (!ok) return nullptr;
-    if (!HeadersSound(file, why)) {
+    // A device is not even opened; what is opened is looked at again, as it
+    // may have changed in between. Not blocking: a named pipe without a writer
+    // opens at once, and is refused.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return nullptr;  // a missing picture: the program says so itself
+    std::string why = "not a regular file";
+    kit_surface* s = nullptr;
+    if (S_ISREG(info.st_mode)) {
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return nullptr;
+        s = ReadPicture(fd, path, why);
+        close(fd);
+    }
+    if (!s) {
         kit::Fail(("txLoadImage(\"" + path + "\")").c_str(), why.c_str());
         return nullptr;
     }
-#ifdef __EMSCRIPTEN__
-    kit_surface* s = Decode(file);
-    s->name = path;
-#else
-    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-    SDL_Surface* bmp = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
-    if (!bmp) {
-        kit::Fail(("txLoadImage(\"" + path + "\")").c_str(), SDL_GetError());
-        return nullptr;
-    }
-    auto* s = new kit_surface;
-    s->width = bmp->w;
-    s->height = bmp->h;
-    s->stride = bmp->w;
-    s->store.resize(static_cast<std::size_t>(bmp->w) * bmp->h);
-    s->pixels = s->store.data();
-    s->name = path;
-    // Pixel by pixel through the file's own masks: SDL's blits would take the
-    // premultiplied colours for straight ones.
-    SDL_LockSurface(bmp);
-    const int bytes = bmp->format->BytesPerPixel;
-    for (int y = 0; y < bmp->h; y++) {
-        const auto* row = static_cast<const unsigned char*>(bmp->pixels) + std::size_t(y) * bmp->pitch;
-        for (int x = 0; x < bmp->w; x++) {
-            const unsigned char* p = row + std::size_t(x) * bytes;
-            std::uint32_t value = bytes == 4 ? U32(p) : (p[0] | (p[1] << 8) | (p[2] << 16));
-            Uint8 r, g, b, a;
-            SDL_GetRGBA(value, bmp->format, &r, &g, &b, &a);
-            s->pixels[std::size_t(y) * s->stride + x] = (std::uint32_t(a) << 24) | (r << 16) | (g << 8) | b;
-        }
-    }
-    SDL_UnlockSurface(bmp);
-    SDL_FreeSurface(bmp);
-#endif
     std::lock_guard<std::mutex> hold(registryLock);
-    alive.insert(s);
+    alive.emplace(s, loads++);
     return s;
 }
 

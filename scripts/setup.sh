@@ -7,7 +7,8 @@ packages=(g++ cmake ninja-build pkg-config
           libsdl2-dev libpango1.0-dev libcairo2-dev libfontconfig-dev
           fonts-liberation2 fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xdotool x11-utils imagemagick python3)
+          xvfb xdotool x11-utils imagemagick python3
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
