@@ -33,7 +33,7 @@
   // of the recorder would have them.
   const hold = /(?:^#|&)hold=(\d+)/.exec(location.hash);
   const state = window.gasPage = {
-    frames: 0, started: 0, firstFrameAt: 0, ended: false, messages: [], work: [], pictures: 'none',
+    frames: 0, started: 0, firstFrameAt: 0, ended: false, messages: [], work: [], put: [], pictures: 'none',
     get texts() {
       return page.texts || [];
     },
@@ -151,8 +151,11 @@
         screen.width = width;
         screen.height = height;
       }
+      const t = performance.now();
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length),
                                          width, height), 0, 0);
+      state.put.push(performance.now() - t);
+      if (state.put.length > 2000) state.put.splice(0, 1000);
       state.frames++;
       if (state.frames === 1) {
         state.firstFrameAt = performance.now();

@@ -44,12 +44,13 @@ async function pageFrame(browser, balls) {
   }
   await page.evaluate(() => window.gasPage.runTo(Infinity));
   await new Promise((r) => setTimeout(r, 1500));  // settle
-  const start = await page.evaluate(() => [window.gasPage.frames, performance.now(), window.gasPage.work.length]);
+  const start = await page.evaluate(() => [window.gasPage.frames, performance.now(), window.gasPage.work.length,
+                                           window.gasPage.put.length]);
   await new Promise((r) => setTimeout(r, seconds * 1000));
-  const end = await page.evaluate((k) => [window.gasPage.frames, performance.now(), window.gasPage.work.slice(k)],
-                                  start[2]);
+  const end = await page.evaluate(([k, j]) => [window.gasPage.frames, performance.now(), window.gasPage.work.slice(k),
+                                                window.gasPage.put.slice(j)], [start[2], start[3]]);
   await page.close();
-  return {fps: (end[0] - start[0]) * 1000 / (end[1] - start[1]), work: median(end[2])};
+  return {fps: (end[0] - start[0]) * 1000 / (end[1] - start[1]), work: median(end[2]), put: median(end[3])};
 }
 
 async function firstFrame(browser) {
@@ -67,12 +68,12 @@ async function firstFrame(browser) {
 
 (async () => {
   const browser = await launch();
-  console.log('balls  page fps  page work ms  desktop work ms  ratio');
+  console.log('balls  page fps  page work ms  (of it putImageData)  desktop work ms  ratio');
   for (const balls of [400, 2000, 10000]) {
     const p = await pageFrame(browser, balls);
     const n = nativeFrame(balls);
     console.log(String(balls).padStart(5), p.fps.toFixed(1).padStart(9), p.work.toFixed(2).padStart(13),
-                n.toFixed(2).padStart(16), (p.work / n).toFixed(2).padStart(6));
+                p.put.toFixed(2).padStart(21), n.toFixed(2).padStart(16), (p.work / n).toFixed(2).padStart(6));
   }
   console.log('single file, opening to first frame: ' + (await firstFrame(browser)).toFixed(0) + ' ms (median of 3)');
   await browser.close();
