@@ -99,9 +99,11 @@ extern std::atomic<int> _txCanvas_RefreshLock;
 extern std::atomic<bool> _txExit;
 // Style of the canvas window, read by txCreateWindow. Starts as
 // WS_POPUP | WS_CAPTION | WS_SYSMENU; without WS_CAPTION the window has no border.
-extern unsigned _txWindowStyle;
-// Whether a blinking text cursor is drawn where the console's cursor is.
-extern bool _txConsole_IsBlinking;
+// May be written at any time, from any thread.
+extern std::atomic<unsigned> _txWindowStyle;
+// Whether a blinking text cursor is drawn where the console's cursor is. Read
+// at every repaint, on the kit's own thread too; may be written at any time.
+extern std::atomic<bool> _txConsole_IsBlinking;
 
 // Windows calls.
 
