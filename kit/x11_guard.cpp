@@ -47,19 +47,18 @@ int LostDisplay(Display* display) {
     EndNow(line, n < 0 ? 0 : n < int(sizeof line) ? n : int(sizeof line) - 1);
 }
 
-// Whether an error says that a window or what is drawn on it does not exist.
-bool AboutMissingWindow(const XErrorEvent& e) {
-    return e.error_code == BadWindow || e.error_code == BadDrawable || e.error_code == BadMatch;
-}
-
-// A request failed. One about the kit's window after another client destroyed
-// it is expected: the program closes as if the window manager had closed it.
-// Any other error ends the program, as Xlib's own handler would, in one line.
+// A request failed. One that finds the kit's window missing means another
+// client destroyed it: the program closes as if the window manager had closed
+// it, and later errors about the window are expected. Any other error ends the
+// program, as Xlib's own handler would, but in one line.
 int FailedRequest(Display*, XErrorEvent* e) {
     const unsigned long window = watched.load();
-    if (window != 0 && e->resourceid == window && AboutMissingWindow(*e)) {
-        if (!gone.exchange(true)) kit::RequestClose();
-        return 0;
+    if (window != 0 && e->resourceid == window) {
+        if (e->error_code == BadWindow || e->error_code == BadDrawable) {
+            if (!gone.exchange(true)) kit::RequestClose();
+            return 0;
+        }
+        if (gone) return 0;
     }
     char line[256];
     int n = std::snprintf(line, sizeof line,

@@ -64,7 +64,7 @@ start_xvfb() {
         Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 1 50); do
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
                 export DISPLAY=":$n"
                 return 0
             fi
@@ -109,7 +109,7 @@ wait_gas() {
     done
     if kill -0 "$gas_pid" 2>/dev/null; then
         show_stderr
-        fail "$what: the program still runs 10 s later (hung)"
+        fail "$what: the program still runs 10 s later"
     fi
     status=0
     wait "$gas_pid" || status=$?
@@ -161,10 +161,13 @@ lost)
         fi
         signal=TERM
         [ $((RANDOM % 2)) -eq 0 ] || signal=KILL
+        killed=$(date +%s%N)
         stop_xvfb "$signal"
         wait_gas "run $run"
+        took=$(( ($(date +%s%N) - killed) / 1000000 ))
         lines=$(wc -l <"$work/stderr")
-        echo "run $run: X server ended by SIG$signal ${moment}: status $status, $lines line(s): $(head -c 200 "$work/stderr")"
+        echo "run $run: X server ended by SIG$signal ${moment}; the program ended ${took} ms later (as seen" \
+            "by polling every 0.1 s): status $status, $lines line(s): $(head -c 200 "$work/stderr")"
         [ "$status" -eq 1 ] || { show_stderr; fail "run $run: status $status, not 1"; }
         [ "$lines" -eq 1 ] || { show_stderr; fail "run $run: $lines lines on standard error, not 1"; }
         grep -q "display" "$work/stderr" || fail "run $run: the line does not name the display"
