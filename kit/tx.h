@@ -165,7 +165,10 @@ bool txFontExist(const char* name);
 bool txDrawText(double x0, double y0, double x1, double y1, const char* text,
                 unsigned format = DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_WORD_ELLIPSIS);
 
-// The mouse, as of the last mouse event of the canvas window.
+// The mouse, as of the last mouse event of the canvas window; but a button
+// press is answered, where it was pressed, until a whole frame of queries
+// (from one txSleep to the next) could see it, so a click quicker than a frame
+// is not lost.
 
 // The pointer's position in canvas pixels.
 POINT txMousePos();
