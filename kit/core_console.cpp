@@ -95,7 +95,9 @@ std::vector<std::string> ConsoleVisibleRows() {
 
 void ConsoleDraw(cairo_t* cr) {
     std::vector<std::string> visible = ConsoleVisibleRows();
-    bool any = _txConsole_IsBlinking;
+    // Read once: the program may change it while the kit's thread repaints.
+    const bool blinking = _txConsole_IsBlinking;
+    bool any = blinking;
     for (const std::string& r : visible) any = any || r.find_first_not_of(' ') != std::string::npos;
     if (!any) return;
     PangoLayout* layout = pango_cairo_create_layout(cr);
@@ -130,7 +132,7 @@ void ConsoleDraw(cairo_t* cr) {
         cairo_move_to(cr, 12, y);
         pango_cairo_show_layout(cr, layout);
     }
-    if (_txConsole_IsBlinking) {
+    if (blinking) {
         std::lock_guard<std::mutex> hold(lock);
         int row = static_cast<int>(std::min<size_t>(rows.size(), kRows)) - 1;
         cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
