@@ -88,3 +88,32 @@ TEST_F(TextCache, ABoxPartlyOffTheCanvasIsCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The blend, several pixels at a time, against the formula pixel by pixel:
+// every source alpha, channels at and beyond it (a picture need not be
+// premultiplied), destinations across the range, every constant alpha, and
+// rows whose length is no multiple of the width of a step.
+TEST(KitBlendRow, EveryWeightAndAlphaGivesThePixelFormulasBits) {
+    std::vector<std::uint32_t> src, dst;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (std::uint32_t alpha = 0; alpha < 256; alpha++)
+        for (int k = 0; k < 24; k++) {
+            const std::uint32_t r = k < 4 ? (k & 1) * alpha : next() % 256, g = next() % (alpha + 1),
+                                b = k == 5 ? 255 : next() % 256;
+            src.push_back(alpha << 24 | r << 16 | g << 8 | b);
+            dst.push_back(k == 6 ? 0xFFFFFFFFu : 0xFF000000u | (next() & 0xFFFFFFu));
+        }
+    src.push_back(0), dst.push_back(0xFF123456u);
+    for (std::uint32_t a = 0; a < 256; a++) {
+        std::vector<std::uint32_t> out = dst;
+        kit::BlendRow(out.data(), src.data(), static_cast<long long>(out.size()), a);
+        for (std::size_t k = 0; k < out.size(); k++)
+            ASSERT_EQ(out[k], kit::BlendPixel(src[k], dst[k], a)) << std::hex << src[k] << " over " << dst[k]
+                                                                  << std::dec << " at " << a;
+    }
+}
+
+}  // namespace
