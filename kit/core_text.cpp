@@ -201,15 +201,16 @@ bool txSelectFont(const char* name, double sizeY, double sizeX, int bold, bool i
 
 namespace {
 
-// A rendered text: the premultiplied pixels of the visible part of its box,
-// and the runs of pixels that are not transparent, found once.
+// A rendered text: the visible part of its box, premultiplied, kept as the
+// runs of pixels that are not transparent (a text covers little of its box).
 struct text_layer_t {
     long long x0 = 0, y0 = 0;  // where its top-left pixel goes on the canvas
     int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> pixels;  // the whole box while it is rendered, then the runs' only
     struct run_t {
-        int offset;  // into `pixels`
+        int offset;  // in the box, row by row
         int length;
+        int packed;  // where its pixels start in `pixels`
     };
     std::vector<run_t> runs;
     unsigned long long lastUse = 0;
@@ -309,6 +310,7 @@ void RenderText(text_layer_t* layer, const char* text, const font_t& font, long 
     cairo_surface_destroy(surface);
 
     layer->runs.clear();
+    std::vector<std::uint32_t> packed;
     for (int row = 0; row < layer->height; row++) {
         const std::uint32_t* p = layer->pixels.data() + static_cast<std::size_t>(row) * layer->width;
         for (int x = 0; x < layer->width;) {
@@ -318,10 +320,13 @@ void RenderText(text_layer_t* layer, const char* text, const font_t& font, long 
             }
             int end = x;
             while (end < layer->width && p[end]) end++;
-            layer->runs.push_back({row * layer->width + x, end - x});
+            layer->runs.push_back({row * layer->width + x, end - x, static_cast<int>(packed.size())});
+            packed.insert(packed.end(), p + x, p + end);
             x = end;
         }
     }
+    layer->pixels.swap(packed);
+    layer->runs.shrink_to_fit();
 }
 
 // x · y / 255, rounded, as cairo's compositor computes it.
@@ -333,7 +338,7 @@ inline std::uint32_t Multiply(std::uint32_t x, std::uint32_t y) {
 // Lays a layer over the canvas: source over destination, premultiplied.
 void LayOver(kit_surface* canvas, const text_layer_t& layer) {
     for (const text_layer_t::run_t& run : layer.runs) {
-        const std::uint32_t* s = layer.pixels.data() + run.offset;
+        const std::uint32_t* s = layer.pixels.data() + run.packed;
         const long long row = run.offset / layer.width, column = run.offset % layer.width;
         std::uint32_t* d = canvas->pixels + (layer.y0 + row) * canvas->stride + layer.x0 + column;
         for (int k = 0; k < run.length; k++) {
@@ -349,7 +354,7 @@ void LayOver(kit_surface* canvas, const text_layer_t& layer) {
 }
 
 // The layers kept, by key; the oldest half goes when there are too many.
-constexpr std::size_t kMostLayers = 512;
+constexpr std::size_t kMostLayers = 256;
 // A box larger than this is rendered each time, not kept.
 constexpr long long kMostLayerPixels = 1 << 20;
 std::unordered_map<std::string, text_layer_t> layers;
