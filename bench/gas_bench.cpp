@@ -199,21 +199,29 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Iteration || median) {
                 std::string base = name.substr(0, name.find("_median"));
-                if (median || !medians_.count(base)) times_[base] = run.GetAdjustedRealTime();
+                if (median || !medians_.count(base)) {
+                    times_[base] = run.GetAdjustedRealTime();
+                    cpuTimes_[base] = run.GetAdjustedCPUTime();
+                }
                 if (median) medians_[base] = true;
             }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto frame = times_.find("Frame/10000"), pass = times_.find("BallPassAllPairs/10000");
-        if (frame != times_.end() && pass != times_.end() && frame->second > 0)
-            std::printf("Frame/10000 is %.1f times faster than BallPassAllPairs/10000 (%.3f ms against %.1f ms)\n",
-                        pass->second / frame->second, frame->second, pass->second);
+        // CPU time as well: on a machine that others load, it is the steadier of the two.
+        for (auto* times : {&times_, &cpuTimes_}) {
+            auto frame = times->find("Frame/10000/iterations:200"), pass = times->find("BallPassAllPairs/10000");
+            if (frame != times->end() && pass != times->end() && frame->second > 0)
+                std::printf("Frame/10000 is %.1f times faster than BallPassAllPairs/10000 (%s: %.3f ms against %.1f ms)\n",
+                            pass->second / frame->second, times == &times_ ? "real time" : "CPU time",
+                            frame->second, pass->second);
+        }
     }
 
 private:
     std::map<std::string, double> times_;
+    std::map<std::string, double> cpuTimes_;
     std::map<std::string, bool> medians_;
 };
 
