@@ -5,6 +5,7 @@
 
 #include "app/help.h"
 #include "kit/tx.h"
+#include "sim/ball_pass.h"
 #include "sim/balls.h"
 #include "sim/collision_grid.h"
 #include "sim/geometry.h"
@@ -69,15 +70,13 @@ void RunMain(Observer& observer) {
         if (!Krest(Window)) break;
 
         ChangeAmountBalls(balls, stats, &capacity, &count, partition);
-        GridFill(&grid, balls, count);
 
         // Each ball moves, meets every later ball and is drawn before the next one moves.
-        for (int i = 0; i < count; i++) {
-            double hit = MoveBall(&balls[i], &partition);
-            RecordHit(stats, balls[i], hit);
-            if (!GetAsyncKeyState(VK_CONTROL) && HittingBalls) CheckLaterBalls(&grid, balls, count, i);
-            if (!GetAsyncKeyState(VK_SPACE)) DrawBall(balls[i]);
-        }
+        BallPass(
+            &grid, balls, count, &partition, stats, [] { return !GetAsyncKeyState(VK_CONTROL) && HittingBalls; },
+            [](const ball_t& ball) {
+                if (!GetAsyncKeyState(VK_SPACE)) DrawBall(ball);
+            });
 
         MovePartition(&partition);
         DrawPartition(partition);

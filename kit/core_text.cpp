@@ -1,14 +1,27 @@
 // Text: Windows-1251 decoding, fonts found through fontconfig, and text laid
 // out by Pango in a box on the canvas.
+//
+// Drawing a text has two layers. The text engine (Pango here) renders a text
+// into a layer: a transparent picture of the text's box, premultiplied, as it
+// would stand over the canvas. Above it, a cache keeps each layer by what
+// made it (the text, the font, the box, the format and the colour) and lays
+// it over the canvas; the panels draw the same texts frame after frame, so
+// each is rendered once. The layer is laid over with the arithmetic of
+// cairo's own OVER, and the engine accumulates a text's glyphs before they
+// meet what lies below, so the canvas ends as direct rendering leaves it.
 #include <fontconfig/fontconfig.h>
 #include <iconv.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "kit/internal.h"
 
@@ -119,8 +132,29 @@ std::string Utf8FromCp1251(const char* text) {
 
 }  // namespace kit
 
+namespace {
+
+bool FontExistUncached(const char* name);
+
+}  // namespace
+
 bool txFontExist(const char* name) {
     if (!name || !*name) return false;
+    // fontconfig's answer does not change while the program runs, and asking
+    // it costs more than a frame's text: each name is asked once.
+    static std::mutex lock;
+    static std::map<std::string, bool> known;
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = known.find(name);
+    if (it != known.end()) return it->second;
+    const bool exists = FontExistUncached(name);
+    known.emplace(name, exists);
+    return exists;
+}
+
+namespace {
+
+bool FontExistUncached(const char* name) {
     // fontconfig maps a missing family to another; a face exists when the match
     // says so, either as the family itself or as one the family stands for.
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
@@ -147,6 +181,8 @@ bool txFontExist(const char* name) {
     return found;
 }
 
+}  // namespace
+
 bool txSelectFont(const char* name, double sizeY, double sizeX, int bold, bool italic, bool underline,
                   bool strikeout, double angle) {
     font_t f;
@@ -163,37 +199,72 @@ bool txSelectFont(const char* name, double sizeY, double sizeX, int bold, bool i
     return true;
 }
 
-bool txDrawText(double x0, double y0, double x1, double y1, const char* text, unsigned format) {
-    std::lock_guard<std::mutex> hold(kit::CanvasLock());
-    kit_surface* canvas = kit::Canvas();
-    if (!canvas) {
-        kit::Fail("txDrawText", "the canvas window is not open");
-        return false;
-    }
-    if (!text || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
-        return false;
-    const long long left = kit::Round(x0), top = kit::Round(y0), right = kit::Round(x1), bottom = kit::Round(y1);
-    const double boxWidth = double(right - left), boxHeight = double(bottom - top);
-    if (boxWidth <= 0 || boxHeight <= 0) return true;
-    // A text without a line break is laid out on one line.
-    if (!std::strchr(text, '\n')) format |= DT_SINGLELINE;
-    const std::string utf8 = kit::Utf8FromCp1251(text);
+namespace {
 
-    cairo_surface_mark_dirty(canvas->cairo);
-    cairo_t* cr = cairo_create(canvas->cairo);
-    cairo_rectangle(cr, double(left), double(top), boxWidth, boxHeight);
+// A rendered text: the visible part of its box, premultiplied, kept as the
+// runs of pixels that are not transparent (a text covers little of its box).
+struct text_layer_t {
+    long long x0 = 0, y0 = 0;  // where its top-left pixel goes on the canvas
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  // the whole box while it is rendered, then the runs' only
+    struct run_t {
+        int offset;  // in the box, row by row
+        int length;
+        int packed;  // where its pixels start in `pixels`
+    };
+    std::vector<run_t> runs;
+    unsigned long long lastUse = 0;
+};
+
+// What a layer is made from, as the cache's key.
+std::string LayerKey(const char* text, const font_t& f, long long left, long long top, long long right,
+                     long long bottom, unsigned format, COLORREF color) {
+    struct {
+        double cellHeight, averageWidth, angle;
+        long long left, top, right, bottom;
+        int weight;
+        unsigned format, color;
+        bool italic, underline, strikeout;
+    } fixed;
+    std::memset(&fixed, 0, sizeof fixed);  // padding too: the key is compared byte by byte
+    fixed.cellHeight = f.cellHeight, fixed.averageWidth = f.averageWidth, fixed.angle = f.angle;
+    fixed.left = left, fixed.top = top, fixed.right = right, fixed.bottom = bottom;
+    fixed.weight = f.weight, fixed.format = format, fixed.color = color;
+    fixed.italic = f.italic, fixed.underline = f.underline, fixed.strikeout = f.strikeout;
+    std::string key(reinterpret_cast<const char*>(&fixed), sizeof fixed);
+    key += f.family;
+    key += '\0';
+    key += text;
+    return key;
+}
+
+// The text engine: renders `text` in the box (left, top) - (right, bottom)
+// into `layer`, which covers the box's pixels from (layer.x0, layer.y0).
+void RenderText(text_layer_t* layer, const char* text, const font_t& font, long long left, long long top,
+                long long right, long long bottom, unsigned format, COLORREF c) {
+    const double boxWidth = double(right - left), boxHeight = double(bottom - top);
+    const std::string utf8 = kit::Utf8FromCp1251(text);
+    layer->pixels.assign(static_cast<std::size_t>(layer->width) * layer->height, 0);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(layer->pixels.data()),
+                                            CAIRO_FORMAT_ARGB32, layer->width, layer->height, layer->width * 4);
+    cairo_t* cr = cairo_create(surface);
+    // The layer's pixel (0, 0) is the canvas's (x0, y0): whole pixels apart, so
+    // every glyph is rasterised as it would be on the canvas.
+    const double dx = -double(layer->x0), dy = -double(layer->y0);
+    cairo_rectangle(cr, double(left) + dx, double(top) + dy, boxWidth, boxHeight);
     cairo_clip(cr);
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoContext* context = pango_layout_get_context(layout);
-    const measure_t measure = Measure(context, current);
+    const measure_t measure = Measure(context, font);
     const double em = measure.emPixels, squeeze = measure.squeeze;
-    PangoFontDescription* d = Describe(current, em);
+    PangoFontDescription* d = Describe(font, em);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
 
     PangoAttrList* attrs = pango_attr_list_new();
-    if (current.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (current.strikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    if (font.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font.strikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
 
@@ -228,14 +299,118 @@ bool txDrawText(double x0, double y0, double x1, double y1, const char* text, un
     cairo_font_options_destroy(options);
     pango_cairo_update_layout(cr, layout);
 
-    const COLORREF c = kit::PenColor();
     cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-    cairo_translate(cr, double(left), std::floor(y + 0.5));
-    if (current.angle != 0) cairo_rotate(cr, -current.angle * M_PI / 180.0);
+    cairo_translate(cr, double(left) + dx, std::floor(y + 0.5) + dy);
+    if (font.angle != 0) cairo_rotate(cr, -font.angle * M_PI / 180.0);
     cairo_scale(cr, squeeze, 1);
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
     cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+
+    layer->runs.clear();
+    std::vector<std::uint32_t> packed;
+    for (int row = 0; row < layer->height; row++) {
+        const std::uint32_t* p = layer->pixels.data() + static_cast<std::size_t>(row) * layer->width;
+        for (int x = 0; x < layer->width;) {
+            if (!p[x]) {
+                x++;
+                continue;
+            }
+            int end = x;
+            while (end < layer->width && p[end]) end++;
+            layer->runs.push_back({row * layer->width + x, end - x, static_cast<int>(packed.size())});
+            packed.insert(packed.end(), p + x, p + end);
+            x = end;
+        }
+    }
+    layer->pixels.swap(packed);
+    layer->runs.shrink_to_fit();
+}
+
+// x · y / 255, rounded, as cairo's compositor computes it.
+inline std::uint32_t Multiply(std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t t = x * y + 0x80;
+    return ((t >> 8) + t) >> 8;
+}
+
+// Lays a layer over the canvas: source over destination, premultiplied.
+void LayOver(kit_surface* canvas, const text_layer_t& layer) {
+    for (const text_layer_t::run_t& run : layer.runs) {
+        const std::uint32_t* s = layer.pixels.data() + run.packed;
+        const long long row = run.offset / layer.width, column = run.offset % layer.width;
+        std::uint32_t* d = canvas->pixels + (layer.y0 + row) * canvas->stride + layer.x0 + column;
+        for (int k = 0; k < run.length; k++) {
+            const std::uint32_t src = s[k], dst = d[k], keep = 255 - (src >> 24);
+            std::uint32_t out = 0;
+            for (int shift = 0; shift <= 24; shift += 8) {
+                const std::uint32_t v = ((src >> shift) & 0xFF) + Multiply((dst >> shift) & 0xFF, keep);
+                out |= (v > 255 ? 255 : v) << shift;
+            }
+            d[k] = out;
+        }
+    }
+}
+
+// The layers kept, by key; the oldest half goes when there are too many.
+constexpr std::size_t kMostLayers = 256;
+// A box larger than this is rendered each time, not kept.
+constexpr long long kMostLayerPixels = 1 << 20;
+std::unordered_map<std::string, text_layer_t> layers;
+unsigned long long uses = 0;
+
+void ForgetOldLayers() {
+    std::vector<unsigned long long> ages;
+    for (const auto& entry : layers) ages.push_back(entry.second.lastUse);
+    std::nth_element(ages.begin(), ages.begin() + ages.size() / 2, ages.end());
+    const unsigned long long median = ages[ages.size() / 2];
+    for (auto it = layers.begin(); it != layers.end();) it = it->second.lastUse < median ? layers.erase(it) : ++it;
+}
+
+}  // namespace
+
+bool txDrawText(double x0, double y0, double x1, double y1, const char* text, unsigned format) {
+    std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    kit_surface* canvas = kit::Canvas();
+    if (!canvas) {
+        kit::Fail("txDrawText", "the canvas window is not open");
+        return false;
+    }
+    if (!text || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return false;
+    const long long left = kit::Round(x0), top = kit::Round(y0), right = kit::Round(x1), bottom = kit::Round(y1);
+    if (right - left <= 0 || bottom - top <= 0) return true;
+    // A text without a line break is laid out on one line.
+    if (!std::strchr(text, '\n')) format |= DT_SINGLELINE;
+
+    // Only the part of the box on the canvas is rendered.
+    const long long vx0 = std::max(left, 0LL), vy0 = std::max(top, 0LL);
+    const long long vx1 = std::min<long long>(right, canvas->width), vy1 = std::min<long long>(bottom, canvas->height);
+    if (vx0 >= vx1 || vy0 >= vy1) return true;
+    const COLORREF color = kit::PenColor();
+
     cairo_surface_flush(canvas->cairo);
+    if ((vx1 - vx0) * (vy1 - vy0) > kMostLayerPixels) {
+        text_layer_t layer;
+        layer.x0 = vx0, layer.y0 = vy0;
+        layer.width = static_cast<int>(vx1 - vx0), layer.height = static_cast<int>(vy1 - vy0);
+        RenderText(&layer, text, current, left, top, right, bottom, format, color);
+        LayOver(canvas, layer);
+    } else {
+        const std::string key = LayerKey(text, current, left, top, right, bottom, format, color);
+        auto it = layers.find(key);
+        if (it == layers.end()) {
+            if (layers.size() >= kMostLayers) ForgetOldLayers();
+            text_layer_t& layer = layers[key];
+            layer.x0 = vx0, layer.y0 = vy0;
+            layer.width = static_cast<int>(vx1 - vx0), layer.height = static_cast<int>(vy1 - vy0);
+            RenderText(&layer, text, current, left, top, right, bottom, format, color);
+            it = layers.find(key);
+        }
+        it->second.lastUse = ++uses;
+        LayOver(canvas, it->second);
+    }
+    cairo_surface_mark_dirty(canvas->cairo);
     return true;
 }

@@ -181,6 +181,10 @@ inline std::uint32_t BlendPixel(std::uint32_t src, std::uint32_t dst, std::uint3
     return out;
 }
 
+// BlendPixel over `n` pixels of a row, `dst[k]` = BlendPixel(src[k], dst[k], a),
+// several pixels at a time; the same bits.
+void BlendRow(std::uint32_t* dst, const std::uint32_t* src, long long n, std::uint32_t a);
+
 // The window closed from outside: the program ends at its next frame.
 void RequestClose();
 bool CloseRequested();
