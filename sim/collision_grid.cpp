@@ -57,6 +57,9 @@ constexpr double InvCellSize = 1 / CellSize;
 constexpr int MarginCells = 2;
 // Covers the rounding of a reach's bounds (see above).
 constexpr double ReachSlack = 1.0 / 64;
+// Room that a cell may keep whatever it holds: four times what 10000 balls
+// spread evenly over the vessel put in a cell.
+constexpr std::size_t KeptEntries = 32;
 
 bool Finite(xy_t p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -144,6 +147,17 @@ void GridFill(collision_grid_t* grid, const ball_t* balls, int count) {
     for (int j = 0; j < count; j++) {
         grid->maxR = std::max(grid->maxR, balls[j].r);
         File(grid, balls[j], j);
+    }
+    // But a cell that once held a crowd (the balls that the partition squeezes
+    // against a wall pile up in a few cells, and the pile wanders) gives back
+    // what it no longer needs; otherwise every cell would keep its all-time
+    // most, and the grid would grow for as long as the program runs.
+    for (std::vector<grid_entry_t>& entries : grid->cells) {
+        if (entries.capacity() <= KeptEntries || entries.capacity() <= 4 * entries.size()) continue;
+        std::vector<grid_entry_t> kept;
+        kept.reserve(std::max(KeptEntries, 2 * entries.size()));
+        kept.assign(entries.begin(), entries.end());
+        entries.swap(kept);
     }
 }
 
