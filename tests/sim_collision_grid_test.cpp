@@ -153,4 +153,24 @@ TEST(SimGrid, TurnsWithoutCollisionsMatchAllPairs) {
     RunBothWays(PlacedGas(1000, 'L'), 30, {}, 3);
 }
 
+// A crowd that wanders over the vessel, pass after pass (as the balls that
+// the partition squeezes against a wall do): the grid keeps room for the crowd
+// where it is now, not in every cell it has ever crowded.
+TEST(SimGrid, MemoryFollowsTheCrowdNotItsPast) {
+    const int n = 2000;
+    std::vector<ball_t> balls(n);
+    collision_grid_t grid;
+    std::size_t most = 0;
+    for (int pass = 0; pass < 300; pass++) {
+        const xy_t spot = {AreaBalls.lt.x + 10 + 20 * (pass % 30), AreaBalls.lt.y + 10 + 20 * (pass / 30)};
+        for (int j = 0; j < n; j++) balls[j] = {{spot.x + (j % 7) * 0.5, spot.y + (j % 5) * 0.5}, {0, 0}, 0, 3, 1, false};
+        GridFill(&grid, balls.data(), n);
+        std::size_t held = 0;
+        for (const std::vector<grid_entry_t>& cell : grid.cells) held += cell.capacity();
+        most = std::max(most, held);
+    }
+    // Every cell's small allowance and the crowd's cell: far below 300 crowds.
+    EXPECT_LE(most, grid.cells.size() * 32 + 4 * std::size_t(n));
+}
+
 }  // namespace
