@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
                      const std::string broken = Broken(s);
                      if (!broken.empty()) findings.Fail(s.frame, broken);
                      if (s.count == s.capacity) full++;
-                     if (s.frame % 100 != 0 && s.frame != options.frames) return;
+                     if (s.frame % 100 != 0 && s.frame != options.warmup && s.frame != options.frames) return;
                      const double rss = Resident();
                      if (s.frame == 0) start = rss;
                      if (s.frame == options.warmup) warm = highest = rss, highestAt = s.frame;
