@@ -32,12 +32,14 @@ struct main_state_t {
 
 // The observer of the shipped program: never stops the loop, sees nothing.
 struct no_observer {
+    static void Watch(const main_state_t&) {}
     static constexpr bool Stop(int) { return false; }
     static void Finished(const main_state_t&) {}
 };
 
 // Runs the program's set-up, frame loop and shut-down under an observer, which
-// may end the loop at the top of a frame and sees the state before shut-down.
+// sees the state at the top of every pass, may end the loop there, and sees the
+// state before shut-down.
 template <class Observer>
 void RunMain(Observer& observer) {
     pictures_t pictures;
@@ -65,6 +67,7 @@ void RunMain(Observer& observer) {
     collision_grid_t grid;
 
     while (true) {
+        observer.Watch(main_state_t{frame, balls, count, capacity, partition, stats, history, heat});
         if (observer.Stop(frame)) break;
         if (GetAsyncKeyState(VK_ESCAPE)) break;
         if (!Krest(Window)) break;

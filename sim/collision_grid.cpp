@@ -66,6 +66,8 @@ constexpr double ReachSlack = 1.0 / 64;
 // beyond the most that the cell held in the last pass; a cell that is full
 // all the same keeps the rest in its overflow.
 constexpr int Room = 8;
+// Room that a cell's overflow may keep from one pass to the next.
+constexpr std::size_t KeptOverflow = 32;
 // Up to this many candidates are put in order by insertion.
 constexpr int FewCandidates = 24;
 
@@ -148,7 +150,16 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
     grid->size.assign(cells, 0);
     grid->peak.resize(cells, 0);
     grid->overflow.resize(cells);
-    for (std::vector<grid_entry_t>& overflow : grid->overflow) overflow.clear();
+    for (std::vector<grid_entry_t>& overflow : grid->overflow) {
+        // An overflow that once took a crowd gives its memory back: the balls
+        // that the partition squeezes against a wall pile up in a few cells,
+        // the pile wanders, and every cell it passed would otherwise keep its
+        // most for as long as the program runs.
+        if (overflow.capacity() > KeptOverflow)
+            std::vector<grid_entry_t>().swap(overflow);
+        else
+            overflow.clear();
+    }
     grid->start.resize(cells + 1);
     grid->cellOf.assign(count, -1);
     grid->slotOf.resize(count);

@@ -162,4 +162,26 @@ TEST(SimGrid, CtrlReleasedInThePassMatchesAllPairs) {
     for (int ctrlBefore : {1, 700, 999, 1000}) RunBothWays(PlacedGas(1000, 'O'), 10, {}, 0, ctrlBefore);
 }
 
+// A crowd that wanders over the vessel, pass after pass (as the balls that
+// the partition squeezes against a wall do): the grid keeps room for the crowd
+// where it is now, not in every cell it has ever crowded.
+TEST(SimGrid, MemoryFollowsTheCrowdNotItsPast) {
+    const int n = 400;
+    std::vector<ball_t> balls(n);
+    collision_grid_t grid;
+    std::size_t most = 0;
+    for (int pass = 0; pass < 120; pass++) {
+        const xy_t spot = {AreaBalls.lt.x + 30 + 20 * (pass % 30), AreaBalls.lt.y + 30 + 40 * (pass / 30)};
+        for (int j = 0; j < n; j++)
+            balls[j] = {{spot.x + (j % 7) * 0.5, spot.y + (j % 5) * 0.5}, {1, 0}, 0, 3, 1, false};
+        GridStart(&grid);
+        for (int i = 0; i < n; i++) CheckLaterBalls(&grid, balls.data(), n, i);
+        std::size_t held = grid.entries.capacity();
+        for (const std::vector<grid_entry_t>& overflow : grid.overflow) held += overflow.capacity();
+        most = std::max(most, held);
+    }
+    // Room for the crowd where it is and every cell's small allowance: far below 120 crowds.
+    EXPECT_LE(most, 4 * std::size_t(n) + grid.overflow.size() * 24);
+}
+
 }  // namespace
