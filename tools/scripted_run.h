@@ -13,9 +13,9 @@ struct scripted_observer {
     int frames;
     std::function<void(const main_state_t&)> finished;
 
-    bool Stop(int frame) const {
-        kit::headless::StartFrame(frame);
-        return frame >= frames;
+    bool Stop(int shown) const {
+        kit::headless::StartFrame(shown);
+        return shown >= frames;
     }
     void Finished(const main_state_t& state) const {
         if (finished) finished(state);
