@@ -28,7 +28,7 @@ struct main_state_t {
     const double* stats;         // 8 slots
     const double (*history)[4];  // 100 rows, the newest first
     double heat;                 // the balloon's weight
-    const sample_log_t* samples; // every sample of the run, oldest first
+    const classroom_t* classroom;  // pause, the analysis, every sample of the run
 };
 
 // The observer of the shipped program: never stops the loop, sees nothing.
@@ -120,7 +120,7 @@ void RunMain(Observer& observer) {
         pass = pass + 1;
     }
     observer.Finished(
-        main_state_t{frame, balls, count, capacity, partition, stats, history, heat, &classroom.samples});
+        main_state_t{frame, balls, count, capacity, partition, stats, history, heat, &classroom});
 
     delete[] balls;
     txDeleteDC(pictures.background);
