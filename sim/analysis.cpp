@@ -1,5 +1,6 @@
 #include "sim/analysis.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -20,11 +21,17 @@ bool In(const ball_t& ball, int side) {
     return (ball.side ? 1 : 0) == side;
 }
 
-// A double as the fewest of 15, 16 or 17 significant digits that read back to
-// it, with a decimal point whatever the locale; empty when it is not finite.
+// A double as the fewest digits that read back to it, without an exponent and
+// with a decimal point whatever the locale; empty when it is not finite.
 void AppendNumber(std::string& out, double v) {
     if (!std::isfinite(v)) return;
-    char text[40];
+    char text[512];  // room for any double without an exponent
+#if defined(__cpp_lib_to_chars)
+    // The shortest digits without an exponent, and no locale at all.
+    out.append(text, std::to_chars(text, text + sizeof text, v, std::chars_format::fixed).ptr);
+#else
+    // A library without to_chars of doubles (the page's): the first of 15, 16
+    // or 17 significant digits that reads back.
     for (int digits = 15; digits <= 17; digits++) {
         std::snprintf(text, sizeof text, "%.*g", digits, v);
         if (std::strtod(text, nullptr) == v) break;
@@ -33,6 +40,7 @@ void AppendNumber(std::string& out, double v) {
     for (char* c = text; *c; c++)
         if (*c == point) *c = '.';
     out += text;
+#endif
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -177,7 +177,13 @@ TEST(Classroom, F5WritesTheSamplesThatTheStateHolds) {
     ASSERT_EQ(run.frame, 301);
     const std::vector<std::string> files = folder.CsvFiles();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_TRUE(std::regex_match(files[0], std::regex(R"(gas-\d{8}-\d{6}\.csv)"))) << files[0];
+    // gas-YYYYMMDD-HHMMSS.csv
+    const std::string pattern = "gas-dddddddd-dddddd.csv";
+    bool named = files[0].size() == pattern.size();
+    for (size_t i = 0; named && i < pattern.size(); i++)
+        named = pattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(files[0][i])) != 0
+                                  : files[0][i] == pattern[i];
+    EXPECT_TRUE(named) << files[0];
     // It says for a moment where it wrote them.
     ASSERT_EQ(run.shown.size(), 1u);
     EXPECT_TRUE(run.boxes.empty());

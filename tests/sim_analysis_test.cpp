@@ -187,16 +187,17 @@ TEST(SimAnalysis, LogKeepsEachSampleUpToItsBound) {
 
 TEST(SimAnalysis, CsvText) {
     sample_log_t log;
-    log.samples = {Sample(0, 3, 0, 325, 1000, 0, 0, 0.1, 650),
+    log.samples = {Sample(0, 3, 0, 325, 1000, 0, 2e6, 0.1, 650),
                    Sample(30, 100, 520000, 19500, 130000, 50, 100000, 9750, 200000 / 3.0)};
     const std::string header =
         Utf8(u8"\uFEFFкадр,сверху: шариков,сверху: температура,сверху: давление,сверху: средняя энергия,"
              u8"сверху: площадь,сверху: давление / давление идеального газа,снизу: шариков,снизу: температура,"
              u8"снизу: давление,снизу: средняя энергия,снизу: площадь,"
              u8"снизу: давление / давление идеального газа\r\n");
-    // Undefined cells stay empty; every number reads back to the same double.
+    // Undefined cells stay empty; every number reads back to the same double,
+    // and none has an exponent.
     EXPECT_EQ(SamplesCsv(log), header +
-                                   "0,3,0,325,0,1000,,0,0,0.1,,650,\r\n"
+                                   "0,3,0,325,0,1000,,0,2000000,0.1,,650,\r\n"
                                    "30,100,520000,19500,2600,130000,1,50,100000,9750,1000,66666.66666666667,1.3333333333333333\r\n");
     EXPECT_EQ(SamplesCsv(sample_log_t{}), header);
 }
