@@ -40,12 +40,14 @@ bool ClassroomKeys(classroom_t* classroom, int pass) {
 }
 
 void ForgetSimulationKeys() {
-    static const int keys[] = {VK_UP,    VK_DOWN, VK_LEFT, VK_RIGHT,  'O',       'L',    VK_CONTROL, VK_SPACE,
-                               VK_PRIOR, VK_NEXT, VK_HOME, VK_END,    VK_INSERT, VK_DELETE, 'Z'};
+    static const int keys[] = {VK_UP,   VK_DOWN,    VK_LEFT,   VK_RIGHT,  'O',
+                               'L',     VK_CONTROL, VK_SPACE,  VK_PRIOR,  VK_NEXT,
+                               VK_HOME, VK_END,     VK_INSERT, VK_DELETE, 'Z'};
     for (int key : keys) GetAsyncKeyState(key);
 }
 
-void DrawClassroom(const classroom_t& classroom, const ball_t* balls, int count, partition_t partition, int pass) {
+void DrawClassroom(const classroom_t& classroom, const ball_t* balls, int count, partition_t partition,
+                   int pass) {
     if (classroom.overlay) DrawOverlay(balls, count, partition, classroom.samples, classroom.work);
     if (classroom.paused) DrawPauseMark();
     if (!classroom.note.empty() && pass < classroom.noteUntil) DrawNote(classroom.note.c_str());
@@ -110,10 +112,14 @@ std::string Cp1251FromUtf8(const std::string& utf8) {
             if (i + k >= utf8.size() || (utf8[i + k] & 0xC0) != 0x80) length = 1;
         unsigned code = 0;
         if (length == 2) code = ((c & 0x1Fu) << 6) | (utf8[i + 1] & 0x3Fu);
-        if (code >= 0x410 && code <= 0x44F) out += static_cast<char>(0xC0 + (code - 0x410));
-        else if (code == 0x401) out += static_cast<char>(0xA8);  // Ё
-        else if (code == 0x451) out += static_cast<char>(0xB8);  // ё
-        else out += '?';
+        if (code >= 0x410 && code <= 0x44F)
+            out += static_cast<char>(0xC0 + (code - 0x410));
+        else if (code == 0x401)
+            out += static_cast<char>(0xA8);  // Ё
+        else if (code == 0x451)
+            out += static_cast<char>(0xB8);  // ё
+        else
+            out += '?';
         i += length;
     }
     return out;
@@ -131,7 +137,8 @@ void ExportSamples(classroom_t* classroom, int pass) {
         return;
     }
     char counted[160];
-    std::snprintf(counted, sizeof counted, "Отсчёты (%zu) записаны в файл ", classroom->samples.samples.size());
+    std::snprintf(counted, sizeof counted, "Отсчёты (%zu) записаны в файл ",
+                  classroom->samples.samples.size());
     classroom->note = counted + name + " в папке " + Cp1251FromUtf8(folder);
     if (classroom->samples.dropped > 0) {
         std::snprintf(counted, sizeof counted, "; ещё %lld отсчётов не поместились в память",

@@ -34,7 +34,8 @@ void ForgetSimulationKeys();
 
 // Draws what the lesson shows over a frame: the analysis when it is on, the
 // pause mark while paused, and the note while it lasts.
-void DrawClassroom(const classroom_t& classroom, const ball_t* balls, int count, partition_t partition, int pass);
+void DrawClassroom(const classroom_t& classroom, const ball_t* balls, int count, partition_t partition,
+                   int pass);
 
 // A pass of the frame loop while the simulation stands still: the scene as the
 // last frame left it, the panels, what the lesson shows, then the canvas is

@@ -28,7 +28,8 @@ struct main_state_t {
     const double* stats;         // 8 slots
     const double (*history)[4];  // 100 rows, the newest first
     double heat;                 // the balloon's weight
-    const classroom_t* classroom;  // pause, the analysis, every sample of the run
+    // Pause, the analysis, every sample of the run.
+    const classroom_t* classroom;
 };
 
 // The observer of the shipped program: never stops the loop, sees nothing.

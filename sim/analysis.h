@@ -32,10 +32,10 @@ constexpr double kEnergyBinWidth = 0.25;
 
 // The balls of one compartment sorted by their kinetic energy in units of their mean.
 struct energy_histogram_t {
-    int count = 0;              // balls of the compartment
-    double meanEnergy = 0;      // their mean kinetic energy <E>; 0 without balls
+    int count = 0;               // balls of the compartment
+    double meanEnergy = 0;       // their mean kinetic energy <E>; 0 without balls
     int bins[kEnergyBins] = {};  // bin k: E / <E> in [k / 4, (k + 1) / 4)
-    int beyond = 0;             // E / <E> of 4 or more (and every ball while <E> is 0)
+    int beyond = 0;              // E / <E> of 4 or more (and every ball while <E> is 0)
 };
 
 // The histogram of the first `count` balls' energies in compartment `side`.

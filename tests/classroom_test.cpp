@@ -2,6 +2,9 @@
 // exactly where it was, a step advances one frame, F2 draws the analysis over
 // the graph panel only, and F5 writes the samples that the state agrees with,
 // or says why it could not and runs on.
+#include "app/classroom.h"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +17,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
-#include "app/classroom.h"
 #include "program_run.h"
 #include "utf8.h"
 #include "view/overlay.h"
@@ -29,7 +29,8 @@ void ExpectSameState(const program_run& a, const program_run& b) {
     ASSERT_EQ(a.count, b.count);
     for (int i = 0; i < a.count; i++) {
         const ball_t &p = a.balls[i], &q = b.balls[i];
-        const double pd[] = {p.pos.x, p.pos.y, p.v.x, p.v.y, p.m}, qd[] = {q.pos.x, q.pos.y, q.v.x, q.v.y, q.m};
+        const double pd[] = {p.pos.x, p.pos.y, p.v.x, p.v.y, p.m},
+                     qd[] = {q.pos.x, q.pos.y, q.v.x, q.v.y, q.m};
         ASSERT_EQ(std::memcmp(pd, qd, sizeof pd), 0) << "ball " << i;
         ASSERT_EQ(p.color, q.color) << "ball " << i;
         ASSERT_EQ(p.r, q.r) << "ball " << i;
@@ -70,7 +71,8 @@ TEST(Classroom, PausedFramesLeaveTheSimulationAsIfTheyWereNotThere) {
     const program_run paused = RunProgram(
         "0-3:Right 20:P 21-24:Right+PageUp 26:Period 28:Period+Home 30:P 40-45:PageUp 50:Delete 70:F2 75:F2",
         GAS_BUILD_DIR, {19, 21, 27}, 130);
-    const program_run plain = RunProgram("0-3:Right 21:Home 32-37:PageUp 42:Delete", GAS_BUILD_DIR, {19}, 122);
+    const program_run plain =
+        RunProgram("0-3:Right 21:Home 32-37:PageUp 42:Delete", GAS_BUILD_DIR, {19}, 122);
     EXPECT_EQ(paused.frames, 130);  // every pass was shown
     EXPECT_EQ(paused.frame, 122);
     EXPECT_FALSE(paused.paused);
@@ -135,7 +137,8 @@ struct scratch_folder {
     scratch_folder() {
         char name[] = "/tmp/gas-classroom-XXXXXX";
         path = mkdtemp(name);
-        std::filesystem::create_directory_symlink(std::string(GAS_BUILD_DIR) + "/Pictures", path + "/Pictures");
+        std::filesystem::create_directory_symlink(std::string(GAS_BUILD_DIR) + "/Pictures",
+                                                  path + "/Pictures");
     }
     ~scratch_folder() {
         chmod(path.c_str(), 0700);
@@ -238,8 +241,10 @@ TEST(Classroom, FileNamesAndPathsOnTheScreen) {
     tzset();
     EXPECT_EQ(CsvFileName(0), "gas-19700101-000000.csv");
     EXPECT_EQ(CsvFileName(1700000000), "gas-20231114-221320.csv");
-    if (zone) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (zone)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 
     EXPECT_EQ(Cp1251FromUtf8(Utf8(u8"/home/Ёлка/Рабочий стол/ё")), "/home/Ёлка/Рабочий стол/ё");

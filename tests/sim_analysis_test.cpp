@@ -26,7 +26,7 @@ partition_t PartitionAt(double yc, double vy = 0) {
 
 TEST(SimAnalysis, HistogramSortsEnergiesInUnitsOfTheirMean) {
     // Upper energies 1, 1, 3 and 11: mean 4, so E / <E> is 0.25, 0.25, 0.75 and 2.75.
-    const ball_t balls[] = {Ball(2, {1, 0}, false),  Ball(100, {5, 5}, true), Ball(2, {0, -1}, false),
+    const ball_t balls[] = {Ball(2, {1, 0}, false), Ball(100, {5, 5}, true), Ball(2, {0, -1}, false),
                             Ball(6, {1, 0}, false), Ball(22, {0, -1}, false)};
     energy_histogram_t h = EnergyHistogram(balls, 5, 0);
     EXPECT_EQ(h.count, 4);
@@ -89,8 +89,8 @@ TEST(SimAnalysis, AreasOfTheCompartmentsAndTheirCover) {
     EXPECT_TRUE(std::isnan(OccupiedFraction(balls, 3, 0, 0)));
 }
 
-sample_t Sample(int frame, double count0, double t0, double p0, double a0, double count1, double t1, double p1,
-                double a1) {
+sample_t Sample(int frame, double count0, double t0, double p0, double a0, double count1, double t1,
+                double p1, double a1) {
     sample_t s;
     s.frame = frame;
     s.count[0] = count0, s.temperature[0] = t0, s.pressure[0] = p0, s.area[0] = a0;
@@ -128,8 +128,8 @@ TEST(SimAnalysis, IdealGasOfAKnownState) {
 TEST(SimAnalysis, RecentIdealGasAveragesTheDefinedSamples) {
     sample_log_t log;
     log.samples = {Sample(0, 100, 0, 300, 130000, 0, 0, 0, 1),
-                   Sample(30, 100, 520000, 19500, 130000, 0, 0, 0, 1),   // measured 2, ideal 2
-                   Sample(60, 100, 130000, 9750, 130000, 0, 0, 0, 1)};   // measured 1, ideal 0.5
+                   Sample(30, 100, 520000, 19500, 130000, 0, 0, 0, 1),  // measured 2, ideal 2
+                   Sample(60, 100, 130000, 9750, 130000, 0, 0, 0, 1)};  // measured 1, ideal 0.5
     ideal_gas_t g = IdealGasRecent(log, 0, 10);
     EXPECT_EQ(g.measured, 1.5);
     EXPECT_EQ(g.ideal, 1.25);
@@ -189,16 +189,18 @@ TEST(SimAnalysis, CsvText) {
     sample_log_t log;
     log.samples = {Sample(0, 3, 0, 325, 1000, 0, 2e6, 0.1, 650),
                    Sample(30, 100, 520000, 19500, 130000, 50, 100000, 9750, 200000 / 3.0)};
-    const std::string header =
-        Utf8(u8"\uFEFFкадр,сверху: шариков,сверху: температура,сверху: давление,сверху: средняя энергия,"
-             u8"сверху: площадь,сверху: давление / давление идеального газа,снизу: шариков,снизу: температура,"
-             u8"снизу: давление,снизу: средняя энергия,снизу: площадь,"
-             u8"снизу: давление / давление идеального газа\r\n");
+    const std::string header = Utf8(
+        u8"\uFEFFкадр,сверху: шариков,сверху: температура,сверху: давление,сверху: средняя энергия,"
+        u8"сверху: площадь,сверху: давление / давление идеального газа,снизу: шариков,снизу: температура,"
+        u8"снизу: давление,снизу: средняя энергия,снизу: площадь,"
+        u8"снизу: давление / давление идеального газа\r\n");
     // Undefined cells stay empty; every number reads back to the same double,
     // and none has an exponent.
-    EXPECT_EQ(SamplesCsv(log), header +
-                                   "0,3,0,325,0,1000,,0,2000000,0.1,,650,\r\n"
-                                   "30,100,520000,19500,2600,130000,1,50,100000,9750,1000,66666.66666666667,1.3333333333333333\r\n");
+    EXPECT_EQ(
+        SamplesCsv(log),
+        header +
+            "0,3,0,325,0,1000,,0,2000000,0.1,,650,\r\n"
+            "30,100,520000,19500,2600,130000,1,50,100000,9750,1000,66666.66666666667,1.3333333333333333\r\n");
     EXPECT_EQ(SamplesCsv(sample_log_t{}), header);
 }
 

@@ -31,11 +31,16 @@ double ColumnLeft(int side) {
 
 // A value with about three significant digits, or a dash when it is undefined.
 void Format(char* out, size_t size, double v) {
-    if (!std::isfinite(v)) std::snprintf(out, size, "—");
-    else if (std::fabs(v) >= 100) std::snprintf(out, size, "%.0f", v);
-    else if (std::fabs(v) >= 10) std::snprintf(out, size, "%.1f", v);
-    else if (std::fabs(v) >= 1) std::snprintf(out, size, "%.2f", v);
-    else std::snprintf(out, size, "%.3f", v);
+    if (!std::isfinite(v))
+        std::snprintf(out, size, "—");
+    else if (std::fabs(v) >= 100)
+        std::snprintf(out, size, "%.0f", v);
+    else if (std::fabs(v) >= 10)
+        std::snprintf(out, size, "%.1f", v);
+    else if (std::fabs(v) >= 1)
+        std::snprintf(out, size, "%.2f", v);
+    else
+        std::snprintf(out, size, "%.3f", v);
 }
 
 void Text(rect_t box, const char* text, double height, int weight, COLORREF color, unsigned format) {
@@ -80,12 +85,12 @@ void DrawHistogram(const energy_histogram_t& h, double left) {
         txLine(x, kPlotBase, x, kPlotBase + 5);
         Text({{x - 20, kPlotBase + 4}, {x + 20, kPlotBase + 24}}, label, 18, FW_NORMAL, kDimText, kCentred);
     }
-    Text({{x0, kPlotBase + 22}, {x0 + kPlotWidth, kPlotBase + 44}}, "энергия шарика E / средняя энергия Eср", 18,
-         FW_NORMAL, kDimText, kCentred);
+    Text({{x0, kPlotBase + 22}, {x0 + kPlotWidth, kPlotBase + 44}}, "энергия шарика E / средняя энергия Eср",
+         18, FW_NORMAL, kDimText, kCentred);
     const rect_t legend = {{x0 + 150, kPlotTop}, {x0 + kPlotWidth, kPlotTop + 22}};
     Text(legend, "столбики: доля шариков", 18, FW_NORMAL, kBars, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-    Text({{legend.lt.x, legend.lt.y + 22}, {legend.rb.x, legend.rb.y + 22}}, "линия: закон exp(-E/Eср)/Eср", 18,
-         FW_NORMAL, kLaw, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    Text({{legend.lt.x, legend.lt.y + 22}, {legend.rb.x, legend.rb.y + 22}}, "линия: закон exp(-E/Eср)/Eср",
+         18, FW_NORMAL, kLaw, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
 }
 
 }  // namespace
@@ -107,7 +112,8 @@ overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partiti
                       h.count);
         std::snprintf(t.energy[side], 200, "средняя энергия шарика Eср = %s", mean);
         std::snprintf(t.pressure[side], 200, "давление: по ударам %s, идеальный газ %s", measured, ideal);
-        std::snprintf(t.ratio[side], 200, "отношение давлений %s; диски покрывают %s площади", ratio, covered);
+        std::snprintf(t.ratio[side], 200, "отношение давлений %s; диски покрывают %s площади", ratio,
+                      covered);
     }
     char energy[32], gas[32], keys[32];
     Format(energy, sizeof energy, PartitionEnergy(partition));
