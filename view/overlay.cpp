@@ -43,15 +43,30 @@ void Format(char* out, size_t size, double v) {
         std::snprintf(out, size, "%.3f", v);
 }
 
-void Text(rect_t box, const char* text, double height, int weight, COLORREF color, unsigned format) {
+// The two faces of the analysis. Each is selected once per frame and its texts
+// drawn together: a selection, and the first text in a new face, cost the kit
+// about a millisecond (it looks the face up and measures it).
+struct face_t {
+    double height;
+    int weight;
+};
+constexpr face_t kSmall = {18, FW_NORMAL};
+constexpr face_t kBold = {20, FW_BOLD};
+
+void Select(face_t face) {
+    txSelectFont("Arial", face.height, -1, face.weight);
+}
+
+void Text(rect_t box, const char* text, COLORREF color, unsigned format) {
     txSetColor(color, 1);
-    txSelectFont("Arial", height, -1, weight);
     txDrawText(box.lt.x, box.lt.y, box.rb.x, box.rb.y, text, format);
 }
 
 constexpr unsigned kLine = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
 constexpr unsigned kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+constexpr unsigned kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
 
+// The histogram's bars, the law's curve and the axes, without texts.
 void DrawHistogram(const energy_histogram_t& h, double left) {
     const double x0 = left + kPlotLeftInset, unit = kPlotWidth / (kEnergyBins * kEnergyBinWidth);
     const double perDensity = (kPlotBase - kPlotTop) / kTopDensity;
@@ -78,19 +93,27 @@ void DrawHistogram(const energy_histogram_t& h, double left) {
     txSetColor(kDimText, 1);
     txLine(x0, kPlotTop, x0, kPlotBase);
     txLine(x0, kPlotBase, x0 + kPlotWidth, kPlotBase);
+    for (int j = 0; j <= 4; j++) txLine(x0 + j * unit, kPlotBase, x0 + j * unit, kPlotBase + 5);
+}
+
+// The histogram's labels, in the small face.
+void DrawHistogramLabels(double left) {
+    const double x0 = left + kPlotLeftInset, unit = kPlotWidth / (kEnergyBins * kEnergyBinWidth);
     for (int j = 0; j <= 4; j++) {
-        char label[4];
-        std::snprintf(label, sizeof label, "%d", j);
+        const char label[2] = {static_cast<char>('0' + j), 0};
         const double x = x0 + j * unit;
-        txLine(x, kPlotBase, x, kPlotBase + 5);
-        Text({{x - 20, kPlotBase + 4}, {x + 20, kPlotBase + 24}}, label, 18, FW_NORMAL, kDimText, kCentred);
+        Text({{x - 20, kPlotBase + 4}, {x + 20, kPlotBase + 24}}, label, kDimText, kCentred);
     }
     Text({{x0, kPlotBase + 22}, {x0 + kPlotWidth, kPlotBase + 44}}, "энергия шарика E / средняя энергия Eср",
-         18, FW_NORMAL, kDimText, kCentred);
-    const rect_t legend = {{x0 + 150, kPlotTop}, {x0 + kPlotWidth, kPlotTop + 22}};
-    Text(legend, "столбики: доля шариков", 18, FW_NORMAL, kBars, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-    Text({{legend.lt.x, legend.lt.y + 22}, {legend.rb.x, legend.rb.y + 22}}, "линия: закон exp(-E/Eср)/Eср",
-         18, FW_NORMAL, kLaw, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+         kDimText, kCentred);
+}
+
+// What the bars and the line are, once, in the upper compartment's plot.
+void DrawLegend() {
+    const double x0 = ColumnLeft(0) + kPlotLeftInset;
+    Text({{x0 + 150, kPlotTop}, {x0 + kPlotWidth, kPlotTop + 22}}, "столбики: доля шариков", kBars, kRight);
+    Text({{x0 + 150, kPlotTop + 22}, {x0 + kPlotWidth, kPlotTop + 44}}, "линия: закон exp(-E/Eср)/Eср", kLaw,
+         kRight);
 }
 
 }  // namespace
@@ -112,7 +135,7 @@ overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partiti
                       h.count);
         std::snprintf(t.energy[side], 200, "средняя энергия шарика Eср = %s", mean);
         std::snprintf(t.pressure[side], 200, "давление: по ударам %s, идеальный газ %s", measured, ideal);
-        std::snprintf(t.ratio[side], 200, "отношение давлений %s; диски покрывают %s площади", ratio,
+        std::snprintf(t.ratio[side], 200, "отношение давлений %s (диски: %s площади)", ratio,
                       covered);
     }
     char energy[32], gas[32], keys[32];
@@ -131,21 +154,16 @@ void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sa
     txSetColor(kPlateEdge, 1);
     txSetFillColor(kPlateFill);
     txRectangle(plate.lt.x, plate.lt.y, plate.rb.x, plate.rb.y);
-
-    const overlay_texts_t t = OverlayTexts(balls, count, partition, log, work);
-    for (int side = 0; side < 2; side++) {
-        const double left = ColumnLeft(side), right = left + kColumnWidth;
-        Text({{left, 421}, {right, 451}}, t.heading[side], 24, FW_BOLD, kText, kLine);
-        DrawHistogram(EnergyHistogram(balls, count, side), left);
-        Text({{left, 718}, {right, 744}}, t.energy[side], 20, FW_NORMAL, kText, kLine);
-        Text({{left, 746}, {right, 772}}, t.pressure[side], 20, FW_NORMAL, kText, kLine);
-        Text({{left, 774}, {right, 800}}, t.ratio[side], 20, FW_NORMAL, kText, kLine);
-    }
-
     const double left = ColumnLeft(0), right = ColumnLeft(1) + kColumnWidth;
     txSetColor(kPlateEdge, 1);
     txLine(left, 808, right, 808);
-    Text({{left, 814}, {right, 842}}, t.partition, 21, FW_BOLD, kText, kLine);
+    for (int side = 0; side < 2; side++) DrawHistogram(EnergyHistogram(balls, count, side), ColumnLeft(side));
+
+    // The texts, face by face.
+    const overlay_texts_t t = OverlayTexts(balls, count, partition, log, work);
+    Select(kSmall);
+    for (int side = 0; side < 2; side++) DrawHistogramLabels(ColumnLeft(side));
+    DrawLegend();
     Text({{left, 848}, {right, plate.rb.y - 6}},
          "Энергия шарика E = m·v^2/2; «температура» в таблице — сумма m·v^2 по части сосуда, то есть "
          "2·сумма E. В равновесии на плоскости доля шариков с энергией около E следует закону "
@@ -155,17 +173,27 @@ void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sa
          "2·давление / (30 кадров · 650 пикселей). Идеальный газ на плоскости давит N·Eср / S, где S — "
          "площадь части сосуда. Оба давления — средние за 300 кадров. Отношение больше 1, когда шарикам "
          "тесно: диски занимают место, и центрам шариков остаётся меньше площади, чем S.",
-         19, FW_NORMAL, kDimText, DT_LEFT | DT_WORDBREAK);
+         kDimText, DT_LEFT | DT_WORDBREAK);
+    Select(kBold);
+    for (int side = 0; side < 2; side++) {
+        const double l = ColumnLeft(side), r = l + kColumnWidth;
+        Text({{l, 421}, {r, 451}}, t.heading[side], kText, kLine);
+        char lines[640];
+        std::snprintf(lines, sizeof lines, "%s\n%s\n%s", t.energy[side], t.pressure[side], t.ratio[side]);
+        Text({{l, 716}, {r, 804}}, lines, kText, DT_LEFT | DT_WORDBREAK);
+    }
+    Text({{left, 814}, {right, 842}}, t.partition, kText, kLine);
 }
 
 void DrawPauseMark() {
     const rect_t a = kPauseMarkArea;
-    Text({{a.lt.x, a.lt.y}, {a.rb.x, a.lt.y + 52}}, "ПАУЗА", 48, FW_BOLD, kPause, kCentred);
-    Text({{a.lt.x, a.lt.y + 52}, {a.rb.x, a.rb.y}}, "P — продолжить, точка — один кадр", 20, FW_NORMAL, kText,
-         kCentred);
+    txSelectFont("Arial", 48, -1, FW_BOLD);
+    Text({{a.lt.x, a.lt.y}, {a.rb.x, a.lt.y + 52}}, "ПАУЗА", kPause, kCentred);
+    Select(kSmall);
+    Text({{a.lt.x, a.lt.y + 52}, {a.rb.x, a.rb.y}}, "P — продолжить, точка — один кадр", kText, kCentred);
 }
 
 void DrawNote(const char* text) {
-    const rect_t a = kNoteArea;
-    Text(a, text, 18, FW_NORMAL, kText, DT_CENTER | DT_WORDBREAK | DT_WORD_ELLIPSIS);
+    Select(kSmall);
+    Text(kNoteArea, text, kText, DT_CENTER | DT_WORDBREAK | DT_WORD_ELLIPSIS);
 }
