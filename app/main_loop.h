@@ -3,6 +3,7 @@
 // shipped program instantiates it with an observer that compiles to nothing.
 #pragma once
 
+#include "app/classroom.h"
 #include "app/help.h"
 #include "kit/tx.h"
 #include "sim/ball_pass.h"
@@ -28,9 +29,12 @@ struct main_state_t {
     const double* stats;         // 8 slots
     const double (*history)[4];  // 100 rows, the newest first
     double heat;                 // the balloon's weight
+    // Pause, the analysis, every sample of the run.
+    const classroom_t* classroom;
 };
 
 // The observer of the shipped program: never stops the loop, sees nothing.
+// Stop is asked at the top of each pass with the number of passes shown so far.
 struct no_observer {
     static void Watch(const main_state_t&) {}
     static constexpr bool Stop(int) { return false; }
@@ -65,12 +69,23 @@ void RunMain(Observer& observer) {
     double heat = 0;
     // Finds each ball's collision partners as the all-pairs order would, in a fraction of its time.
     collision_grid_t grid;
+    // Pause, the analysis and the samples for export; passes of the loop count
+    // the frames shown, paused ones included, while `frame` counts the simulation's.
+    classroom_t classroom;
+    int pass = 0;
 
     while (true) {
-        observer.Watch(main_state_t{frame, balls, count, capacity, partition, stats, history, heat});
-        if (observer.Stop(frame)) break;
+        observer.Watch(main_state_t{frame, balls, count, capacity, partition, stats, history, heat, &classroom});
+        if (observer.Stop(pass)) break;
         if (GetAsyncKeyState(VK_ESCAPE)) break;
         if (!Krest(Window)) break;
+        if (!ClassroomKeys(&classroom, pass)) {
+            ShowPausedFrame(classroom, balls, count, partition, stats, history, pictures, heat, pass);
+            pass = pass + 1;
+            continue;
+        }
+        // The balls' hits change only the partition's speed: its energy before them.
+        const double vyBeforeHits = partition.vy;
 
         ChangeAmountBalls(balls, stats, &capacity, &count, partition);
 
@@ -81,14 +96,19 @@ void RunMain(Observer& observer) {
                 if (!GetAsyncKeyState(VK_SPACE)) DrawBall(ball);
             });
 
+        classroom.work.gas += WorkOnPartition(vyBeforeHits, partition.vy);
+        const double vyBeforeKeys = partition.vy;
         MovePartition(&partition);
+        classroom.work.keys += WorkOnPartition(vyBeforeKeys, partition.vy);
         DrawPartition(partition);
         if (GetAsyncKeyState(VK_DELETE)) ClearHistory(history);
 
         DrawAreas();
         DrawInformation(stats, history);
         DrawGraph(history);
+        DrawClassroom(classroom, balls, count, partition, pass);
         // The sample comes after the panels: they show it from the next frame on.
+        if (frame % 30 == 0) LogSample(&classroom.samples, frame, stats, partition);
         if (frame % 30 == 0) TakeSample(stats, history);
 
         txSleep(1);
@@ -100,8 +120,10 @@ void RunMain(Observer& observer) {
         UpdateHeat(stats, &heat);
         Help();
         frame = frame + 1;
+        pass = pass + 1;
     }
-    observer.Finished(main_state_t{frame, balls, count, capacity, partition, stats, history, heat});
+    observer.Finished(
+        main_state_t{frame, balls, count, capacity, partition, stats, history, heat, &classroom});
 
     delete[] balls;
     txDeleteDC(pictures.background);

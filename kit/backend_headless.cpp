@@ -62,7 +62,8 @@ constexpr key_name kKeys[] = {
     {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT},  {"Home", VK_HOME},     {"End", VK_END},
     {"Insert", VK_INSERT}, {"Delete", VK_DELETE},  {"Z", 'Z'},            {"Space", VK_SPACE},
     {"Ctrl", VK_LCONTROL}, {"Shift", VK_LSHIFT},   {"O", 'O'},            {"L", 'L'},
-    {"F1", VK_F1},         {"Escape", VK_ESCAPE},
+    {"F1", VK_F1},         {"Escape", VK_ESCAPE},  {"P", 'P'},            {"Period", VK_OEM_PERIOD},
+    {"F2", VK_F2},         {"F5", VK_F5},
 };
 
 // A whole non-negative number of at most 9 digits.

@@ -18,9 +18,9 @@ struct scripted_observer {
     void Watch(const main_state_t& state) const {
         if (watch) watch(state);
     }
-    bool Stop(int frame) const {
-        kit::headless::StartFrame(frame);
-        return frame >= frames;
+    bool Stop(int shown) const {
+        kit::headless::StartFrame(shown);
+        return shown >= frames;
     }
     void Finished(const main_state_t& state) const {
         if (finished) finished(state);
