@@ -3,8 +3,10 @@
 // shipped program instantiates it with an observer that compiles to nothing.
 #pragma once
 
+#include "app/classroom.h"
 #include "app/help.h"
 #include "kit/tx.h"
+#include "sim/ball_pass.h"
 #include "sim/balls.h"
 #include "sim/collision_grid.h"
 #include "sim/geometry.h"
@@ -27,16 +29,21 @@ struct main_state_t {
     const double* stats;         // 8 slots
     const double (*history)[4];  // 100 rows, the newest first
     double heat;                 // the balloon's weight
+    // Pause, the analysis, every sample of the run.
+    const classroom_t* classroom;
 };
 
 // The observer of the shipped program: never stops the loop, sees nothing.
+// Stop is asked at the top of each pass with the number of passes shown so far.
 struct no_observer {
+    static void Watch(const main_state_t&) {}
     static constexpr bool Stop(int) { return false; }
     static void Finished(const main_state_t&) {}
 };
 
 // Runs the program's set-up, frame loop and shut-down under an observer, which
-// may end the loop at the top of a frame and sees the state before shut-down.
+// sees the state at the top of every pass, may end the loop there, and sees the
+// state before shut-down.
 template <class Observer>
 void RunMain(Observer& observer) {
     pictures_t pictures;
@@ -62,31 +69,46 @@ void RunMain(Observer& observer) {
     double heat = 0;
     // Finds each ball's collision partners as the all-pairs order would, in a fraction of its time.
     collision_grid_t grid;
+    // Pause, the analysis and the samples for export; passes of the loop count
+    // the frames shown, paused ones included, while `frame` counts the simulation's.
+    classroom_t classroom;
+    int pass = 0;
 
     while (true) {
-        if (observer.Stop(frame)) break;
+        observer.Watch(main_state_t{frame, balls, count, capacity, partition, stats, history, heat, &classroom});
+        if (observer.Stop(pass)) break;
         if (GetAsyncKeyState(VK_ESCAPE)) break;
         if (!Krest(Window)) break;
+        if (!ClassroomKeys(&classroom, pass)) {
+            ShowPausedFrame(classroom, balls, count, partition, stats, history, pictures, heat, pass);
+            pass = pass + 1;
+            continue;
+        }
+        // The balls' hits change only the partition's speed: its energy before them.
+        const double vyBeforeHits = partition.vy;
 
         ChangeAmountBalls(balls, stats, &capacity, &count, partition);
-        GridFill(&grid, balls, count);
 
         // Each ball moves, meets every later ball and is drawn before the next one moves.
-        for (int i = 0; i < count; i++) {
-            double hit = MoveBall(&balls[i], &partition);
-            RecordHit(stats, balls[i], hit);
-            if (!GetAsyncKeyState(VK_CONTROL) && HittingBalls) CheckLaterBalls(&grid, balls, count, i);
-            if (!GetAsyncKeyState(VK_SPACE)) DrawBall(balls[i]);
-        }
+        BallPass(
+            &grid, balls, count, &partition, stats, [] { return !GetAsyncKeyState(VK_CONTROL) && HittingBalls; },
+            [](const ball_t& ball) {
+                if (!GetAsyncKeyState(VK_SPACE)) DrawBall(ball);
+            });
 
+        classroom.work.gas += WorkOnPartition(vyBeforeHits, partition.vy);
+        const double vyBeforeKeys = partition.vy;
         MovePartition(&partition);
+        classroom.work.keys += WorkOnPartition(vyBeforeKeys, partition.vy);
         DrawPartition(partition);
         if (GetAsyncKeyState(VK_DELETE)) ClearHistory(history);
 
         DrawAreas();
         DrawInformation(stats, history);
         DrawGraph(history);
+        DrawClassroom(classroom, balls, count, partition, pass);
         // The sample comes after the panels: they show it from the next frame on.
+        if (frame % 30 == 0) LogSample(&classroom.samples, frame, stats, partition);
         if (frame % 30 == 0) TakeSample(stats, history);
 
         txSleep(1);
@@ -98,8 +120,10 @@ void RunMain(Observer& observer) {
         UpdateHeat(stats, &heat);
         Help();
         frame = frame + 1;
+        pass = pass + 1;
     }
-    observer.Finished(main_state_t{frame, balls, count, capacity, partition, stats, history, heat});
+    observer.Finished(
+        main_state_t{frame, balls, count, capacity, partition, stats, history, heat, &classroom});
 
     delete[] balls;
     txDeleteDC(pictures.background);

@@ -1,19 +1,28 @@
-// Benchmarks of a frame's parts on the headless canvas: the ball pass with
-// the all-pairs collisions, the drawing of the balls, the background.
+// Benchmarks of whole frames of the real frame loop and of a frame's parts on
+// the headless canvas: the ball pass (and the all-pairs pass it replaces), the
+// drawing of the balls, the panels, the background, the present.
 //
-//   build/bench/gas_bench [--benchmark_filter=...]
+//   build/bench/gas_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "kit/headless.h"
 #include "kit/internal.h"
+#include "sim/ball_pass.h"
 #include "sim/balls.h"
 #include "sim/collision_grid.h"
 #include "sim/measurements.h"
 #include "sim/motion.h"
 #include "sim/partition.h"
 #include "sim/random.h"
+#include "view/graph.h"
+#include "view/information.h"
 #include "view/scene.h"
 #include "view/window.h"
 
@@ -33,13 +42,11 @@ struct gas_scene {
         for (int frame = 0; frame < 3; frame++) Pass();
     }
 
-    // One frame's ball pass: move, record the hit, collide with every later ball.
+    // One frame's ball pass as specified: move, record the hit, collide with every later ball.
     void Pass() {
-        const int count = static_cast<int>(balls.size());
-        for (int i = 0; i < count; i++) {
-            RecordHit(stats, balls[i], MoveBall(&balls[i], &partition));
-            for (int j = i + 1; j < count; j++) CheckBalls(&balls[i], &balls[j]);
-        }
+        ::BallPassAllPairs(
+            balls.data(), static_cast<int>(balls.size()), &partition, stats, [] { return true; },
+            [](const ball_t&) {});
         MovePartition(&partition);
     }
 };
@@ -51,23 +58,20 @@ void BallPassAllPairs(benchmark::State& state) {
 }
 BENCHMARK(BallPassAllPairs)->Arg(400)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The same pass with the grid's broad phase, which ends in the same states.
-void BallPassGrid(benchmark::State& state) {
+// The shipped pass, with the grid's broad phase, which ends in the same states.
+void BallPass(benchmark::State& state) {
     gas_scene scene(static_cast<int>(state.range(0)));
     collision_grid_t grid;
-    ball_t* balls = scene.balls.data();
     const int count = static_cast<int>(scene.balls.size());
     for (auto _ : state) {
-        GridFill(&grid, balls, count);
-        for (int i = 0; i < count; i++) {
-            RecordHit(scene.stats, balls[i], MoveBall(&balls[i], &scene.partition));
-            CheckLaterBalls(&grid, balls, count, i);
-        }
+        ::BallPass(
+            &grid, scene.balls.data(), count, &scene.partition, scene.stats, [] { return true; },
+            [](const ball_t&) {});
         MovePartition(&scene.partition);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BallPassGrid)->Arg(400)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BallPass)->Arg(400)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A headless screen for the drawing benchmarks.
 struct screen {
@@ -117,12 +121,118 @@ void BackgroundWarming(benchmark::State& state) {
 }
 BENCHMARK(BackgroundWarming)->Unit(benchmark::kMillisecond);
 
+// The two panels and the frame around the information panel, with a full history.
+void Panels(benchmark::State& state) {
+    screen on;
+    double stats[8] = {1, 2, 0, 0, 0, 0, 4321, 5679};
+    double history[100][4];
+    for (int row = 0; row < 100; row++)
+        for (int c = 0; c < 4; c++) history[row][c] = 1e6 * (1 + (row * 7 + c * 3) % 11);
+    for (auto _ : state) {
+        DrawAreas();
+        DrawInformation(stats, history);
+        DrawGraph(history);
+    }
+}
+BENCHMARK(Panels)->Unit(benchmark::kMillisecond);
+
 void PresentFrame(benchmark::State& state) {
     screen on;
     for (auto _ : state) txSleep(0);
 }
 BENCHMARK(PresentFrame)->Unit(benchmark::kMillisecond);
 
+// ---- whole frames ----
+
+// The real frame loop on the headless backend, timed frame by frame once the
+// population has reached `balls` and the gas has settled: every step of a
+// frame, in its order, present included.
+struct frame_observer {
+    benchmark::State* state;
+    int settle;  // frames run before the timing starts
+    int count = 0;
+    bool Stop(int frame) {
+        kit::headless::StartFrame(frame);
+        if (frame < settle) return false;
+        return !state->KeepRunning();
+    }
+    static void Watch(const main_state_t&) {}
+    void Finished(const main_state_t& s) { count = s.count; }
+};
+
+void Frame(benchmark::State& state) {
+    const int balls = static_cast<int>(state.range(0));
+    // Right adds 200 balls a frame to the 400 of the start.
+    const int growing = (balls - 400) / 200;
+    std::string script = growing > 0 ? "0-" + std::to_string(growing - 1) + ":Right" : "";
+    kit::headless::script_t parsed;
+    std::string bad;
+    kit::headless::ParseScript(script, parsed, bad);
+    char previous[4096];
+    if (!getcwd(previous, sizeof previous) || chdir(GAS_BUILD_DIR) != 0) {
+        state.SkipWithError("no build folder");
+        return;
+    }
+    kit::headless::Begin(parsed);
+    SeedRand(1);
+    frame_observer observer{&state, growing + 100};
+    CreateMyWindow(Window);
+    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock + 1);
+    RunMain(observer);
+    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock - 1);
+    kit::headless::End();
+    if (chdir(previous) != 0) state.SkipWithError("cannot go back");
+    if (observer.count != balls) state.SkipWithError("the population did not reach its size");
+    state.SetItemsProcessed(state.iterations() * balls);
+}
+BENCHMARK(Frame)->Arg(400)->Iterations(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame)->Arg(2000)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The console's report, and at its end how many times faster a whole frame of
+// 10000 balls runs than the all-pairs pass alone (medians when repeated).
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string name = run.benchmark_name();
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Iteration || median) {
+                std::string base = name.substr(0, name.find("_median"));
+                if (median || !medians_.count(base)) {
+                    times_[base] = run.GetAdjustedRealTime();
+                    cpuTimes_[base] = run.GetAdjustedCPUTime();
+                }
+                if (median) medians_[base] = true;
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        // CPU time as well: on a machine that others load, it is the steadier of the two.
+        for (auto* times : {&times_, &cpuTimes_}) {
+            auto frame = times->find("Frame/10000/iterations:200"), pass = times->find("BallPassAllPairs/10000");
+            if (frame != times->end() && pass != times->end() && frame->second > 0)
+                std::printf("Frame/10000 is %.1f times faster than BallPassAllPairs/10000 (%s: %.3f ms against %.1f ms)\n",
+                            pass->second / frame->second, times == &times_ ? "real time" : "CPU time",
+                            frame->second, pass->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+    std::map<std::string, double> cpuTimes_;
+    std::map<std::string, bool> medians_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

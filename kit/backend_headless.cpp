@@ -14,6 +14,7 @@ constexpr int kScreenHeight = 1080;
 kit::headless::script_t script;
 int shown = 0;
 int closeAt = -1;
+int clicked = -1;  // the last frame whose clicks were delivered
 std::vector<kit::headless::message_t> messages;
 std::function<void(int, const std::vector<std::uint32_t>&, int, int)> hook;
 const std::vector<std::uint32_t>* last = nullptr;
@@ -21,7 +22,8 @@ int lastWidth = 0, lastHeight = 0;
 bool windowOpen = false, windowBorderless = false;
 int windowWidth = 0, windowHeight = 0;
 
-// Holds the keys and the mouse of frame k for the whole of that frame.
+// Holds the keys and the mouse of frame k for the whole of that frame, after
+// delivering its clicks (once, however often the frame is started).
 void Apply(int k) {
     static const kit::headless::frame_input none;
     auto it = script.find(k);
@@ -32,15 +34,21 @@ void Apply(int k) {
         for (int key : in.keys) held = held || key == vk;
         if (held != kit::KeyDown(vk)) kit::SetKeyDown(vk, held);
     }
-    POINT at = txMousePos();
-    if (in.mouse) {
-        unsigned bits = in.buttons;
-        if (kit::KeyDown(VK_SHIFT)) bits |= MK_SHIFT;
-        if (kit::KeyDown(VK_CONTROL)) bits |= MK_CONTROL;
-        kit::SetMouse(in.x, in.y, bits);
-    } else {
-        kit::SetMouse(static_cast<int>(at.x), static_cast<int>(at.y), 0);
+    unsigned modifiers = (kit::KeyDown(VK_SHIFT) ? MK_SHIFT : 0u) | (kit::KeyDown(VK_CONTROL) ? MK_CONTROL : 0u);
+    POINT at = kit::MousePosition();
+    if (k != clicked) {
+        clicked = k;
+        for (const kit::headless::point_t& c : in.clicks) {
+            kit::SetMouse(c.x, c.y, MK_LBUTTON | modifiers);
+            kit::MousePressed();
+            kit::SetMouse(c.x, c.y, modifiers);
+            at = {c.x, c.y};
+        }
     }
+    if (in.mouse)
+        kit::SetMouse(in.x, in.y, in.buttons | modifiers);
+    else
+        kit::SetMouse(static_cast<int>(at.x), static_cast<int>(at.y), 0);
     if (k == closeAt) kit::RequestClose();
 }
 
@@ -54,7 +62,8 @@ constexpr key_name kKeys[] = {
     {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT},  {"Home", VK_HOME},     {"End", VK_END},
     {"Insert", VK_INSERT}, {"Delete", VK_DELETE},  {"Z", 'Z'},            {"Space", VK_SPACE},
     {"Ctrl", VK_LCONTROL}, {"Shift", VK_LSHIFT},   {"O", 'O'},            {"L", 'L'},
-    {"F1", VK_F1},         {"Escape", VK_ESCAPE},
+    {"F1", VK_F1},         {"Escape", VK_ESCAPE},  {"P", 'P'},            {"Period", VK_OEM_PERIOD},
+    {"F2", VK_F2},         {"F5", VK_F5},
 };
 
 // A whole non-negative number of at most 9 digits.
@@ -87,6 +96,10 @@ bool Part(const std::string& part, kit::headless::frame_input& in) {
     std::string what = part.substr(0, at);
     int x, y;
     if (!Coordinate(part.substr(at + 1, comma - at - 1), x) || !Coordinate(part.substr(comma + 1), y)) return false;
+    if (what == "click") {
+        in.clicks.push_back({x, y});
+        return true;
+    }
     if (what == "left") in.buttons |= MK_LBUTTON;
     else if (what == "right") in.buttons |= MK_RBUTTON;
     else if (what != "move") return false;
@@ -121,6 +134,7 @@ bool Item(const std::string& item, kit::headless::script_t& out) {
     for (int k = first; k <= lastFrame; k++) {
         kit::headless::frame_input& f = out[k];
         f.keys.insert(f.keys.end(), in.keys.begin(), in.keys.end());
+        f.clicks.insert(f.clicks.end(), in.clicks.begin(), in.clicks.end());
         if (in.mouse) {
             f.mouse = true;
             f.x = in.x;
@@ -185,6 +199,7 @@ void Begin(const script_t& s) {
     script = s;
     shown = 0;
     closeAt = -1;
+    clicked = -1;
     messages.clear();
     hook = nullptr;
     last = nullptr;

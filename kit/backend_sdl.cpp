@@ -8,7 +8,8 @@
 // box, the end) through one request slot guarded by a mutex and waits for the
 // answer on a condition variable. Once the window exists the kit's thread
 // sleeps in SDL's own event wait; a request wakes it with an event of our own
-// kind pushed into SDL's queue, so neither thread ever spins.
+// kind pushed into SDL's queue, so neither thread ever spins. Which thread does
+// what, and the order of the locks, is written in internal.h.
 #include <SDL.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "kit/internal.h"
+#include "kit/x11_guard.h"
 
 namespace {
 
@@ -65,15 +67,21 @@ struct request {
     bool ok = false;
 };
 
-// What both threads share; every field is guarded by `lock`.
+// What both threads share; every field but `sdlUp` is guarded by `lock`.
+// Nothing outside the kit (SDL, X) is ever called with `lock` held: such a call
+// may end the process from inside, and the exit handlers take `lock`.
 struct shared_state {
     std::mutex lock;
     std::condition_variable toKit;      // a request was posted
     std::condition_variable toProgram;  // the kit's thread is ready, answered or stopped
     bool started = false;
     bool ready = false;    // video is up and the screen is known
-    bool sdlUp = false;    // SDL's event queue may take our wake-up events
     bool stopped = false;  // the kit's thread has returned
+    // Whether SDL's event queue may take our wake-up events; guarded by
+    // `wakeLock`, which is held while one is pushed and while SDL is being shut,
+    // and is never held together with `lock`.
+    std::mutex wakeLock;
+    bool sdlUp = false;
     bool joined = false;
     std::string failure;  // why there is no display
     kit::screen_size screen{0, 0};
@@ -149,6 +157,9 @@ void TakeRefreshRate(int display) {
 // Brings SDL's video up on this thread and measures the screen. On failure,
 // SDL is shut again and `failure` says why.
 bool StartVideo(kit::screen_size& screen, std::string& failure) {
+    // Before SDL opens the display: SDL passes the errors it does not handle
+    // itself on to the handlers it finds.
+    kit::x11::InstallHandlers();
     // Ctrl+C in the terminal should end the program as it ends any other.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL's GPU path falls back to software OpenGL where there is no GPU,
@@ -446,6 +457,7 @@ void HandleEvent(window_state& w, const SDL_Event& e) {
             else
                 w.buttons &= ~ButtonBit(e.button.button);
             ReportMouse(w, e.button.x, e.button.y);
+            if (e.button.state == SDL_PRESSED) kit::MousePressed();  // kept until the program saw it
             break;
         default:
             break;  // our wake-up event included: it only ends the wait
@@ -505,6 +517,7 @@ bool Serve(window_state& w, const request& r) {
     switch (r.kind) {
         case request_kind::open: {
             bool open = OpenWindow(w, r);
+            if (open) kit::x11::WatchWindow(w.window);
             Answer(open);
             // After the answer: the first fill of a new window is slow (the X
             // server's first touch of the shared pixels), and the program can
@@ -550,10 +563,13 @@ bool Begin() {
         return false;
     }
     shared_state& s = Shared();
+    {
+        std::lock_guard<std::mutex> wake(s.wakeLock);
+        s.sdlUp = true;
+    }
     std::lock_guard<std::mutex> hold(s.lock);
     s.screen = screen;
     s.ready = true;
-    s.sdlUp = true;
     s.toProgram.notify_all();
     return true;
 }
@@ -562,7 +578,7 @@ bool Begin() {
 void End(window_state& w) {
     {
         shared_state& s = Shared();
-        std::lock_guard<std::mutex> hold(s.lock);
+        std::lock_guard<std::mutex> wake(s.wakeLock);
         s.sdlUp = false;
     }
     CloseWindow(w);
@@ -615,13 +631,32 @@ void WaitReady() {
     Start();
     shared_state& s = Shared();
     std::unique_lock<std::mutex> hold(s.lock);
-    if (!s.toProgram.wait_for(hold, kStartLimit, [&] { return s.ready || s.stopped; }))
-        NoDisplay("the display did not answer within 10 seconds");
-    if (s.ready) return;
-    std::string why = s.failure;
+    bool answered = s.toProgram.wait_for(hold, kStartLimit, [&] { return s.ready || s.stopped; });
+    if (answered && s.ready) return;
+    std::string why = answered ? s.failure : "the display did not answer within 10 seconds";
     hold.unlock();
+    if (!answered) NoDisplay(why);
     if (s.thread.joinable()) s.thread.join();
     NoDisplay(why);
+}
+
+// Whether this thread is inside SDL_PushEvent. SDL may talk to the display in
+// there, and where a lost display ends the process through exit() (Xlib's own
+// handler, where ours is not installed), the exit handlers run on this thread
+// while it holds `wakeLock`.
+thread_local bool waking = false;
+
+// Wakes the kit's thread from SDL's event wait. `wakeLock` keeps SDL from being
+// shut during the push; the shared lock is not held.
+void Wake() {
+    shared_state& s = Shared();
+    std::lock_guard<std::mutex> hold(s.wakeLock);
+    if (!s.sdlUp) return;
+    SDL_Event wake{};
+    wake.type = wakeEvent;
+    waking = true;
+    SDL_PushEvent(&wake);
+    waking = false;
 }
 
 // Hands a request to the kit's thread and waits up to `limit` for its answer.
@@ -629,17 +664,17 @@ void WaitReady() {
 bool Ask(request r, std::chrono::milliseconds limit = std::chrono::milliseconds::max()) {
     WaitReady();
     shared_state& s = Shared();
-    std::unique_lock<std::mutex> hold(s.lock);
-    s.toProgram.wait(hold, [&] { return s.slot.kind == request_kind::none || s.stopped; });
-    if (s.stopped) return false;
-    s.slot = std::move(r);
-    if (s.sdlUp) {
-        // Pushed with the lock held, so that SDL cannot be shut meanwhile.
-        SDL_Event wake{};
-        wake.type = wakeEvent;
-        SDL_PushEvent(&wake);
+    {
+        std::unique_lock<std::mutex> hold(s.lock);
+        s.toProgram.wait(hold, [&] { return s.slot.kind == request_kind::none || s.stopped; });
+        if (s.stopped) return false;
+        s.slot = std::move(r);
+        s.toKit.notify_all();
     }
-    s.toKit.notify_all();
+    // The kit's thread may take the request before the wake-up comes; the
+    // wake-up then only ends one wait early.
+    Wake();
+    std::unique_lock<std::mutex> hold(s.lock);
     auto done = [&] { return s.slot.answered || s.stopped; };
     if (limit == std::chrono::milliseconds::max())
         s.toProgram.wait(hold, done);
@@ -703,6 +738,9 @@ void BackendMessageBox(const std::string& utf8Text, const std::string& utf8Capti
 }
 
 void BackendShutdown() {
+    // Called by an exit from inside a wake-up: the kit's thread cannot be
+    // asked or waited for from here, and the process is ending anyway.
+    if (waking) return;
     shared_state& s = Shared();
     {
         std::lock_guard<std::mutex> hold(s.lock);

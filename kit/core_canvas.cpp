@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
@@ -144,12 +145,120 @@ block Block(const kit_surface* dest, double xDest, double yDest, double width, d
     return b;
 }
 
-void BlendBlock(kit_surface* dest, const kit_surface* src, const block& b, std::uint32_t a) {
+bool SameBlock(const block& x, const block& y) {
+    return x.dx == y.dx && x.dy == y.dy && x.sx == y.sx && x.sy == y.sy && x.w == y.w && x.h == y.h;
+}
+
+// The runs of a picture's block whose pixels are not 0: a pixel of 0 blends
+// into nothing, and a picture's glow leaves much of it 0. Found once per
+// picture and block; a picture that something draws on is scanned afresh.
+struct run_t {
+    long long row, x, length;  // in the block
+};
+
+struct picture_runs_t {
+    const kit_surface* src = nullptr;
+    block b{};
+    std::vector<run_t> runs;
+};
+
+picture_runs_t pictureRuns;
+
+void FindRuns(const kit_surface* src, const block& b, std::vector<run_t>& runs) {
+    runs.clear();
     for (long long y = 0; y < b.h; y++) {
         const std::uint32_t* s = src->pixels + (b.sy + y) * src->stride + b.sx;
-        std::uint32_t* d = dest->pixels + (b.dy + y) * dest->stride + b.dx;
-        for (long long x = 0; x < b.w; x++) d[x] = kit::BlendPixel(s[x], d[x], a);
+        for (long long x = 0; x < b.w;) {
+            if (!s[x]) {
+                x++;
+                continue;
+            }
+            long long end = x;
+            while (end < b.w && s[end]) end++;
+            runs.push_back({y, x, end - x});
+            x = end;
+        }
     }
+}
+
+void BlendBlock(kit_surface* dest, const kit_surface* src, const block& b, std::uint32_t a);
+
+}  // namespace
+
+namespace kit {
+
+namespace {
+
+// Eight pixels at a time where the processor has the room for them.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define KIT_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KIT_WIDE_CLONES
+#endif
+
+typedef std::uint32_t u32x8 __attribute__((vector_size(32)));
+typedef std::int32_t i32x8 __attribute__((vector_size(32)));
+typedef float f32x8 __attribute__((vector_size(32)));
+
+// BlendPixel's channel is floor((s·a·255 + d·(65025 − α·a) + 32512) / 65025),
+// which is d + floor((a·(255·s − α·d) + 32512) / 65025). Every term of the
+// second form is a whole number below 2^24 in size, so floats hold it exactly;
+// the one rounding is the quotient's, by less than half a unit in its last
+// place (2^-17 below 256), while a quotient that is not whole stands at least
+// 1/65025 from the nearest whole number: the floor comes out right.
+KIT_WIDE_CLONES void BlendWide(std::uint32_t* d, const std::uint32_t* s, long long n, std::uint32_t a) {
+    const float weight = static_cast<float>(a);
+    const i32x8 top = {255, 255, 255, 255, 255, 255, 255, 255};
+    long long k = 0;
+    for (; k + 8 <= n; k += 8) {
+        u32x8 src, dst;
+        std::memcpy(&src, s + k, sizeof src);
+        std::memcpy(&dst, d + k, sizeof dst);
+        const f32x8 alpha = __builtin_convertvector((i32x8)(src >> 24), f32x8);
+        u32x8 out = dst & 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const i32x8 sc = (i32x8)((src >> shift) & 0xFFu);
+            const i32x8 dc = (i32x8)((dst >> shift) & 0xFFu);
+            const f32x8 t = 255.0f * __builtin_convertvector(sc, f32x8) - alpha * __builtin_convertvector(dc, f32x8);
+            const f32x8 q = (weight * t + 32512.0f) / 65025.0f;
+            i32x8 whole = __builtin_convertvector(q, i32x8);             // toward zero
+            whole += (i32x8)(__builtin_convertvector(whole, f32x8) > q);  // less 1 below zero
+            i32x8 c = dc + whole;
+            const i32x8 over = c > top;
+            c = (c & ~over) | (top & over);
+            out |= (u32x8)c << shift;
+        }
+        std::memcpy(d + k, &out, sizeof out);
+    }
+    for (; k < n; k++) d[k] = BlendPixel(s[k], d[k], a);
+}
+
+}  // namespace
+
+void BlendRow(std::uint32_t* dst, const std::uint32_t* src, long long n, std::uint32_t a) {
+    BlendWide(dst, src, n, a);
+}
+
+}  // namespace kit
+
+namespace {
+
+void BlendBlock(kit_surface* dest, const kit_surface* src, const block& b, std::uint32_t a) {
+    std::vector<run_t> scratch;
+    const std::vector<run_t>* runs = &scratch;
+    if (src == &canvas) {
+        FindRuns(src, b, scratch);
+    } else {
+        if (pictureRuns.src != src || !SameBlock(pictureRuns.b, b)) {
+            pictureRuns.src = src;
+            pictureRuns.b = b;
+            FindRuns(src, b, pictureRuns.runs);
+        }
+        runs = &pictureRuns.runs;
+    }
+    for (const run_t& run : *runs)
+        kit::BlendRow(dest->pixels + (b.dy + run.row) * dest->stride + b.dx + run.x,
+                      src->pixels + (b.sy + run.row) * src->stride + b.sx + run.x, run.length, a);
 }
 
 // The last blend, remembered: the program blends the same picture with the same
@@ -164,10 +273,6 @@ struct blend_memo_t {
 };
 
 blend_memo_t memo;
-
-bool SameBlock(const block& x, const block& y) {
-    return x.dx == y.dx && x.dy == y.dy && x.sx == y.sx && x.sy == y.sy && x.w == y.w && x.h == y.h;
-}
 
 // Copies the destination block out to `rows`, or back from it.
 void SaveBlock(const kit_surface* dest, const block& b, std::vector<std::uint32_t>& rows) {
@@ -190,6 +295,7 @@ namespace kit {
 
 void ForgetBlend(const kit_surface* src) {
     if (memo.src == src) memo = blend_memo_t{};
+    if (pictureRuns.src == src) pictureRuns = picture_runs_t{};
 }
 
 std::mutex& CanvasLock() {
@@ -365,7 +471,7 @@ bool txBitBlt(HDC dest, double xDest, double yDest, double width, double height,
         return false;
     }
     if (rOp != SRCCOPY || !Finite({xDest, yDest, width, height, xSrc, ySrc})) return false;
-    if (dest != &canvas) memo = blend_memo_t{};  // a picture's pixels change
+    if (dest != &canvas) memo = blend_memo_t{}, pictureRuns = picture_runs_t{};  // a picture's pixels change
     block b = Block(dest, xDest, yDest, width, height, src, xSrc, ySrc);
     for (long long y = 0; y < b.h; y++)
         std::copy_n(src->pixels + (b.sy + y) * src->stride + b.sx, b.w,
@@ -388,6 +494,7 @@ bool txAlphaBlend(HDC dest, double xDest, double yDest, double width, double hei
     // Only a picture that nothing draws on gives the same blend for the same destination.
     if (dest != &canvas || src == &canvas) {
         memo = blend_memo_t{};
+        if (dest != &canvas) pictureRuns = picture_runs_t{};  // a picture's pixels change
         BlendBlock(dest, src, b, a);
         return true;
     }

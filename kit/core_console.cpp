@@ -171,7 +171,9 @@ std::vector<std::string> ConsoleVisibleRows() {
 
 void ConsoleDraw(std::uint32_t* pixels, int width, int height) {
     std::vector<std::string> visible = ConsoleVisibleRows();
-    bool any = _txConsole_IsBlinking;
+    // Read once: the program may change it while the kit's thread repaints.
+    const bool blinking = _txConsole_IsBlinking;
+    bool any = blinking;
     for (const std::string& r : visible) any = any || r.find_first_not_of(' ') != std::string::npos;
     if (!any) return;
     const kit::text::font_t font = ConsoleFont();
@@ -200,7 +202,7 @@ void ConsoleDraw(std::uint32_t* pixels, int width, int height) {
         if (m.width == 0 || top + m.height > height || 12 + m.width > width) continue;
         kit::text::Blend(pixels, width, m, 12, top, 0xE6E6E6);
     }
-    if (_txConsole_IsBlinking) {
+    if (blinking) {
         int row, col;
         {
             std::lock_guard<std::mutex> hold(lock);

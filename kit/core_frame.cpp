@@ -10,8 +10,8 @@
 
 std::atomic<int> _txCanvas_RefreshLock{0};
 std::atomic<bool> _txExit{false};
-unsigned _txWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-bool _txConsole_IsBlinking = true;
+std::atomic<unsigned> _txWindowStyle{WS_POPUP | WS_CAPTION | WS_SYSMENU};
+std::atomic<bool> _txConsole_IsBlinking{true};
 
 namespace {
 
@@ -106,6 +106,8 @@ double txSleep(double milliseconds) {
     int width, height;
     kit::ComposeFrame(frame, width, height);
     if (width > 0) kit::BackendPresent(frame, width, height);
+    // A frame of queries is over: mouse presses it has seen are let go.
+    kit::MouseFrameShown();
     _txCanvas_SetRefreshLock(lock);
     kit::BackendSleep(milliseconds);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

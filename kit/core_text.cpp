@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -124,7 +125,17 @@ void Blend(std::uint32_t* pixels, int stride, const mask_t& mask, long long left
 }  // namespace kit::text
 
 bool txFontExist(const char* name) {
-    return kit::text::FaceExists(name);
+    if (!name || !*name) return false;
+    // The engine's answer does not change while the program runs, and asking
+    // it costs more than a frame's text: each name is asked once.
+    static std::mutex lock;
+    static std::map<std::string, bool> known;
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = known.find(name);
+    if (it != known.end()) return it->second;
+    const bool exists = kit::text::FaceExists(name);
+    known.emplace(name, exists);
+    return exists;
 }
 
 bool txSelectFont(const char* name, double sizeY, double sizeX, int bold, bool italic, bool underline,

@@ -12,13 +12,22 @@
 
 namespace kit::headless {
 
-// The input of one frame: keys held, and at most one mouse state.
+// A point on the virtual screen.
+struct point_t {
+    int x;
+    int y;
+};
+
+// The input of one frame: keys held, at most one mouse state, and quick clicks.
 struct frame_input {
     std::vector<int> keys;  // virtual-key codes held during the whole frame
     bool mouse = false;     // whether the pointer is set in this frame
     int x = 0;
     int y = 0;
     unsigned buttons = 0;  // MK_ bits of the buttons pressed
+    // Left presses and releases delivered just before the frame, in order: the
+    // frame sees each as a click, as it sees a click quicker than a frame.
+    std::vector<point_t> clicks;
 };
 
 // Frame number (counted from 0) to its input; frames not listed hold nothing.
@@ -26,8 +35,8 @@ using script_t = std::map<int, frame_input>;
 
 // Reads a script: items `FRAMES:WHAT` separated by blanks, FRAMES a frame or an
 // inclusive range A-B, WHAT key names and mouse items (left@X,Y, right@X,Y,
-// move@X,Y) joined by '+'. False, with the offending item in `error`, on a
-// malformed item.
+// move@X,Y, click@X,Y) joined by '+'. False, with the offending item in
+// `error`, on a malformed item.
 bool ParseScript(const std::string& text, script_t& script, std::string& error);
 
 // A message box the program showed, in UTF-8.
@@ -39,7 +48,8 @@ struct message_t {
 // Starts a run with this script; the input of frame 0 holds from now on.
 void Begin(const script_t& script = {});
 // The pass of the frame loop that begins after k frames were shown starts:
-// its keys and mouse hold from now until the next pass starts.
+// its clicks are delivered (once), and its keys and mouse hold from now until
+// the next pass starts.
 void StartFrame(int k);
 // Ends a run: the console gives standard output back, the canvas is freed,
 // pictures still alive are released.

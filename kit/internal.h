@@ -1,5 +1,68 @@
 // What the parts of the kit share with each other and with its two backends.
 // Nothing of the program includes this.
+//
+// ---- Threads ----
+//
+// The program thread: static initialisation (the first GetSystemMetrics),
+// main, every call of the public header, and the exit handlers of a normal end
+// (they release the pictures, give standard output back and stop the kit's
+// thread).
+//
+// The kit's thread (window backend only; started by the first call into the
+// backend): every SDL video call, the window, its events and the display. It
+// writes the input (SetKeyDown, SetMouse, MousePressed, RequestClose), shows
+// the frames the program hands it, shows message boxes, and repaints on its
+// own timer while the refresh lock is 0 or less (ComposeFrame). It never calls
+// the public drawing operations. The program thread talks to it only through
+// the backend's request slot (backend_sdl.cpp), and wakes it by pushing an
+// event into SDL's queue: the one SDL call made from the program thread.
+//
+// The headless backend has no thread of its own: everything runs on the
+// program thread, and its state (script, frames shown, message boxes) is
+// unguarded.
+//
+// Xlib's error handlers (x11_guard.cpp) run on whichever thread was talking
+// to the display: the kit's thread, or the program thread inside the wake-up.
+// A lost display ends the process there at once (_exit), never through exit():
+// the exit handlers would wait for the kit's thread.
+//
+// ---- Locks, and the order they are taken in ----
+//
+//   canvas lock (CanvasLock)           before  picture registry lock
+//   canvas lock                        before  console lock
+//   canvas lock                        before  failure lock (Fail)
+//
+// No other lock is held while another is taken. The backend's two locks
+// (backend_sdl.cpp: the shared lock of the request slot, and the wake lock)
+// are never held together, nor with any lock above, and nothing outside the
+// kit (SDL, X) is called with the shared lock held. A thread that waits for
+// the other thread holds no lock (the waits on condition variables release
+// theirs).
+//
+// What each lock guards:
+// - canvas lock: the canvas's pixels, the pen, fill and font,
+//   the pixels of every picture while an operation reads or releases them, and
+//   the caches of drawing: ellipse spans, the last blend, the rendered texts,
+//   the last font measure (core_canvas.cpp, core_text.cpp, the text engines). ComposeFrame holds it while it
+//   copies the canvas and draws the console over the copy.
+// - picture registry lock (core_image.cpp): the set of live pictures, the names
+//   of released ones, and the records released pictures leave behind.
+// - console lock (core_console.cpp): the console's rows and cursor column,
+//   written by the program's standard output and read by every repaint.
+// - failure lock (core_canvas.cpp): the failures already reported.
+// - press lock (core_input.cpp): the kept mouse presses and whether the mouse
+//   was asked about since the last frame was shown. Taken alone.
+// - the backend's shared lock: the request slot and the kit's thread's state
+//   (started, ready, stopped, joined, the failure, the screen's size).
+// - the backend's wake lock: whether SDL's queue may take a wake-up event;
+//   held while one is pushed, and while SDL is being shut.
+//
+// Shared without a lock (atomics): _txCanvas_RefreshLock, _txExit,
+// _txWindowStyle, _txConsole_IsBlinking, the close request, the keys and the
+// mouse now, the display's refresh period, and the X window watched for its
+// destruction. The console's stream pointers, txSleep's frame and the pacing of
+// BackendSleep belong to the program thread; the window and its pixels kept
+// for a repaint belong to the kit's thread.
 #pragma once
 
 #include <cstdint>
@@ -55,8 +118,17 @@ void ComposeFrame(std::vector<std::uint32_t>& frame, int& width, int& height);
 
 // Input, written by the backends.
 void SetKeyDown(int virtualKey, bool down);
+// The mouse now: place and MK_ bits (buttons, Shift and Ctrl).
 void SetMouse(int x, int y, unsigned buttons);
-// Forgets every key and the mouse.
+// A button has just gone down, in the mouse state just set: the mouse queries
+// answer with that state until a whole frame of queries could see it, even
+// when the button is up again by then.
+void MousePressed();
+// A frame was shown (txSleep): the end of a frame of queries.
+void MouseFrameShown();
+// Where the mouse is now (not a query: kept presses do not count).
+POINT MousePosition();
+// Forgets every key, the mouse and kept presses.
 void ResetInput();
 // Whether a key is down now (not the query of GetAsyncKeyState: no side effect).
 bool KeyDown(int virtualKey);
@@ -105,6 +177,10 @@ inline std::uint32_t BlendPixel(std::uint32_t src, std::uint32_t dst, std::uint3
     }
     return out;
 }
+
+// BlendPixel over `n` pixels of a row, `dst[k]` = BlendPixel(src[k], dst[k], a),
+// several pixels at a time; the same bits.
+void BlendRow(std::uint32_t* dst, const std::uint32_t* src, long long n, std::uint32_t a);
 
 // The window closed from outside: the program ends at its next frame.
 void RequestClose();

@@ -99,9 +99,11 @@ extern std::atomic<int> _txCanvas_RefreshLock;
 extern std::atomic<bool> _txExit;
 // Style of the canvas window, read by txCreateWindow. Starts as
 // WS_POPUP | WS_CAPTION | WS_SYSMENU; without WS_CAPTION the window has no border.
-extern unsigned _txWindowStyle;
-// Whether a blinking text cursor is drawn where the console's cursor is.
-extern bool _txConsole_IsBlinking;
+// May be written at any time, from any thread.
+extern std::atomic<unsigned> _txWindowStyle;
+// Whether a blinking text cursor is drawn where the console's cursor is. Read
+// at every repaint, on the kit's own thread too; may be written at any time.
+extern std::atomic<bool> _txConsole_IsBlinking;
 
 // Windows calls.
 
@@ -163,7 +165,10 @@ bool txFontExist(const char* name);
 bool txDrawText(double x0, double y0, double x1, double y1, const char* text,
                 unsigned format = DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_WORD_ELLIPSIS);
 
-// The mouse, as of the last mouse event of the canvas window.
+// The mouse, as of the last mouse event of the canvas window; but a button
+// press is answered, where it was pressed, until a whole frame of queries
+// (from one txSleep to the next) could see it, so a click quicker than a frame
+// is not lost.
 
 // The pointer's position in canvas pixels.
 POINT txMousePos();

@@ -4,7 +4,7 @@ set -eu
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 packages=(g++ cmake ninja-build pkg-config
-          libsdl2-dev libpango1.0-dev libcairo2-dev libfontconfig-dev
+          libsdl2-dev libx11-dev libpango1.0-dev libcairo2-dev libfontconfig-dev
           fonts-liberation2 fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xdotool x11-utils imagemagick python3

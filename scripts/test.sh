@@ -3,12 +3,13 @@
 # end-to-end tests again in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, a minute of fuzzing of the picture reader, then
 # the page (build-web/) and its checks.
+# The long soak (label `soak`) runs only when asked: ctest --test-dir build -L soak
 set -eu
 source "$(dirname "$0")/setup.sh"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAS_SANITIZE=ON -DGAS_BENCH=OFF
 cmake --build build-asan --target gas_tests
-ctest --test-dir build --output-on-failure --timeout 600 -j2
-ctest --test-dir build-asan --output-on-failure --timeout 900 -j2 -E '^(recorder_cli|window_)'
+ctest --test-dir build --output-on-failure --timeout 600 -j2 -LE soak
+ctest --test-dir build-asan --output-on-failure --timeout 900 -j2 -E '^(recorder_cli|window_|soak_)'
 fuzz/run.sh 60
 scripts/web.sh --quiet
 tests/web/run.sh

@@ -2,11 +2,12 @@
 // every later ball that CheckBalls could collide with, so that the pass ends
 // bit for bit where the all-pairs order ends, at a fraction of its cost.
 //
-// Use, once per frame:
-//   GridFill(&grid, balls, count);
-//   for each i: MoveBall(&balls[i], ...); ...; CheckLaterBalls(&grid, balls, count, i);
+// The ball pass (sim/ball_pass.h) drives it, once per frame:
+//   GridStart(&grid);
+//   for each i: MoveBall(&balls[i], ...); ...;
+//               CheckLaterBalls(&grid, balls, count, i) or SkipTurn(&grid, i);
 // Ball i needs no re-filing after its own MoveBall: once its turn has come it
-// is never a candidate again in this pass.
+// is never a candidate again in this pass, and its turn takes it out.
 #pragma once
 
 #include <vector>
@@ -24,27 +25,38 @@ struct grid_entry_t {
 
 // Square cells of 20 pixels over the vessel and a ring of margin cells around
 // it, the outermost of which also holds every ball beyond it, and one more
-// cell for the balls whose position is not finite.
+// cell for the balls whose position is not finite. All cells share one array:
+// cell c holds `size[c]` entries from `start[c]`, with room up to `start[c + 1]`,
+// and the rest, if that is full, in `overflow[c]`.
 struct collision_grid_t {
     double left = 0;  // the corner of cell (0, 0)
     double top = 0;
     int columns = 0;
     int rows = 0;
-    int maxR = 0;                                  // the largest radius filed, at least 0
-    std::vector<std::vector<grid_entry_t>> cells;  // row by row, then the non-finite cell
-    std::vector<int> cellOf;                       // per ball: its cell, or -1 once its turn has come
-    std::vector<int> slotOf;                       // per ball: its place in its cell
-    std::vector<int> candidates;                   // CheckLaterBalls's working list, kept to reuse its memory
+    int maxR = 0;         // the largest radius filed, at least 0
+    bool filed = false;   // whether this pass has filed the balls yet
+    std::vector<grid_entry_t> entries;
+    std::vector<int> start;       // per cell, and one past the last
+    std::vector<int> size;        // per cell
+    std::vector<int> peak;        // per cell: the most it held in this pass and the last
+    std::vector<std::vector<grid_entry_t>> overflow;  // per cell
+    std::vector<int> cellOf;      // per ball: its cell, or -1 once its turn has come
+    std::vector<int> slotOf;      // per ball: its place in `entries`
+    std::vector<int> candidates;  // CheckLaterBalls's working list, kept to reuse its memory
 };
 
-// Files the first `count` balls by their positions; call it at the start of
-// every ball pass, since the number of balls changes between frames.
-void GridFill(collision_grid_t* grid, const ball_t* balls, int count);
+// Begins a ball pass. The balls are filed at the first turn with collisions,
+// since the number of balls changes between frames and a pass without
+// collisions (Ctrl held) needs no grid.
+void GridStart(collision_grid_t* grid);
 
 // Ball i's collisions with the later balls: CheckBalls(i, j) for every j > i
 // that can overlap ball i, in increasing j, exactly as the all-pairs loop
 // would leave them. Call it after ball i's MoveBall, at most once per ball.
 void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i);
+
+// Ball i's turn went without collisions: it leaves the grid all the same.
+void SkipTurn(collision_grid_t* grid, int i);
 
 // The same as the plain loop: CheckBalls(i, j) for j = i + 1 to count - 1.
 // The reference that the grid must match.

@@ -15,20 +15,8 @@ rect_t AreaGraph = {{layout::kGraph.left, layout::kGraph.top}, {layout::kGraph.r
 rect_t AreaInfo = {{layout::kInfo.left, layout::kInfo.top}, {layout::kInfo.right, layout::kInfo.bottom}};
 bool HittingBalls = true;
 
-double Dist(xy_t a, xy_t b) {
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
-}
-
 double Dist(double x1, double y1, double x2, double y2) {
     return std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
-}
-
-double LengthVect(xy_t v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-xy_t TurnVect(xy_t v, double sine, double cosine) {
-    return {v.x * cosine - v.y * sine, v.x * sine + v.y * cosine};
 }
 
 xy_t TurnVect(xy_t v, double angle) {

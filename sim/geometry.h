@@ -2,6 +2,8 @@
 // of the physics.
 #pragma once
 
+#include <cmath>
+
 // A point or a vector, in pixels (y grows downwards).
 struct xy_t {
     double x;
@@ -29,14 +31,24 @@ extern int PartitionPosInTheBeginning;
 // Whether balls collide with each other.
 extern bool HittingBalls;
 
+// The helpers that the collision of two balls uses are defined here, so that
+// they inline into it; the build forbids fused multiply-adds, so inlining
+// changes no bit of their results.
+
 // Distance between two points.
-double Dist(xy_t a, xy_t b);
+inline double Dist(xy_t a, xy_t b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
 // Distance between (x1, y1) and (x2, y2).
 double Dist(double x1, double y1, double x2, double y2);
 // Length of a vector.
-double LengthVect(xy_t v);
+inline double LengthVect(xy_t v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 // The vector turned by the angle with the given sine and cosine.
-xy_t TurnVect(xy_t v, double sine, double cosine);
+inline xy_t TurnVect(xy_t v, double sine, double cosine) {
+    return {v.x * cosine - v.y * sine, v.x * sine + v.y * cosine};
+}
 // The vector turned by an angle in radians (clockwise on screen for a positive angle).
 xy_t TurnVect(xy_t v, double angle);
 // The vector scaled by k.

@@ -62,15 +62,19 @@ double BallPartition(ball_t* ball, partition_t* partition) {
 }
 
 void CheckBalls(ball_t* ball1, ball_t* ball2) {
-    if (ball1->side != ball2->side) return;
+    BallsCollide(ball1, ball2);
+}
+
+bool BallsCollide(ball_t* ball1, ball_t* ball2) {
+    if (ball1->side != ball2->side) return false;
 
     // Cheapest rejections first: this runs for every pair of balls in every frame.
     int R = ball1->r + ball2->r;
     double dx = ball1->pos.x - ball2->pos.x;
     double dy = ball1->pos.y - ball2->pos.y;
-    if (std::fabs(dx) > R) return;
-    if (std::fabs(dy) > R) return;
-    if (dx * dx + dy * dy > R * R) return;
+    if (std::fabs(dx) > R) return false;
+    if (std::fabs(dy) > R) return false;
+    if (dx * dx + dy * dy > R * R) return false;
 
     // The 0.001 keeps n finite for coincident centres; n is a little shorter than 1.
     double D = Dist(ball1->pos, ball2->pos) + 0.001;
@@ -92,4 +96,5 @@ void CheckBalls(ball_t* ball1, ball_t* ball2) {
     // Three pixels beyond touching, so the pair is clear of each other.
     int gap = ball1->r + ball2->r + 3;
     ball2->pos = {ball1->pos.x + gap * n.x, ball1->pos.y + gap * n.y};
+    return true;
 }

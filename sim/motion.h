@@ -20,3 +20,6 @@ double BallPartition(ball_t* ball, partition_t* partition);
 // Collides two overlapping balls of the same compartment along their line of
 // centres and moves `ball2` clear of `ball1`; otherwise changes nothing.
 void CheckBalls(ball_t* ball1, ball_t* ball2);
+
+// CheckBalls that also tells whether the balls collided (and `ball2` moved).
+bool BallsCollide(ball_t* ball1, ball_t* ball2);

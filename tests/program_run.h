@@ -30,6 +30,10 @@ struct program_run {
     double stats[8] = {};
     double history[100][4] = {};
     double heat = 0;
+    // What the lesson's keys left: the samples of the run and the partition's work.
+    sample_log_t samples;
+    partition_work_t work;
+    bool paused = false;
 };
 
 // More frames than any test shows: the script ends the program.
@@ -63,6 +67,9 @@ inline program_run RunProgram(const std::string& script, const std::string& fold
                      std::copy(s.stats, s.stats + 8, run.stats);
                      std::copy(&s.history[0][0], &s.history[0][0] + 400, &run.history[0][0]);
                      run.heat = s.heat;
+                     run.samples = s.classroom->samples;
+                     run.work = s.classroom->work;
+                     run.paused = s.classroom->paused;
                  }});
 
     run.frames = kit::headless::FramesShown();

@@ -40,4 +40,17 @@ cmp -s "$out/a.json" "$out/b.json" || fail "two runs gave different states"
 grep -q '"frame": 20,' "$out/a.json" || fail "the state does not say 20 frames"
 grep -q '"count": 1801,' "$out/a.json" || fail "the state does not hold 1801 balls"
 grep -q 'null' "$out/a.json" && fail "a number in the state is not finite"
+expect_refused "--csv" --csv
+# A pause leaves the state as if the paused frames were not there: frames 10 to
+# 19 paused, with a step at 15, are 9 frames left out.
+"$record" --frames 60 --input "0-2:Right 10:P 12:Up 15:Period 20:P 30-33:PageUp" --state "$out/paused.json" \
+    --csv "$out/paused.csv" || fail "paused run failed"
+"$record" --frames 51 --input "0-2:Right 21-24:PageUp" --state "$out/plain.json" --csv "$out/plain.csv" \
+    || fail "plain run failed"
+cmp -s "$out/paused.json" "$out/plain.json" || fail "a pause changed the state"
+cmp -s "$out/paused.csv" "$out/plain.csv" || fail "a pause changed the samples"
+# The samples: a header and one row per sample, 0, 30, ... of the 51 frames.
+[ "$(wc -l <"$out/plain.csv")" -eq 3 ] || fail "expected a header and 2 samples: $(cat "$out/plain.csv")"
+sed -n 3p "$out/plain.csv" | awk -F, '$1 == 30 && $2 + $8 == 1000 { ok = 1 } END { exit !ok }' \
+    || fail "the second sample is not frame 30 with 1000 balls: $(sed -n 3p "$out/plain.csv")"
 echo "recorder command line: all passed"

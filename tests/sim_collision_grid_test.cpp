@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kit/internal.h"  // Required for: kit::SetKeyDown, kit::ResetInput
-#include "sim/collision_grid.h"
+#include "sim/ball_pass.h"
 #include "sim/measurements.h"
 #include "sim/motion.h"
 #include "sim/partition.h"
@@ -44,22 +44,23 @@ double DistanceOut(const ball_t& b) {
 
 // One frame's ball pass as the frame loop makes it, less the drawing, over the
 // first `count` balls: with the grid, or with the all-pairs loop when `grid` is
-// null. Every `ctrlEvery`-th ball (none for 0) has no collisions, as if Ctrl
-// were held for its turn. Returns how far outside the vessel the farthest ball
+// null. Every `ctrlEvery`-th ball (none for 0), and every ball before
+// `ctrlBefore`, has no collisions, as if Ctrl were held for its turn. Returns how far outside the vessel the farthest ball
 // was pushed (its own move brings it back, so this is seen only before that move).
-double Frame(gas_t* gas, int count, collision_grid_t* grid, int ctrlEvery) {
+double Frame(gas_t* gas, int count, collision_grid_t* grid, int ctrlEvery, int ctrlBefore) {
     ball_t* balls = gas->balls.data();
-    double farthest = 0;
-    if (grid) GridFill(grid, balls, count);
-    for (int i = 0; i < count; i++) {
-        farthest = std::max(farthest, DistanceOut(balls[i]));
-        RecordHit(gas->stats, balls[i], MoveBall(&balls[i], &gas->partition));
-        if (ctrlEvery && i % ctrlEvery == 0) continue;
-        if (grid)
-            CheckLaterBalls(grid, balls, count, i);
-        else
-            CheckLaterBallsAllPairs(balls, count, i);
-    }
+    double farthest = count > 0 ? DistanceOut(balls[0]) : 0;
+    int turn = 0;
+    auto collides = [&] { return !(ctrlEvery && turn % ctrlEvery == 0) && turn >= ctrlBefore; };
+    auto turnEnd = [&](const ball_t& ball) {
+        EXPECT_EQ(&ball, &balls[turn]);
+        if (++turn < count) farthest = std::max(farthest, DistanceOut(balls[turn]));
+    };
+    if (grid)
+        BallPass(grid, balls, count, &gas->partition, gas->stats, collides, turnEnd);
+    else
+        BallPassAllPairs(balls, count, &gas->partition, gas->stats, collides, turnEnd);
+    EXPECT_EQ(turn, count);
     MovePartition(&gas->partition);
     return farthest;
 }
@@ -78,6 +79,7 @@ double Frame(gas_t* gas, int count, collision_grid_t* grid, int ctrlEvery) {
     }
     if (std::memcmp(&grid.partition, &oracle.partition, sizeof grid.partition) != 0)
         return ::testing::AssertionFailure() << "partition";
+    if (std::memcmp(grid.stats, oracle.stats, sizeof grid.stats) != 0) return ::testing::AssertionFailure() << "stats";
     return ::testing::AssertionSuccess();
 }
 
@@ -90,14 +92,15 @@ struct run_t {
 // Runs `start` for `frames` frames both ways, comparing after every frame.
 // `counts` gives the number of live balls frame by frame, cyclically (all of
 // them when empty).
-run_t RunBothWays(const gas_t& start, int frames, const std::vector<int>& counts = {}, int ctrlEvery = 0) {
+run_t RunBothWays(const gas_t& start, int frames, const std::vector<int>& counts = {}, int ctrlEvery = 0,
+                  int ctrlBefore = 0) {
     run_t run = {start, 0};
     gas_t oracle = start;
     collision_grid_t grid;
     for (int frame = 0; frame < frames; frame++) {
         int count = counts.empty() ? static_cast<int>(start.balls.size()) : counts[frame % counts.size()];
-        run.farthest = std::max(run.farthest, Frame(&run.end, count, &grid, ctrlEvery));
-        Frame(&oracle, count, nullptr, ctrlEvery);
+        run.farthest = std::max(run.farthest, Frame(&run.end, count, &grid, ctrlEvery, ctrlBefore));
+        Frame(&oracle, count, nullptr, ctrlEvery, ctrlBefore);
         EXPECT_TRUE(SameBits(run.end, oracle)) << "frame " << frame;
         if (::testing::Test::HasFailure()) break;
     }
@@ -151,6 +154,34 @@ TEST(SimGrid, ChangingCountMatchesAllPairs) {
 // and the grid must not take them for later balls afterwards.
 TEST(SimGrid, TurnsWithoutCollisionsMatchAllPairs) {
     RunBothWays(PlacedGas(1000, 'L'), 30, {}, 3);
+}
+
+// Ctrl released in the middle of a pass, or held for the whole of it: the
+// grid is filed from the first turn with collisions, or not at all.
+TEST(SimGrid, CtrlReleasedInThePassMatchesAllPairs) {
+    for (int ctrlBefore : {1, 700, 999, 1000}) RunBothWays(PlacedGas(1000, 'O'), 10, {}, 0, ctrlBefore);
+}
+
+// A crowd that wanders over the vessel, pass after pass (as the balls that
+// the partition squeezes against a wall do): the grid keeps room for the crowd
+// where it is now, not in every cell it has ever crowded.
+TEST(SimGrid, MemoryFollowsTheCrowdNotItsPast) {
+    const int n = 400;
+    std::vector<ball_t> balls(n);
+    collision_grid_t grid;
+    std::size_t most = 0;
+    for (int pass = 0; pass < 120; pass++) {
+        const xy_t spot = {AreaBalls.lt.x + 30 + 20 * (pass % 30), AreaBalls.lt.y + 30 + 40 * (pass / 30)};
+        for (int j = 0; j < n; j++)
+            balls[j] = {{spot.x + (j % 7) * 0.5, spot.y + (j % 5) * 0.5}, {1, 0}, 0, 3, 1, false};
+        GridStart(&grid);
+        for (int i = 0; i < n; i++) CheckLaterBalls(&grid, balls.data(), n, i);
+        std::size_t held = grid.entries.capacity();
+        for (const std::vector<grid_entry_t>& overflow : grid.overflow) held += overflow.capacity();
+        most = std::max(most, held);
+    }
+    // Room for the crowd where it is and every cell's small allowance: far below 120 crowds.
+    EXPECT_LE(most, 4 * std::size_t(n) + grid.overflow.size() * 24);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // gas-record: runs the real program on the headless backend, with scripted
 // keys and mouse, and writes what it showed.
 //
-//   gas-record [--frames N] [--input SCRIPT] [--png FILE] [--state FILE]
+//   gas-record [--frames N] [--input SCRIPT] [--png FILE] [--state FILE] [--csv FILE]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +18,7 @@ struct options_t {
     std::string script;
     std::string png;
     std::string state;
+    std::string csv;
 };
 
 // A double that reads back to the same bits; JSON has no NaN or infinity.
@@ -112,6 +113,8 @@ options_t Parse(int argc, char** argv) {
             o.png = value();
         } else if (arg == "--state") {
             o.state = value();
+        } else if (arg == "--csv") {
+            o.csv = value();
         } else {
             Usage("unknown option " + arg);
         }
@@ -128,14 +131,19 @@ int main(int argc, char** argv) {
     if (!kit::headless::ParseScript(options.script, script, bad)) Usage("bad script item " + bad);
 
     kit::headless::Begin(script);
-    std::string state;
+    std::string state, csv;
     RunScripted({options.frames, [&](const main_state_t& s) {
                      if (!options.state.empty()) state = StateJson(s);
+                     if (!options.csv.empty()) csv = SamplesCsv(s.classroom->samples);
                  }});
 
     int status = 0;
     if (!options.state.empty() && !WriteText(options.state, state)) {
         std::fprintf(stderr, "gas-record: cannot write %s\n", options.state.c_str());
+        status = 1;
+    }
+    if (!options.csv.empty() && !WriteText(options.csv, csv)) {
+        std::fprintf(stderr, "gas-record: cannot write %s\n", options.csv.c_str());
         status = 1;
     }
     if (!options.png.empty()) {

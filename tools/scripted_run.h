@@ -8,14 +8,19 @@
 #include "kit/headless.h"
 
 // Feeds each pass of the frame loop its scripted input and stops the loop
-// once `frames` frames have been shown; hands the final state on.
+// once `frames` frames have been shown; hands the final state on, and the
+// state at the top of every pass to `watch` where one is given.
 struct scripted_observer {
     int frames;
     std::function<void(const main_state_t&)> finished;
+    std::function<void(const main_state_t&)> watch = nullptr;
 
-    bool Stop(int frame) const {
-        kit::headless::StartFrame(frame);
-        return frame >= frames;
+    void Watch(const main_state_t& state) const {
+        if (watch) watch(state);
+    }
+    bool Stop(int shown) const {
+        kit::headless::StartFrame(shown);
+        return shown >= frames;
     }
     void Finished(const main_state_t& state) const {
         if (finished) finished(state);

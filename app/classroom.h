@@ -1,0 +1,58 @@
+// What a lesson adds to the frame loop, all of it off until asked for: P
+// pauses and resumes, the period key steps one frame while paused, F2 shows
+// the analysis over the graph panel, and F5 writes every sample of the run to
+// a CSV file in the working folder. Without these keys the loop runs as before.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "sim/analysis.h"
+#include "view/window.h"
+
+// The lesson's state in the frame loop.
+struct classroom_t {
+    bool paused = false;    // the simulation stands still
+    bool overlay = false;   // the analysis is shown
+    sample_log_t samples;   // every sample of the run, up to the log's bound
+    partition_work_t work;  // where the partition's energy came from
+    std::string note;       // a note under the vessel (Windows-1251), shown until pass `noteUntil`
+    int noteUntil = 0;
+};
+
+// Passes of the frame loop a note stays: 3 seconds at 60 frames per second.
+constexpr int kNotePasses = 180;
+
+// Reads P, the period key, F2 and F5 once per pass of the frame loop (pass
+// numbers count from 0) and acts on each press; true when the simulation
+// advances by one frame in this pass: it runs, or it is paused and steps.
+bool ClassroomKeys(classroom_t* classroom, int pass);
+
+// Forgets the presses of the simulation's keys, so that a key pressed while
+// the simulation stands still does not act when it goes on.
+void ForgetSimulationKeys();
+
+// Draws what the lesson shows over a frame: the analysis when it is on, the
+// pause mark while paused, and the note while it lasts.
+void DrawClassroom(const classroom_t& classroom, const ball_t* balls, int count, partition_t partition,
+                   int pass);
+
+// A pass of the frame loop while the simulation stands still: the scene as the
+// last frame left it, the panels, what the lesson shows, then the canvas is
+// shown, the backdrop painted and the console served, as in every frame.
+void ShowPausedFrame(const classroom_t& classroom, const ball_t* balls, int count, partition_t partition,
+                     const double* stats, const double (*history)[4], const pictures_t& pictures, double heat,
+                     int pass);
+
+// The CSV file's name for a moment: gas-YYYYMMDD-HHMMSS.csv in local time.
+std::string CsvFileName(std::time_t when);
+
+// Writes text to a file; on failure false, with the reason in `why`, and no file left behind.
+bool WriteTextFile(const std::string& path, const std::string& text, std::string* why);
+
+// UTF-8 (a path) as Windows-1251 for the screen; what it cannot hold becomes '?'.
+std::string Cp1251FromUtf8(const std::string& utf8);
+
+// F5: writes the samples to a new CSV file in the working folder; notes where
+// on success, shows a message box on failure. The samples stay either way.
+void ExportSamples(classroom_t* classroom, int pass);

@@ -1,0 +1,90 @@
+// The kit's handlers of X11 errors; see x11_guard.h.
+//
+// libX11 is linked, not only loaded by SDL: SDL opens the same shared library
+// (libX11.so.6) at run time, so the handlers set here are the ones its display
+// connection uses.
+#include "kit/x11_guard.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "kit/internal.h"
+
+namespace {
+
+// The X id of the kit's window, 0 before it exists.
+std::atomic<unsigned long> watched{0};
+std::atomic<bool> gone{false};
+// Set by the first thread that ends the process.
+std::atomic<bool> ending{false};
+
+// Writes one line to standard error and ends the process at once: no exit
+// handlers, no static destructors (they would wait for the kit's thread, which
+// may be this one). A second thread that comes here waits for the first.
+[[noreturn]] void EndNow(const char* line, int length) {
+    if (!ending.exchange(true)) {
+        if (length > 0) {
+            ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(length));
+            (void)written;
+        }
+        _exit(1);
+    }
+    while (true) pause();
+}
+
+// The connection to the display is gone (the server ended or the link broke).
+// Xlib would end the process itself if this returned.
+int LostDisplay(Display* display) {
+    char line[256];
+    const char* name = display ? DisplayString(display) : nullptr;
+    int n = std::snprintf(line, sizeof line, "gas: the display %s was lost; the program ends\n",
+                          name && *name ? name : "(unnamed)");
+    EndNow(line, n < 0 ? 0 : n < int(sizeof line) ? n : int(sizeof line) - 1);
+}
+
+// A request failed. One that finds the kit's window missing means another
+// client destroyed it: the program closes as if the window manager had closed
+// it, and later errors about the window are expected. Any other error ends the
+// program, as Xlib's own handler would, but in one line.
+int FailedRequest(Display*, XErrorEvent* e) {
+    const unsigned long window = watched.load();
+    if (window != 0 && e->resourceid == window) {
+        if (e->error_code == BadWindow || e->error_code == BadDrawable) {
+            if (!gone.exchange(true)) kit::RequestClose();
+            return 0;
+        }
+        if (gone) return 0;
+    }
+    char line[256];
+    int n = std::snprintf(line, sizeof line,
+                          "gas: the display refused a request (X error %d, request %d.%d, resource 0x%lx)\n",
+                          int(e->error_code), int(e->request_code), int(e->minor_code), e->resourceid);
+    EndNow(line, n < 0 ? 0 : n < int(sizeof line) ? n : int(sizeof line) - 1);
+}
+
+}  // namespace
+
+namespace kit::x11 {
+
+void InstallHandlers() {
+    XSetIOErrorHandler(LostDisplay);
+    XSetErrorHandler(FailedRequest);
+}
+
+void WatchWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        watched = static_cast<unsigned long>(info.info.x11.window);
+}
+
+bool WindowGone() {
+    return gone;
+}
+
+}  // namespace kit::x11

@@ -1,0 +1,188 @@
+#include "sim/analysis.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "sim/geometry.h"
+
+namespace {
+
+// The mass that the exchange with a ball gives the partition.
+constexpr double PartitionMass = 100000;
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Whether a ball's compartment is `side`.
+bool In(const ball_t& ball, int side) {
+    return (ball.side ? 1 : 0) == side;
+}
+
+// A double as the fewest digits that read back to it, without an exponent and
+// with a decimal point whatever the locale; empty when it is not finite.
+void AppendNumber(std::string& out, double v) {
+    if (!std::isfinite(v)) return;
+    char text[512];  // room for any double without an exponent
+#if defined(__cpp_lib_to_chars)
+    // The shortest digits without an exponent, and no locale at all.
+    out.append(text, std::to_chars(text, text + sizeof text, v, std::chars_format::fixed).ptr);
+#else
+    // A library without to_chars of doubles (the page's): the first of 15, 16
+    // or 17 significant digits that reads back.
+    for (int digits = 15; digits <= 17; digits++) {
+        std::snprintf(text, sizeof text, "%.*g", digits, v);
+        if (std::strtod(text, nullptr) == v) break;
+    }
+    const char point = *std::localeconv()->decimal_point;
+    for (char* c = text; *c; c++)
+        if (*c == point) *c = '.';
+    out += text;
+#endif
+}
+
+}  // namespace
+
+double BallEnergy(ball_t ball) {
+    return 0.5 * ball.m * (ball.v.x * ball.v.x + ball.v.y * ball.v.y);
+}
+
+double PartitionLength() {
+    return AreaBalls.rb.x - AreaBalls.lt.x;
+}
+
+double CompartmentArea(partition_t partition, int side) {
+    const double height =
+        side == 0 ? partition.body.lt.y - AreaBalls.lt.y : AreaBalls.rb.y - partition.body.rb.y;
+    return PartitionLength() * height;
+}
+
+double OccupiedFraction(const ball_t* balls, int count, int side, double area) {
+    if (!(area > 0)) return NaN;
+    double covered = 0;
+    // A ball's mass is its disc's area.
+    for (int i = 0; i < count; i++)
+        if (In(balls[i], side)) covered += balls[i].m;
+    return covered / area;
+}
+
+energy_histogram_t EnergyHistogram(const ball_t* balls, int count, int side) {
+    energy_histogram_t h;
+    double sum = 0;
+    for (int i = 0; i < count; i++) {
+        if (!In(balls[i], side)) continue;
+        h.count++;
+        sum += BallEnergy(balls[i]);
+    }
+    if (h.count == 0) return h;
+    h.meanEnergy = sum / h.count;
+    for (int i = 0; i < count; i++) {
+        if (!In(balls[i], side)) continue;
+        const double x = h.meanEnergy > 0 ? BallEnergy(balls[i]) / h.meanEnergy : NaN;
+        // Tested as "below the bound", so that a NaN lands beyond the last bin.
+        if (x >= 0 && x < kEnergyBins * kEnergyBinWidth)
+            h.bins[static_cast<int>(x / kEnergyBinWidth)]++;
+        else
+            h.beyond++;
+    }
+    return h;
+}
+
+double BoltzmannFraction(int bin) {
+    return std::exp(-bin * kEnergyBinWidth) - std::exp(-(bin + 1) * kEnergyBinWidth);
+}
+
+int SampleFrames(int frame) {
+    return frame == 0 ? 1 : 30;
+}
+
+ideal_gas_t IdealGas(const sample_t& sample, int side) {
+    ideal_gas_t g;
+    const double n = sample.count[side], t = sample.temperature[side], area = sample.area[side];
+    g.meanEnergy = n > 0 ? t / (2 * n) : NaN;
+    g.measured = 2 * sample.pressure[side] / (SampleFrames(sample.frame) * PartitionLength());
+    g.ideal = n > 0 && area > 0 ? n * g.meanEnergy / area : NaN;
+    g.ratio = g.ideal > 0 ? g.measured / g.ideal : NaN;
+    return g;
+}
+
+ideal_gas_t IdealGasRecent(const sample_log_t& log, int side, int samples) {
+    ideal_gas_t sum{0, 0, 0, NaN};
+    int used = 0;
+    const int size = static_cast<int>(log.samples.size());
+    for (int i = size - 1; i >= 0 && i >= size - samples; i--) {
+        const ideal_gas_t g = IdealGas(log.samples[i], side);
+        if (std::isnan(g.ratio)) continue;
+        sum.meanEnergy += g.meanEnergy;
+        sum.measured += g.measured;
+        sum.ideal += g.ideal;
+        used++;
+    }
+    if (used == 0) return {NaN, NaN, NaN, NaN};
+    sum.meanEnergy /= used;
+    sum.measured /= used;
+    sum.ideal /= used;
+    sum.ratio = sum.measured / sum.ideal;
+    return sum;
+}
+
+void LogSample(sample_log_t* log, int frame, const double* stats, partition_t partition) {
+    std::vector<sample_t>& samples = log->samples;
+    if (samples.size() >= static_cast<size_t>(kSampleLogLimit)) {
+        log->dropped++;
+        return;
+    }
+    // Grows in steps that never pass the bound.
+    if (samples.size() == samples.capacity()) {
+        size_t grown = samples.capacity() < 1024 ? 1024 : samples.capacity() * 2;
+        samples.reserve(grown < static_cast<size_t>(kSampleLogLimit) ? grown : kSampleLogLimit);
+    }
+    sample_t s;
+    s.frame = frame;
+    for (int side = 0; side < 2; side++) {
+        s.count[side] = stats[6 + side];
+        s.temperature[side] = stats[side];
+        s.pressure[side] = stats[2 + side];
+        s.area[side] = CompartmentArea(partition, side);
+    }
+    samples.push_back(s);
+}
+
+std::string SamplesCsv(const sample_log_t& log) {
+    // The byte-order mark lets spreadsheets read the Russian header as UTF-8.
+    std::string out = "\xEF\xBB\xBF";
+    out += "кадр";
+    for (const char* side : {"сверху", "снизу"})
+        for (const char* column : {"шариков", "температура", "давление", "средняя энергия", "площадь",
+                                   "давление / давление идеального газа"}) {
+            out += ',';
+            out += side;
+            out += ": ";
+            out += column;
+        }
+    out += "\r\n";
+    out.reserve(out.size() + log.samples.size() * 200);
+    for (const sample_t& s : log.samples) {
+        out += std::to_string(s.frame);
+        for (int side = 0; side < 2; side++) {
+            const ideal_gas_t g = IdealGas(s, side);
+            for (double v : {s.count[side], s.temperature[side], s.pressure[side], g.meanEnergy, s.area[side],
+                             g.ratio}) {
+                out += ',';
+                AppendNumber(out, v);
+            }
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+double PartitionEnergy(partition_t partition) {
+    return 0.5 * PartitionMass * partition.vy * partition.vy;
+}
+
+double WorkOnPartition(double before, double after) {
+    return 0.5 * PartitionMass * (after * after - before * before);
+}

@@ -1,0 +1,111 @@
+// What a lesson reads from the gas, beside the table and the graph: per
+// compartment the balls' energies against Boltzmann's law and the pressure on
+// the partition against the ideal-gas law; the partition's own energy and the
+// work done on it; and every sample of the run, with its text as CSV.
+//
+// Units are the program's: pixels, frames and the balls' masses (pi * r^2).
+// A compartment is 0 (upper) or 1 (lower), like a ball's `side`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/balls.h"
+#include "sim/partition.h"
+
+// The kinetic energy of one ball: m * |v|^2 / 2 (half its BallTemp).
+double BallEnergy(ball_t ball);
+
+// The vessel's width: the length of the partition that the balls strike.
+double PartitionLength();
+
+// A compartment's area: the vessel's width times the height between its wall
+// and the partition's face that looks into it.
+double CompartmentArea(partition_t partition, int side);
+
+// The part of a compartment's area that its balls' discs cover: sum of pi * r^2 / area.
+double OccupiedFraction(const ball_t* balls, int count, int side, double area);
+
+// Bins of the energy histogram: E / <E> from 0 to 4 in steps of 1/4.
+constexpr int kEnergyBins = 16;
+constexpr double kEnergyBinWidth = 0.25;
+
+// The balls of one compartment sorted by their kinetic energy in units of their mean.
+struct energy_histogram_t {
+    int count = 0;               // balls of the compartment
+    double meanEnergy = 0;       // their mean kinetic energy <E>; 0 without balls
+    int bins[kEnergyBins] = {};  // bin k: E / <E> in [k / 4, (k + 1) / 4)
+    int beyond = 0;              // E / <E> of 4 or more (and every ball while <E> is 0)
+};
+
+// The histogram of the first `count` balls' energies in compartment `side`.
+energy_histogram_t EnergyHistogram(const ball_t* balls, int count, int side);
+
+// The share of balls that the law exp(-E / <E>) / <E> puts in bin k: the law a
+// two-dimensional gas in equilibrium follows, whatever the masses.
+double BoltzmannFraction(int bin);
+
+// One sample of the measurements, as the frame loop takes it every 30 frames.
+struct sample_t {
+    int frame = 0;               // the frame that took it
+    double count[2] = {};        // balls, upper and lower (stats slots 6 and 7)
+    double temperature[2] = {};  // sum of m * |v|^2 (stats slots 0 and 1)
+    double pressure[2] = {};     // sum of the hit values |m * v.y| since the previous sample (slots 2 and 3)
+    double area[2] = {};         // the compartments' areas when it was taken
+};
+
+// The frames whose hits a sample's pressure sums: 1 for the sample of frame 0, 30 after it.
+int SampleFrames(int frame);
+
+// A compartment of one sample against the ideal two-dimensional gas.
+//
+// A hit records |m * v.y| of the ball before the exchange; the partition, far
+// heavier, sends the ball back with about the opposite speed, so it receives
+// about twice that. Over the frames of a sample, the force on the partition
+// per pixel of its length is 2 * pressure / (frames * width), in mass / frame^2.
+// The ideal gas in two dimensions (<E> = kT) pushes N * <E> / area.
+struct ideal_gas_t {
+    double meanEnergy;  // <E> = temperature / (2 * count)
+    double measured;    // force per length on the partition, from the hits
+    double ideal;       // N * <E> / area
+    double ratio;       // measured / ideal; NaN without balls, energy or area
+};
+
+// The ideal-gas check of compartment `side` in a sample.
+ideal_gas_t IdealGas(const sample_t& sample, int side);
+
+// The samples of a whole run, up to a bound that keeps memory small: an hour
+// at 60 frames per second is 7 200 samples, the bound about 14 hours' worth.
+constexpr int kSampleLogLimit = 100000;
+
+struct sample_log_t {
+    std::vector<sample_t> samples;  // oldest first
+    long long dropped = 0;          // samples taken after the log was full
+};
+
+// The ideal-gas check over the newest `samples` samples of a log whose ratio
+// is defined: the means of the measured and the ideal pressures and of <E>, and
+// the ratio of the two means. One sample's hits are few, so one ratio is noisy.
+ideal_gas_t IdealGasRecent(const sample_log_t& log, int side, int samples);
+
+// Keeps the sample that `stats` holds in frame `frame`, before the frame loop takes it into the history.
+void LogSample(sample_log_t* log, int frame, const double* stats, partition_t partition);
+
+// The samples as CSV text in UTF-8: a byte-order mark, a header row, then one
+// row per sample (the frame, and per compartment the count, temperature,
+// pressure, mean energy, area and ideal-gas ratio); decimal points, numbers
+// written so that they read back to the same doubles, empty where undefined.
+std::string SamplesCsv(const sample_log_t& log);
+
+// The partition's kinetic energy: 100000 * vy^2 / 2.
+double PartitionEnergy(partition_t partition);
+
+// The work done on the partition while its speed went from `before` to `after`:
+// the change of its kinetic energy.
+double WorkOnPartition(double before, double after);
+
+// Where the partition's energy came from, since the start of the run.
+struct partition_work_t {
+    double gas = 0;   // work of the balls' hits (negative: the partition gave energy to the gas)
+    double keys = 0;  // work of PgUp, PgDn and Insert
+};

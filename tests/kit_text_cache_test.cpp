@@ -1,0 +1,119 @@
+// The kit's text cache: a text rendered once and laid over whatever lies
+// below it, afterwards, as rendering it afresh would leave the canvas.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/headless.h"
+#include "kit/internal.h"
+
+namespace {
+
+class TextCache : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::headless::Begin();
+        ASSERT_NE(txCreateWindow(300, 100), nullptr);
+        txSelectFont("Arial", 40, 12, FW_BOLD, false, false, false, 0);
+    }
+    void TearDown() override { kit::headless::End(); }
+
+    // The canvas filled with `background`, then `text` drawn in `color` in a fixed box.
+    static std::vector<std::uint32_t> Draw(COLORREF background, const char* text, COLORREF color,
+                                           double left = 10) {
+        txSetFillColor(background);
+        txClear();
+        txSetColor(color, 1);
+        txDrawText(left, 10, left + 200, 80, text);
+        kit_surface* c = kit::Canvas();
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < c->height; y++)
+            pixels.insert(pixels.end(), c->pixels + y * c->stride, c->pixels + y * c->stride + c->width);
+        return pixels;
+    }
+};
+
+// The layer holds the text, not the canvas it was first drawn on: drawn again
+// over another backdrop, the text's edges blend with that backdrop.
+TEST_F(TextCache, AKeptTextBlendsWithWhatLiesBelowIt) {
+    const std::vector<std::uint32_t> overBlack = Draw(0x000000, "12345", 0xFFFFFF);
+    const std::vector<std::uint32_t> overBlue = Draw(0x800000, "12345", 0xFFFFFF);
+    EXPECT_EQ(Draw(0x000000, "12345", 0xFFFFFF), overBlack);
+    int text = 0, edges = 0;
+    for (std::size_t k = 0; k < overBlack.size(); k++) {
+        if (overBlack[k] == 0xFF000000u) {
+            EXPECT_EQ(overBlue[k], 0xFF000080u) << k;  // no text here: the backdrop shows
+            continue;
+        }
+        text++;
+        // Where the text is opaque it covers either backdrop alike; at its
+        // antialiased edges the backdrop shows through.
+        if (overBlack[k] != 0xFFFFFFFFu) {
+            edges++;
+            EXPECT_NE(overBlue[k], overBlack[k]) << k;
+        } else {
+            EXPECT_EQ(overBlue[k], 0xFFFFFFFFu) << k;
+        }
+    }
+    EXPECT_GT(text, 100);
+    EXPECT_GT(edges, 10);
+}
+
+// Each of what makes a layer keeps its own: the text, the colour and the box.
+TEST_F(TextCache, TextColourAndBoxEachMakeTheirOwnLayer) {
+    const std::vector<std::uint32_t> first = Draw(0x000000, "12345", 0xFFFFFF);
+    EXPECT_NE(Draw(0x000000, "12346", 0xFFFFFF), first);
+    EXPECT_NE(Draw(0x000000, "12345", 0x00FF00), first);
+    EXPECT_NE(Draw(0x000000, "12345", 0xFFFFFF, 30), first);
+    txSelectFont("Arial", 30, 10, FW_NORMAL, false, false, false, 0);
+    EXPECT_NE(Draw(0x000000, "12345", 0xFFFFFF), first);
+    txSelectFont("Arial", 40, 12, FW_BOLD, false, false, false, 0);
+    EXPECT_EQ(Draw(0x000000, "12345", 0xFFFFFF), first);
+}
+
+// A box that reaches beyond the canvas: only its part on the canvas is drawn.
+TEST_F(TextCache, ABoxPartlyOffTheCanvasIsCut) {
+    txSetFillColor(0x000000);
+    txClear();
+    txSetColor(0xFFFFFF, 1);
+    EXPECT_TRUE(txDrawText(-100, -20, 200, 60, "123456789"));
+    EXPECT_TRUE(txDrawText(250, 50, 5000, 4000, "123456789"));
+    EXPECT_TRUE(txDrawText(-5000, -5000, -10, -10, "123"));
+    kit_surface* c = kit::Canvas();
+    int lit = 0;
+    for (int y = 0; y < c->height; y++)
+        for (int x = 0; x < c->width; x++) lit += c->pixels[y * c->stride + x] != 0xFF000000u;
+    EXPECT_GT(lit, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// The blend, several pixels at a time, against the formula pixel by pixel:
+// every source alpha, channels at and beyond it (a picture need not be
+// premultiplied), destinations across the range, every constant alpha, and
+// rows whose length is no multiple of the width of a step.
+TEST(KitBlendRow, EveryWeightAndAlphaGivesThePixelFormulasBits) {
+    std::vector<std::uint32_t> src, dst;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (std::uint32_t alpha = 0; alpha < 256; alpha++)
+        for (int k = 0; k < 24; k++) {
+            const std::uint32_t r = k < 4 ? (k & 1) * alpha : next() % 256, g = next() % (alpha + 1),
+                                b = k == 5 ? 255 : next() % 256;
+            src.push_back(alpha << 24 | r << 16 | g << 8 | b);
+            dst.push_back(k == 6 ? 0xFFFFFFFFu : 0xFF000000u | (next() & 0xFFFFFFu));
+        }
+    src.push_back(0), dst.push_back(0xFF123456u);
+    for (std::uint32_t a = 0; a < 256; a++) {
+        std::vector<std::uint32_t> out = dst;
+        kit::BlendRow(out.data(), src.data(), static_cast<long long>(out.size()), a);
+        for (std::size_t k = 0; k < out.size(); k++)
+            ASSERT_EQ(out[k], kit::BlendPixel(src[k], dst[k], a)) << std::hex << src[k] << " over " << dst[k]
+                                                                  << std::dec << " at " << a;
+    }
+}
+
+}  // namespace

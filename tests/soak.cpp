@@ -1,0 +1,245 @@
+// gas_soak: a long run of the real frame loop on the headless backend, at full
+// population, with busy keys and clicks drawn from a fixed seed. It checks the
+// loop's state at the top of every pass and, when asked, that the process's
+// resident memory stays flat once the run has warmed up.
+//
+//   gas_soak [--frames N] [--seed S] [--warmup W] [--growth MB] [--script FILE]
+//
+// --frames N   frames to run (default 2000)
+// --seed S     the seed of the keys and clicks (default 1)
+// --warmup W   frames after which resident memory must stay flat (default: none,
+//              memory is only reported)
+// --growth MB  the growth allowed after warm-up (default 2)
+// --script FILE  also writes the input as a gas-record script, to replay a failure
+//
+// Runs in the folder that holds Pictures/. Status 0 when every check held,
+// 1 with one line per failed check, 2 on a bad option.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kit/headless.h"
+#include "sim/geometry.h"
+#include "sim/random.h"
+#include "tools/scripted_run.h"
+
+namespace {
+
+struct options_t {
+    int frames = 2000;
+    std::uint32_t seed = 1;
+    int warmup = -1;
+    double growthMb = 2;
+    std::string script;
+};
+
+[[noreturn]] void Usage(const std::string& why) {
+    std::fprintf(stderr, "gas_soak: %s\n", why.c_str());
+    std::exit(2);
+}
+
+long Whole(const std::string& text, long low, long high, const std::string& option) {
+    char* end = nullptr;
+    long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || n < low || n > high) Usage("bad value in " + option + " " + text);
+    return n;
+}
+
+options_t Parse(int argc, char** argv) {
+    options_t o;
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc) Usage("option " + arg + " needs a value");
+        std::string value = argv[++i];
+        if (arg == "--frames") o.frames = static_cast<int>(Whole(value, 1, 10000000, arg));
+        else if (arg == "--seed") o.seed = static_cast<std::uint32_t>(Whole(value, 0, 4294967295L, arg));
+        else if (arg == "--warmup") o.warmup = static_cast<int>(Whole(value, 0, 10000000, arg));
+        else if (arg == "--growth") o.growthMb = static_cast<double>(Whole(value, 0, 1000, arg));
+        else if (arg == "--script") o.script = value;
+        else Usage("unknown option " + arg);
+    }
+    if (o.warmup >= o.frames) Usage("the warm-up must end before the last frame");
+    return o;
+}
+
+// A small generator of its own, so that the same seed gives the same input
+// with any standard library.
+struct draws_t {
+    std::uint64_t state;
+    std::uint32_t Next() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(state >> 33);
+    }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
+    bool Chance(int percent) { return Below(100) < percent; }
+};
+
+// Busy input for `frames` frames: the population goes to its maximum at once
+// and mostly stays there, while runs of a few frames hold random keys, often
+// several at a time, and clicks land in the vessel and across the screen.
+// Every 5000 frames the balls are all taken away and brought back. Never
+// Escape and never the close cross: the run ends by its frame count.
+std::string MakeScript(int frames, std::uint32_t seed) {
+    static const char* const keys[] = {"Up",     "Down",   "Left", "Right", "PageUp", "PageDown",
+                                       "Home",   "End",    "Insert", "Delete", "Z",   "Space",
+                                       "Ctrl",   "Shift",  "O",    "L",     "F1"};
+    const int nKeys = sizeof keys / sizeof keys[0];
+    draws_t draws{seed * 2654435761ULL + 1};
+    std::string script = "0-59:Right";
+    int f = 60;
+    while (f < frames) {
+        const int length = 1 + draws.Below(20);
+        std::string what;
+        auto add = [&](const std::string& part) { what += (what.empty() ? "" : "+") + part; };
+        if (f % 5000 < 60 && f >= 5000) {
+            add("Left");
+            add("Down");
+        } else {
+            for (int n = 1 + draws.Below(3); n > 0; n--) add(keys[draws.Below(nKeys)]);
+            if (draws.Chance(60)) add("Right");
+        }
+        if (draws.Chance(40)) {
+            const char* button = draws.Chance(70) ? "left" : draws.Chance(50) ? "right" : "move";
+            int x, y;
+            if (draws.Chance(60)) {  // in the vessel
+                x = static_cast<int>(AreaBalls.lt.x) + draws.Below(static_cast<int>(AreaBalls.rb.x - AreaBalls.lt.x));
+                y = static_cast<int>(AreaBalls.lt.y) + draws.Below(static_cast<int>(AreaBalls.rb.y - AreaBalls.lt.y));
+            } else {  // anywhere but the close cross in the top-right corner
+                x = draws.Below(1920 - 40);
+                y = draws.Below(1080);
+            }
+            add(std::string(button) + "@" + std::to_string(x) + "," + std::to_string(y));
+        }
+        script += " " + std::to_string(f) + "-" + std::to_string(std::min(f + length, frames) - 1) + ":" + what;
+        f += length + draws.Below(4);
+    }
+    return script;
+}
+
+// Resident memory of this process, in bytes.
+double Resident() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long size = 0, resident = 0;
+    int read = std::fscanf(f, "%ld %ld", &size, &resident);
+    std::fclose(f);
+    return read == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+constexpr double kMb = 1024.0 * 1024.0;
+
+// What the checks found: the first failure of each kind, and how many frames failed.
+struct findings_t {
+    int failedFrames = 0;
+    std::string first;
+
+    void Fail(int frame, const std::string& what) {
+        if (failedFrames++ == 0) first = "frame " + std::to_string(frame) + ": " + what;
+    }
+};
+
+bool Finite(const double* values, int n) {
+    for (int i = 0; i < n; i++)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
+
+// Every invariant of the loop's state at the top of a pass; the reason of the
+// first broken one, or empty.
+std::string Broken(const main_state_t& s) {
+    if (s.capacity != 10000) return "capacity " + std::to_string(s.capacity);
+    if (s.count < 0 || s.count > s.capacity) return "count " + std::to_string(s.count);
+    for (int i = 0; i < s.count; i++) {
+        const ball_t& b = s.balls[i];
+        const double numbers[] = {b.pos.x, b.pos.y, b.v.x, b.v.y, b.m};
+        if (!Finite(numbers, 5)) return "ball " + std::to_string(i) + " not finite";
+    }
+    if (!Finite(s.stats, 8)) return "stats not finite";
+    if (s.stats[6] + s.stats[7] != s.count) return "stats count the balls wrong";
+    if (!Finite(&s.history[0][0], 400)) return "history not finite";
+    const partition_t& p = s.partition;
+    const double numbers[] = {p.body.lt.x, p.body.lt.y, p.body.rb.x, p.body.rb.y, p.yc, p.vy};
+    if (!Finite(numbers, 6)) return "partition not finite";
+    if (p.yc < AreaBalls.lt.y + 25 || p.yc > AreaBalls.rb.y - 25)
+        return "partition out of bounds at " + std::to_string(p.yc);
+    if (p.body.lt.x != AreaBalls.lt.x || p.body.rb.x != AreaBalls.rb.x || p.body.lt.y != p.yc - 25 ||
+        p.body.rb.y != p.yc + 25)
+        return "partition's bar does not agree with its centre line";
+    if (!(s.heat >= 0 && s.heat <= 1)) return "heat " + std::to_string(s.heat);
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const options_t options = Parse(argc, argv);
+    const std::string text = MakeScript(options.frames, options.seed);
+    if (!options.script.empty()) {
+        FILE* f = std::fopen(options.script.c_str(), "w");
+        if (!f || std::fputs(text.c_str(), f) < 0 || std::fclose(f) != 0) Usage("cannot write " + options.script);
+    }
+    kit::headless::script_t script;
+    std::string bad;
+    if (!kit::headless::ParseScript(text, script, bad)) Usage("the generated script has a bad item " + bad);
+
+    // The kit takes standard output for its console once the window opens.
+    FILE* out = fdopen(dup(STDOUT_FILENO), "w");
+    if (!out) Usage("cannot write to standard output");
+    const int every = 500;  // frames between the reports of resident memory
+    findings_t findings;
+    int full = 0;  // frames that began at full population
+    double start = 0, warm = 0, highest = 0, last = 0;
+    int highestAt = 0;
+    kit::headless::Begin(script);
+    SeedRand(1);
+    RunScripted({options.frames, nullptr, [&](const main_state_t& s) {
+                     const std::string broken = Broken(s);
+                     if (!broken.empty()) findings.Fail(s.frame, broken);
+                     if (s.count == s.capacity) full++;
+                     if (s.frame % 100 != 0 && s.frame != options.warmup && s.frame != options.frames) return;
+                     const double rss = Resident();
+                     if (s.frame == 0) start = rss;
+                     if (s.frame == options.warmup) warm = highest = rss, highestAt = s.frame;
+                     if (options.warmup >= 0 && s.frame > options.warmup && rss > highest)
+                         highest = rss, highestAt = s.frame;
+                     last = rss;
+                     if (s.frame % every == 0 || s.frame == options.frames)
+                         std::fprintf(out, "frame %6d  balls %5d  resident %.1f MB\n", s.frame, s.count, rss / kMb);
+                     std::fflush(out);
+                 }});
+    const int shown = kit::headless::FramesShown();
+    kit::headless::End();
+
+    int status = 0;
+    std::fprintf(out, "%d frames, %d of them at %d balls; resident %.1f MB at start, %.1f MB at the end\n", shown,
+                full, 10000, start / kMb, last / kMb);
+    if (shown != options.frames) {
+        std::fprintf(out, "FAILED: the program ended by itself after %d frames\n", shown);
+        status = 1;
+    }
+    if (findings.failedFrames > 0) {
+        std::fprintf(out, "FAILED: %d frames broke an invariant; the first: %s\n", findings.failedFrames,
+                    findings.first.c_str());
+        status = 1;
+    }
+    if (full < options.frames / 2) {
+        std::fprintf(out, "FAILED: only %d frames at full population\n", full);
+        status = 1;
+    }
+    if (options.warmup >= 0) {
+        const double growth = (highest - warm) / kMb;
+        std::fprintf(out, "resident %.1f MB after %d frames of warm-up, at most %.1f MB after (frame %d): %+.2f MB\n",
+                    warm / kMb, options.warmup, highest / kMb, highestAt, growth);
+        if (growth > options.growthMb) {
+            std::fprintf(out, "FAILED: resident memory grew by %.2f MB after warm-up, more than %.0f MB\n", growth,
+                        options.growthMb);
+            status = 1;
+        }
+    }
+    std::fclose(out);
+    return status;
+}

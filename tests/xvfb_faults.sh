@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# The shipped program in a real X server (Xvfb) when things go wrong around it.
+#
+#   xvfb_faults.sh GAS_BINARY lost [RUNS]
+#       The X server ends under the running program, at a random moment (during
+#       start-up or among the frames; SIGTERM or SIGKILL), RUNS times (20 by
+#       default). Every time the program must end by itself within 10 s, with
+#       status 1 and exactly one line on standard error that names the display.
+#   xvfb_faults.sh GAS_BINARY click [RUNS]
+#       One quick click (press and release at once, as `xdotool click` sends
+#       them) on the close cross ends the program with status 0, RUNS times (3).
+#   xvfb_faults.sh GAS_BINARY destroyed [RUNS]
+#       Another client destroys the program's window (`xdotool windowclose`) at
+#       a random moment after it appears: the program ends with status 0 and
+#       nothing on standard error, RUNS times (5).
+#
+# The random moments come from SEED (printed; set it to repeat a run). Run in
+# the folder that holds Pictures/. Uses displays :61 to :69.
+set -eu
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+gas=${1:?usage: xvfb_faults.sh GAS_BINARY lost|click|destroyed [RUNS]}
+mode=${2:?usage: xvfb_faults.sh GAS_BINARY lost|click|destroyed [RUNS]}
+case "$mode" in
+    lost) runs=${3:-20} ;;
+    click) runs=${3:-3} ;;
+    destroyed) runs=${3:-5} ;;
+    *) fail "unknown mode $mode" ;;
+esac
+[ -x "$gas" ] || fail "$gas is not an executable program"
+gas=$(cd "$(dirname "$gas")" && pwd)/$(basename "$gas")
+for picture in Pictures/background.bmp Pictures/r.bmp; do
+    [ -f "$picture" ] || fail "$PWD/$picture is missing; run in the build folder"
+done
+for tool in Xvfb xdpyinfo xdotool import; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (Debian: xvfb, x11-utils, xdotool, imagemagick)"
+done
+
+SEED=${SEED:-$(( $(date +%s) % 100000 ))}
+echo "SEED=$SEED"
+RANDOM=$SEED
+
+work=$(mktemp -d)
+xvfb_pid=""
+gas_pid=""
+cleanup() {
+    [ -z "$gas_pid" ] || kill -9 "$gas_pid" 2>/dev/null || true
+    [ -z "$gas_pid" ] || wait "$gas_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# An X server on the first free display from :61 to :69.
+start_xvfb() {
+    local n
+    for n in $(seq 61 69); do
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 1 50); do
+            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break  # another server took this number
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    cat "$work/xvfb.log"
+    fail "could not start Xvfb on any display from :61 to :69"
+}
+
+stop_xvfb() {
+    local signal=${1:-TERM}
+    kill -"$signal" "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    # A server killed outright leaves its files behind; the number is ours.
+    rm -f "/tmp/.X${DISPLAY#:}-lock" "/tmp/.X11-unix/X${DISPLAY#:}"
+}
+
+show_stderr() {
+    if [ -s "$work/stderr" ]; then
+        echo "  the program's standard error:"
+        sed 's/^/  | /' "$work/stderr"
+    fi
+}
+
+start_gas() {
+    "$gas" >"$work/stdout" 2>"$work/stderr" </dev/null &
+    gas_pid=$!
+}
+
+# Waits up to 10 s for the program to end; sets `status`.
+wait_gas() {
+    local what=$1
+    for _ in $(seq 1 100); do
+        kill -0 "$gas_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$gas_pid" 2>/dev/null; then
+        show_stderr
+        fail "$what: the program still runs 10 s later"
+    fi
+    status=0
+    wait "$gas_pid" || status=$?
+    gas_pid=""
+}
+
+# The colour of one screen pixel, as "r,g,b".
+pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p' | head -n 1
+}
+
+# Waits for the program's window and a frame with the close cross; sets `window`.
+wait_first_frame() {
+    window=$(timeout 15 xdotool search --sync --onlyvisible --name '^gas$' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] || { show_stderr; fail "no window named \"gas\" appeared within 15 s"; }
+    for _ in $(seq 1 40); do
+        [ "$(pixel 1895 12)" = "255,0,0" ] && return 0
+        kill -0 "$gas_pid" 2>/dev/null || { show_stderr; fail "the program ended before its first frame"; }
+        sleep 0.25
+    done
+    show_stderr
+    fail "no frame with the red close cross within 10 s"
+}
+
+# A random number of milliseconds from 0 to $1, as seconds for sleep.
+random_delay() {
+    local ms=$(( RANDOM % ($1 + 1) ))
+    printf '%d.%03d' $((ms / 1000)) $((ms % 1000))
+}
+
+case "$mode" in
+lost)
+    during_frames=0
+    for run in $(seq 1 "$runs"); do
+        start_xvfb
+        start_gas
+        # Odd runs: somewhere in start-up. Even runs: among the frames.
+        if [ $((run % 2)) -eq 1 ]; then
+            delay=$(random_delay 1500)
+            sleep "$delay"
+            moment="${delay}s after start"
+        else
+            wait_first_frame
+            delay=$(random_delay 1000)
+            sleep "$delay"
+            moment="${delay}s after the first frame"
+            during_frames=$((during_frames + 1))
+        fi
+        signal=TERM
+        [ $((RANDOM % 2)) -eq 0 ] || signal=KILL
+        killed=$(date +%s%N)
+        stop_xvfb "$signal"
+        wait_gas "run $run"
+        took=$(( ($(date +%s%N) - killed) / 1000000 ))
+        lines=$(wc -l <"$work/stderr")
+        echo "run $run: X server ended by SIG$signal ${moment}; the program ended ${took} ms later (as seen" \
+            "by polling every 0.1 s): status $status, $lines line(s): $(head -c 200 "$work/stderr")"
+        [ "$status" -eq 1 ] || { show_stderr; fail "run $run: status $status, not 1"; }
+        [ "$lines" -eq 1 ] || { show_stderr; fail "run $run: $lines lines on standard error, not 1"; }
+        grep -q "display" "$work/stderr" || fail "run $run: the line does not name the display"
+    done
+    echo "PASS: $runs runs ($during_frames among the frames): the program ended each time, status 1, one line"
+    ;;
+click)
+    start_xvfb
+    for run in $(seq 1 "$runs"); do
+        start_gas
+        wait_first_frame
+        xdotool mousemove 1907 12
+        sleep "$(random_delay 300)"
+        xdotool click 1
+        wait_gas "run $run"
+        show_stderr
+        [ "$status" -eq 0 ] || fail "run $run: a quick click on the cross: status $status, not 0"
+        echo "run $run: one quick click on the cross ended the program, status 0"
+    done
+    echo "PASS: $runs runs: one quick click on the cross ends the program with status 0"
+    ;;
+destroyed)
+    start_xvfb
+    for run in $(seq 1 "$runs"); do
+        start_gas
+        wait_first_frame
+        delay=$(random_delay 1000)
+        sleep "$delay"
+        xdotool windowclose "$window" 2>/dev/null || true
+        wait_gas "run $run"
+        lines=$(wc -l <"$work/stderr")
+        echo "run $run: window destroyed ${delay}s after the first frame: status $status, $lines line(s) on standard error"
+        [ "$status" -eq 0 ] || { show_stderr; fail "run $run: status $status, not 0"; }
+        [ "$lines" -eq 0 ] && [ ! -s "$work/stderr" ] || { show_stderr; fail "run $run: something on standard error"; }
+    done
+    echo "PASS: $runs runs: a window destroyed by another client ends the program with status 0, silently"
+    ;;
+esac

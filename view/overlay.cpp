@@ -1,0 +1,199 @@
+#include "view/overlay.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "kit/tx.h"
+
+namespace {
+
+// Colours, 0x00BBGGRR.
+constexpr COLORREF kPlateFill = 0x2A1C12;
+constexpr COLORREF kPlateEdge = 0x9A8A7A;
+constexpr COLORREF kText = 0xFFFFFF;
+constexpr COLORREF kDimText = 0xC8C0B8;
+constexpr COLORREF kBars = 0xD0A050;
+constexpr COLORREF kLaw = 0x00D8FF;
+constexpr COLORREF kPause = 0x00D8FF;
+
+// The histogram of one compartment: its axes' corner, width and height in pixels.
+constexpr double kPlotLeftInset = 34;
+constexpr double kPlotTop = 466;
+constexpr double kPlotBase = 668;
+constexpr double kPlotWidth = 456;
+constexpr double kColumnWidth = 505;
+// The density (share per unit of E / <E>) at the top of the plot: the law starts at 1.
+constexpr double kTopDensity = 1.25;
+
+double ColumnLeft(int side) {
+    return kOverlayPlate.lt.x + 16 + side * 525;
+}
+
+// A value with about three significant digits, or a dash when it is undefined.
+void Format(char* out, size_t size, double v) {
+    if (!std::isfinite(v))
+        std::snprintf(out, size, "—");
+    else if (std::fabs(v) >= 100)
+        std::snprintf(out, size, "%.0f", v);
+    else if (std::fabs(v) >= 10)
+        std::snprintf(out, size, "%.1f", v);
+    else if (std::fabs(v) >= 1)
+        std::snprintf(out, size, "%.2f", v);
+    else
+        std::snprintf(out, size, "%.3f", v);
+}
+
+// The two faces of the analysis. Each is selected once per frame and its texts
+// drawn together: a selection, and the first text in a new face, cost the kit
+// about a millisecond (it looks the face up and measures it).
+struct face_t {
+    double height;
+    int weight;
+};
+constexpr face_t kSmall = {18, FW_NORMAL};
+constexpr face_t kBold = {20, FW_BOLD};
+
+void Select(face_t face) {
+    txSelectFont("Arial", face.height, -1, face.weight);
+}
+
+void Text(rect_t box, const char* text, COLORREF color, unsigned format) {
+    txSetColor(color, 1);
+    txDrawText(box.lt.x, box.lt.y, box.rb.x, box.rb.y, text, format);
+}
+
+constexpr unsigned kLine = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+constexpr unsigned kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+constexpr unsigned kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
+
+// The histogram's bars, the law's curve and the axes, without texts.
+void DrawHistogram(const energy_histogram_t& h, double left) {
+    const double x0 = left + kPlotLeftInset, unit = kPlotWidth / (kEnergyBins * kEnergyBinWidth);
+    const double perDensity = (kPlotBase - kPlotTop) / kTopDensity;
+
+    txSetColor(kBars, 1);
+    txSetFillColor(kBars);
+    if (h.count > 0)
+        for (int k = 0; k < kEnergyBins; k++) {
+            const double density = double(h.bins[k]) / h.count / kEnergyBinWidth;
+            const double top = std::fmax(kPlotBase - density * perDensity, kPlotTop);
+            const double a = x0 + k * kEnergyBinWidth * unit;
+            if (h.bins[k] > 0) txRectangle(a + 2, top, a + kEnergyBinWidth * unit - 1, kPlotBase);
+        }
+
+    // The law exp(-x) for x = E / <E>, as a share per unit of x.
+    txSetColor(kLaw, 3);
+    constexpr int kSteps = 64;
+    for (int i = 0; i < kSteps; i++) {
+        const double xa = 4.0 * i / kSteps, xb = 4.0 * (i + 1) / kSteps;
+        txLine(x0 + xa * unit, kPlotBase - std::exp(-xa) * perDensity, x0 + xb * unit,
+               kPlotBase - std::exp(-xb) * perDensity);
+    }
+
+    txSetColor(kDimText, 1);
+    txLine(x0, kPlotTop, x0, kPlotBase);
+    txLine(x0, kPlotBase, x0 + kPlotWidth, kPlotBase);
+    for (int j = 0; j <= 4; j++) txLine(x0 + j * unit, kPlotBase, x0 + j * unit, kPlotBase + 5);
+}
+
+// The histogram's labels, in the small face.
+void DrawHistogramLabels(double left) {
+    const double x0 = left + kPlotLeftInset, unit = kPlotWidth / (kEnergyBins * kEnergyBinWidth);
+    for (int j = 0; j <= 4; j++) {
+        const char label[2] = {static_cast<char>('0' + j), 0};
+        const double x = x0 + j * unit;
+        Text({{x - 20, kPlotBase + 4}, {x + 20, kPlotBase + 24}}, label, kDimText, kCentred);
+    }
+    Text({{x0, kPlotBase + 22}, {x0 + kPlotWidth, kPlotBase + 44}}, "энергия шарика E / средняя энергия Eср",
+         kDimText, kCentred);
+}
+
+// What the bars and the line are, once, in the upper compartment's plot.
+void DrawLegend() {
+    const double x0 = ColumnLeft(0) + kPlotLeftInset;
+    Text({{x0 + 150, kPlotTop}, {x0 + kPlotWidth, kPlotTop + 22}}, "столбики: доля шариков", kBars, kRight);
+    Text({{x0 + 150, kPlotTop + 22}, {x0 + kPlotWidth, kPlotTop + 44}}, "линия: закон exp(-E/Eср)/Eср", kLaw,
+         kRight);
+}
+
+}  // namespace
+
+overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
+                             partition_work_t work) {
+    overlay_texts_t t;
+    for (int side = 0; side < 2; side++) {
+        const energy_histogram_t h = EnergyHistogram(balls, count, side);
+        const ideal_gas_t g = IdealGasRecent(log, side, kOverlaySamples);
+        const double occupied = OccupiedFraction(balls, count, side, CompartmentArea(partition, side));
+        char mean[32], measured[32], ideal[32], ratio[32], covered[32];
+        Format(mean, sizeof mean, h.count > 0 ? h.meanEnergy : NAN);
+        Format(measured, sizeof measured, g.measured);
+        Format(ideal, sizeof ideal, g.ideal);
+        Format(ratio, sizeof ratio, g.ratio);
+        std::snprintf(covered, sizeof covered, std::isfinite(occupied) ? "%.0f %%" : "—", occupied * 100);
+        std::snprintf(t.heading[side], 200, "%s часть сосуда: шариков %d", side == 0 ? "Верхняя" : "Нижняя",
+                      h.count);
+        std::snprintf(t.energy[side], 200, "средняя энергия шарика Eср = %s", mean);
+        std::snprintf(t.pressure[side], 200, "давление: по ударам %s, идеальный газ %s", measured, ideal);
+        std::snprintf(t.ratio[side], 200, "отношение давлений %s (диски: %s площади)", ratio,
+                      covered);
+    }
+    char energy[32], gas[32], keys[32];
+    Format(energy, sizeof energy, PartitionEnergy(partition));
+    Format(gas, sizeof gas, work.gas);
+    Format(keys, sizeof keys, work.keys);
+    std::snprintf(t.partition, sizeof t.partition,
+                  "Перегородка: кинетическая энергия %s = работа газа над ней %s + работа клавиш %s", energy,
+                  gas, keys);
+    return t;
+}
+
+void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
+                 partition_work_t work) {
+    const rect_t plate = kOverlayPlate;
+    txSetColor(kPlateEdge, 1);
+    txSetFillColor(kPlateFill);
+    txRectangle(plate.lt.x, plate.lt.y, plate.rb.x, plate.rb.y);
+    const double left = ColumnLeft(0), right = ColumnLeft(1) + kColumnWidth;
+    txSetColor(kPlateEdge, 1);
+    txLine(left, 808, right, 808);
+    for (int side = 0; side < 2; side++) DrawHistogram(EnergyHistogram(balls, count, side), ColumnLeft(side));
+
+    // The texts, face by face.
+    const overlay_texts_t t = OverlayTexts(balls, count, partition, log, work);
+    Select(kSmall);
+    for (int side = 0; side < 2; side++) DrawHistogramLabels(ColumnLeft(side));
+    DrawLegend();
+    Text({{left, 848}, {right, plate.rb.y - 6}},
+         "Энергия шарика E = m·v^2/2; «температура» в таблице — сумма m·v^2 по части сосуда, то есть "
+         "2·сумма E. В равновесии на плоскости доля шариков с энергией около E следует закону "
+         "exp(-E/Eср)/Eср при любых массах шариков.\n"
+         "«Давление» в таблице — сумма |m·v| шариков, ударивших перегородку за 30 кадров, до обмена "
+         "скоростями; тяжёлая перегородка получает почти вдвое больше. Сила на пиксель её длины: "
+         "2·давление / (30 кадров · 650 пикселей). Идеальный газ на плоскости давит N·Eср / S, где S — "
+         "площадь части сосуда. Оба давления — средние за 300 кадров. Отношение больше 1, когда шарикам "
+         "тесно: диски занимают место, и центрам шариков остаётся меньше площади, чем S.",
+         kDimText, DT_LEFT | DT_WORDBREAK);
+    Select(kBold);
+    for (int side = 0; side < 2; side++) {
+        const double l = ColumnLeft(side), r = l + kColumnWidth;
+        Text({{l, 421}, {r, 451}}, t.heading[side], kText, kLine);
+        char lines[640];
+        std::snprintf(lines, sizeof lines, "%s\n%s\n%s", t.energy[side], t.pressure[side], t.ratio[side]);
+        Text({{l, 716}, {r, 804}}, lines, kText, DT_LEFT | DT_WORDBREAK);
+    }
+    Text({{left, 814}, {right, 842}}, t.partition, kText, kLine);
+}
+
+void DrawPauseMark() {
+    const rect_t a = kPauseMarkArea;
+    txSelectFont("Arial", 48, -1, FW_BOLD);
+    Text({{a.lt.x, a.lt.y}, {a.rb.x, a.lt.y + 52}}, "ПАУЗА", kPause, kCentred);
+    Select(kSmall);
+    Text({{a.lt.x, a.lt.y + 52}, {a.rb.x, a.rb.y}}, "P — продолжить, точка — один кадр", kText, kCentred);
+}
+
+void DrawNote(const char* text) {
+    Select(kSmall);
+    Text(kNoteArea, text, kText, DT_CENTER | DT_WORDBREAK | DT_WORD_ELLIPSIS);
+}

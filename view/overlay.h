@@ -1,0 +1,40 @@
+// What the lesson adds to the screen: the analysis drawn over the graph
+// panel's plate (F2), the mark of a paused simulation and a short note, both
+// under the vessel. Nothing here hides the vessel or the table.
+#pragma once
+
+#include "sim/analysis.h"
+
+// The plate the analysis covers: the graph panel's backdrop, captions included.
+constexpr rect_t kOverlayPlate = {{765, 413}, {1826, 1031}};
+// Where the pause mark stands: under the vessel.
+constexpr rect_t kPauseMarkArea = {{23, 910}, {673, 990}};
+// Where a note stands: under the pause mark.
+constexpr rect_t kNoteArea = {{23, 995}, {673, 1075}};
+
+// How many of the newest samples the ideal-gas check averages: 300 frames, 5 s at 60 frames per second.
+constexpr int kOverlaySamples = 10;
+
+// The analysis's lines of text (Windows-1251), per compartment and for the partition.
+struct overlay_texts_t {
+    char heading[2][200];   // per compartment: its name and its number of balls
+    char energy[2][200];    // its mean energy
+    char pressure[2][200];  // measured and ideal pressure
+    char ratio[2][200];     // their ratio and the part of the area the discs cover
+    char partition[300];    // the partition's energy and the work done on it
+};
+
+// The texts of the analysis, from the state it shows.
+overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
+                             partition_work_t work);
+
+// Draws the analysis over the graph panel: per compartment the energy
+// histogram with Boltzmann's law, the ideal-gas check, and the partition's energy.
+void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
+                 partition_work_t work);
+
+// Draws the mark of the paused simulation, with the keys that go on.
+void DrawPauseMark();
+
+// Draws a short note (Windows-1251) in the note's place.
+void DrawNote(const char* text);
