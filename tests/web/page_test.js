@@ -81,6 +81,11 @@ async function basics(page, url) {
   await waitFrames(page, (await frames(page)) + 3);
   await page.keyboard.up('F1');
   assert.ok((await page.evaluate(() => window.gasPage.texts)).some((t) => t.startsWith('Справка')), 'no help shown');
+  // F5 writes the samples: the page hands the file over as a download (and does not reload).
+  await page.keyboard.down('F5');
+  await waitFrames(page, (await frames(page)) + 2);
+  await page.keyboard.up('F5');
+  await page.waitForFunction(() => window.gasPage.downloads >= 1, {timeout: 10000});
   // The program's keys do not scroll the page.
   assert.strictEqual(await page.evaluate(() => window.scrollY), 0);
   // The cross ends the program, and the page says so.
