@@ -133,6 +133,8 @@ async function comparedWithNative(page, url) {
       }
     }
   assert.strictEqual(outside, 0, outside + ' pixels outside the table differ from the desktop recorder\'s');
+  console.log('     the table against the desktop: mean difference ' + (inside / insideCount).toFixed(2) +
+              ' of 255, ' + (100 * insideFar / insideCount).toFixed(2) + '% of its pixels off by more than 128');
   // Two text engines: the same texts in the same places, not the same pixels.
   assert.ok(inside / insideCount < 6, 'the table differs by ' + (inside / insideCount).toFixed(2) + ' on average');
   assert.ok(insideFar / insideCount < 0.03, (100 * insideFar / insideCount).toFixed(2) + '% of the table far off');
