@@ -91,10 +91,9 @@ void ScaleRowAcross(const std::uint32_t* row, const int* first, const std::uint1
         __m128i q = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[i + 1])), zero);
         p = _mm_mullo_epi16(p, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i)));
         q = _mm_mullo_epi16(q, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i + 8)));
-        // Left neighbour's share plus right neighbour's share, in the low half.
-        p = _mm_add_epi16(p, _mm_srli_si128(p, 8));
-        q = _mm_add_epi16(q, _mm_srli_si128(q, 8));
-        __m128i both = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(p, q), half), 8);
+        // The left neighbours' shares plus the right neighbours' shares.
+        __m128i both = _mm_add_epi16(_mm_unpacklo_epi64(p, q), _mm_unpackhi_epi64(p, q));
+        both = _mm_srli_epi16(_mm_add_epi16(both, half), 8);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(both, both));
     }
 #endif
@@ -152,7 +151,7 @@ void frame_scaler::Prepare(int width, int height, int windowWidth, int windowHei
         std::fill_n(wx_.begin() + 8 * i + 4, 4, wx[i]);
     }
     Samples(height, fit_.height, row_, wy_);
-    for (auto& kept : kept_) kept.resize(fit_.width);
+    for (auto& kept : kept_) kept.resize(std::max(fit_.width, width));
 }
 
 const std::uint32_t* frame_scaler::ScaledRow(const std::uint32_t* picture, int y) {
@@ -194,8 +193,29 @@ void frame_scaler::Draw(const std::uint32_t* picture, int width, int height, std
                     picture[std::size_t(std::int64_t(y) * height / f.height) * width + std::int64_t(x) * width / f.width];
         return;
     }
-    // Each picture row is scaled across once and kept while the window rows
-    // that mix it are made; window rows mix two scaled rows down.
+    if (f.height < height) {
+        // Fewer window rows than picture rows: each window row mixes its two
+        // picture rows down first, then scales the one mixed row across.
+        std::vector<std::uint32_t>& mixed = kept_[0];
+        mixed.resize(width);
+        keptRow_[0] = keptRow_[1] = -1;
+        for (int j = 0; j < f.height; j++) {
+            const int w = wy_[j];
+            const std::uint32_t* upper = picture + std::size_t(row_[j]) * width;
+            const std::uint32_t* row = upper;
+            if (w == 256) {
+                row = upper + width;
+            } else if (w != 0) {
+                MixRows(upper, upper + width, w, width, mixed.data());
+                row = mixed.data();
+            }
+            ScaleRowAcross(row, column_.data(), wx_.data(), f.width, to + std::size_t(j) * pitch);
+        }
+        return;
+    }
+    // As many window rows as picture rows or more: each picture row is scaled
+    // across once and kept while the window rows that mix it are made; window
+    // rows mix two scaled rows down.
     keptRow_[0] = keptRow_[1] = -1;
     next_ = 0;
     for (int j = 0; j < f.height; j++) {
