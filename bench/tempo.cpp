@@ -1,13 +1,15 @@
 // The frames' tempo in the shipped program's window: the real frame loop on
-// the window backend, in a window of its own, with the time of every frame
-// taken at the top of the loop (right after the frame before was handed to
-// the window, one sleep of 1 ms later). Reports the spread of the intervals.
+// the window backend, in a window of its own. The time of every frame put on
+// the screen is taken where the backend hands it to SDL (the link wraps
+// SDL_UpdateWindowSurface); the spread of their intervals is reported, and
+// that of the frame loop's passes beside it.
 //
 //   build/bench/gas_tempo [--balls N] [--seconds S] [--window WxH]
 //   e.g. Xvfb :79 -screen 0 1920x1080x24 & DISPLAY=:79 build/bench/gas_tempo --balls 10000
 //
 // Run in the build folder (beside Pictures/). The balls are brought to N with
-// the arrow keys, as a user would, before the measured seconds begin.
+// the arrow keys, as a user would, before the measured seconds begin. The
+// report goes to standard error: the kit keeps standard output for its console.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include <mutex>
+
 #include "app/main_loop.h"
 #include "kit/internal.h"
 #include "kit/window_mode.h"
@@ -24,6 +30,9 @@
 namespace {
 
 using clock_type = std::chrono::steady_clock;
+
+std::mutex shownLock;
+std::vector<clock_type::time_point> shown;  // when each picture went to the screen
 
 struct tempo_observer {
     int balls = 400;
@@ -57,7 +66,40 @@ double Ms(clock_type::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The spread of a series of intervals, in one line.
+void Report(const char* what, const std::vector<double>& intervals) {
+    if (intervals.empty()) return;
+    std::vector<double> sorted = intervals;
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, std::size_t(q * (sorted.size() - 1) + 0.5))]; };
+    double mean = 0;
+    for (double v : intervals) mean += v;
+    mean /= intervals.size();
+    double var = 0;
+    for (double v : intervals) var += (v - mean) * (v - mean);
+    int under = 0, over = 0;
+    for (double v : intervals) {
+        under += v < 1000.0 / 60 - 1;
+        over += v > 1000.0 / 60 * 1.5;
+    }
+    std::fprintf(stderr,
+                 "  %s: %zu intervals, mean %.2f ms (%.1f a second), sd %.2f ms, min %.2f, p5 %.2f, median %.2f, "
+                 "p95 %.2f, max %.2f ms; %d under 15.67 ms, %d over 25 ms\n",
+                 what, intervals.size(), mean, 1000.0 / mean, std::sqrt(var / intervals.size()), sorted.front(),
+                 at(0.05), at(0.5), at(0.95), sorted.back(), under, over);
+}
+
 }  // namespace
+
+extern "C" int __real_SDL_UpdateWindowSurface(SDL_Window* window);
+
+extern "C" int __wrap_SDL_UpdateWindowSurface(SDL_Window* window) {
+    {
+        std::lock_guard<std::mutex> hold(shownLock);
+        shown.push_back(clock_type::now());
+    }
+    return __real_SDL_UpdateWindowSurface(window);
+}
 
 int main(int argc, char** argv) {
     tempo_observer observer;
@@ -80,25 +122,19 @@ int main(int argc, char** argv) {
     RunMain(observer);
     _txCanvas_SetRefreshLock(_txCanvas_RefreshLock - 1);
 
-    std::vector<double> intervals;
+    const auto from = observer.times[observer.settle], to = observer.times.back();
+    std::vector<double> loop, screen;
     for (std::size_t k = observer.settle + 1; k < observer.times.size(); k++)
-        intervals.push_back(Ms(observer.times[k] - observer.times[k - 1]));
-    if (intervals.empty()) return 1;
-    std::vector<double> sorted = intervals;
-    std::sort(sorted.begin(), sorted.end());
-    auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, std::size_t(q * (sorted.size() - 1) + 0.5))]; };
-    double mean = 0;
-    for (double v : intervals) mean += v;
-    mean /= intervals.size();
-    double var = 0;
-    for (double v : intervals) var += (v - mean) * (v - mean);
-    int over = 0;
-    for (double v : intervals) over += v > 1000.0 / 60 * 1.5;
-    std::printf("balls %d, window %dx%d, %zu intervals: mean %.2f ms (%.1f frames/s), sd %.2f ms, "
-                "min %.2f, p5 %.2f, median %.2f, p95 %.2f, max %.2f ms, %d over 25 ms\n",
-                observer.count, width, height, intervals.size(), mean, 1000.0 / mean, std::sqrt(var / intervals.size()),
-                sorted.front(), at(0.05), at(0.5), at(0.95), sorted.back(), over);
-    std::fflush(stdout);
+        loop.push_back(Ms(observer.times[k] - observer.times[k - 1]));
+    {
+        std::lock_guard<std::mutex> hold(shownLock);
+        for (std::size_t k = 1; k < shown.size(); k++)
+            if (shown[k - 1] >= from && shown[k] <= to) screen.push_back(Ms(shown[k] - shown[k - 1]));
+    }
+    std::fprintf(stderr, "balls %d, window %dx%d, %.1f s:\n", observer.count, width, height, Ms(to - from) / 1000);
+    Report("frames shown", screen);
+    Report("loop passes ", loop);
+    std::fflush(stderr);
     _txExit = true;
     return 0;
 }

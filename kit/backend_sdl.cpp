@@ -117,6 +117,7 @@ struct window_state {
     std::vector<std::uint32_t> converted;  // a scaled picture for a window of another pixel layout
     kit::frame_scaler scaler;
     clock_type::time_point nextRepaint{};
+    clock_type::time_point lastFrame{};  // when the program's last frame was due to be shown
     kit::sdl::input input;
 };
 
@@ -201,12 +202,12 @@ bool SameLayout(const SDL_Surface* surface) {
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
-// Puts a packed ARGB32 picture of the canvas on the window, scaled to fit,
-// and returns when it is shown. The window's size is read anew every time, so
-// the picture follows a window resized or moved to another display.
-void Show(window_state& w, const std::uint32_t* pixels, int width, int height) {
+// Draws a packed ARGB32 picture of the canvas into the window's pixels, scaled
+// to fit; false when the window has none. The window's size is read anew
+// every time, so the picture follows a window resized or moved to another display.
+bool Draw(window_state& w, const std::uint32_t* pixels, int width, int height) {
     SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
-    if (!surface || surface->w <= 0 || surface->h <= 0) return;
+    if (!surface || surface->w <= 0 || surface->h <= 0) return false;
     if (SameLayout(surface)) {
         w.scaler.Draw(pixels, width, height, static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
                       surface->pitch / 4);
@@ -216,7 +217,12 @@ void Show(window_state& w, const std::uint32_t* pixels, int width, int height) {
         SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, w.converted.data(), surface->w * 4,
                           surface->format->format, surface->pixels, surface->pitch);
     }
-    SDL_UpdateWindowSurface(w.window);
+    return true;
+}
+
+// Puts a picture of the canvas on the window and returns when it is shown.
+void Show(window_state& w, const std::uint32_t* pixels, int width, int height) {
+    if (Draw(w, pixels, width, height)) SDL_UpdateWindowSurface(w.window);
 }
 
 // Keeps the canvas's picture that is to be shown, for when the window must be
@@ -234,6 +240,18 @@ void ShowBlack(window_state& w) {
     if (!surface) return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(w.window);
+}
+
+// Waits for a frame's turn: one frame period after the frame before, or at
+// once when the program is later than that. Counted from the time the frame
+// before was due, so that the timer's small lateness does not slow the tempo;
+// from the time it was shown when it came more than a millisecond late, so
+// that no frame follows the one before sooner than that.
+void WaitForTurn(window_state& w) {
+    const auto due = w.lastFrame + std::chrono::nanoseconds(frameNs.load());
+    std::this_thread::sleep_until(due);
+    const auto now = clock_type::now();
+    w.lastFrame = now - due < 1ms ? due : now;
 }
 
 // The kit's own repaint: the canvas as it is now, with the console over it.
@@ -484,11 +502,15 @@ bool Serve(window_state& w, const request& r) {
             return true;
         }
         case request_kind::present:
-            // The program goes on as soon as its picture is kept; scaling and
-            // showing it overlap the program's next frame.
+            // The program goes on as soon as its picture is kept; scaling it,
+            // waiting for its turn and showing it overlap the program's next
+            // frame, which waits here in turn.
             KeepFrame(w, *r.frame, r.width, r.height);
             Answer(true);
-            Show(w, w.shown.data(), w.shownWidth, w.shownHeight);
+            if (Draw(w, w.shown.data(), w.shownWidth, w.shownHeight)) {
+                WaitForTurn(w);
+                SDL_UpdateWindowSurface(w.window);
+            }
             w.nextRepaint = clock_type::now() + kRepaintEvery;
             return true;
         case request_kind::message:
@@ -648,19 +670,6 @@ bool BackendOpenWindow(int width, int height, bool centered, bool borderless) {
 
 void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height) {
     if (width <= 0 || height <= 0 || frame.size() < std::size_t(width) * height) return;
-    // Paced here, before the frame is handed over: each frame is shown one
-    // frame period after the one before, or at once when the program is later
-    // than that, never sooner. Waiting for the due time rather than from the
-    // moment of waking keeps the frames' tempo even.
-    static clock_type::time_point last{};
-    const auto due = last + std::chrono::nanoseconds(frameNs.load());
-    const auto now = clock_type::now();
-    if (now < due) {
-        std::this_thread::sleep_until(due);
-        last = due;
-    } else {
-        last = now;
-    }
     request r;
     r.kind = request_kind::present;
     r.frame = &frame;
