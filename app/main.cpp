@@ -41,9 +41,10 @@ bool ReadOptions(int argc, char** argv, std::string& error) {
     const std::string size = argv[2];
     const std::size_t x = size.find('x');
     int width = 0, height = 0;
-    if (x == std::string::npos || !ReadSide(size.substr(0, x), width) || !ReadSide(size.substr(x + 1), height)) {
-        error = "bad window size \"" + size + "\" (each side " + std::to_string(kit::kMinWindowSide) + " to " +
-                std::to_string(kit::kMaxWindowSide) + " pixels)";
+    if (x == std::string::npos || !ReadSide(size.substr(0, x), width) ||
+        !ReadSide(size.substr(x + 1), height)) {
+        error = "bad window size \"" + size + "\" (each side " + std::to_string(kit::kMinWindowSide) +
+                " to " + std::to_string(kit::kMaxWindowSide) + " pixels)";
         return false;
     }
     kit::UseWindow(width, height);

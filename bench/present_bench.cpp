@@ -34,7 +34,12 @@ std::vector<std::uint32_t> Picture() {
 }
 
 void ScreenSizes(benchmark::internal::Benchmark* b) {
-    b->Args({1920, 1080})->Args({1366, 768})->Args({1024, 768})->Args({1280, 800})->Args({2560, 1440})->Args({3840, 2160});
+    b->Args({1920, 1080})
+        ->Args({1366, 768})
+        ->Args({1024, 768})
+        ->Args({1280, 800})
+        ->Args({2560, 1440})
+        ->Args({3840, 2160});
     b->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond);
 }
 
@@ -59,8 +64,8 @@ void CopyRowsBefore(benchmark::State& state) {
     std::vector<std::uint32_t> window(picture.size());
     for (auto _ : state) {
         for (int y = 0; y < kCanvasHeight; y++)
-            std::memcpy(window.data() + std::size_t(y) * kCanvasWidth, picture.data() + std::size_t(y) * kCanvasWidth,
-                        std::size_t(kCanvasWidth) * 4);
+            std::memcpy(window.data() + std::size_t(y) * kCanvasWidth,
+                        picture.data() + std::size_t(y) * kCanvasWidth, std::size_t(kCanvasWidth) * 4);
         benchmark::DoNotOptimize(window.data());
         benchmark::ClobberMemory();
     }
@@ -98,7 +103,8 @@ void Present(benchmark::State& state) {
         state.SkipWithError("no display: set DISPLAY (an Xvfb of 3840x2160 takes every size)");
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("present_bench", 0, 0, width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
+    SDL_Window* window =
+        SDL_CreateWindow("present_bench", 0, 0, width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
     if (!surface || surface->w != width || surface->h != height || surface->format->BytesPerPixel != 4) {
         state.SkipWithError("the window's surface is not of the size asked or not 32 bits");
@@ -109,8 +115,8 @@ void Present(benchmark::State& state) {
     kit::frame_scaler scaler;
     SDL_Event e;
     for (auto _ : state) {
-        scaler.Draw(picture.data(), kCanvasWidth, kCanvasHeight, static_cast<std::uint32_t*>(surface->pixels), width,
-                    height, surface->pitch / 4);
+        scaler.Draw(picture.data(), kCanvasWidth, kCanvasHeight, static_cast<std::uint32_t*>(surface->pixels),
+                    width, height, surface->pitch / 4);
         SDL_UpdateWindowSurface(window);
         while (SDL_PollEvent(&e)) {
         }

@@ -10,18 +10,17 @@
 // Run in the build folder (beside Pictures/). The balls are brought to N with
 // the arrow keys, as a user would, before the measured seconds begin. The
 // report goes to standard error: the kit keeps standard output for its console.
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
-
-#include <mutex>
 
 #include "app/main_loop.h"
 #include "kit/internal.h"
@@ -71,7 +70,9 @@ void Report(const char* what, const std::vector<double>& intervals) {
     if (intervals.empty()) return;
     std::vector<double> sorted = intervals;
     std::sort(sorted.begin(), sorted.end());
-    auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, std::size_t(q * (sorted.size() - 1) + 0.5))]; };
+    auto at = [&](double q) {
+        return sorted[std::min(sorted.size() - 1, std::size_t(q * (sorted.size() - 1) + 0.5))];
+    };
     double mean = 0;
     for (double v : intervals) mean += v;
     mean /= intervals.size();
@@ -82,11 +83,12 @@ void Report(const char* what, const std::vector<double>& intervals) {
         under += v < 1000.0 / 60 - 1;
         over += v > 1000.0 / 60 * 1.5;
     }
-    std::fprintf(stderr,
-                 "  %s: %zu intervals, mean %.2f ms (%.1f a second), sd %.2f ms, min %.2f, p5 %.2f, median %.2f, "
-                 "p95 %.2f, max %.2f ms; %d under 15.67 ms, %d over 25 ms\n",
-                 what, intervals.size(), mean, 1000.0 / mean, std::sqrt(var / intervals.size()), sorted.front(),
-                 at(0.05), at(0.5), at(0.95), sorted.back(), under, over);
+    std::fprintf(
+        stderr,
+        "  %s: %zu intervals, mean %.2f ms (%.1f a second), sd %.2f ms, min %.2f, p5 %.2f, median %.2f, "
+        "p95 %.2f, max %.2f ms; %d under 15.67 ms, %d over 25 ms\n",
+        what, intervals.size(), mean, 1000.0 / mean, std::sqrt(var / intervals.size()), sorted.front(),
+        at(0.05), at(0.5), at(0.95), sorted.back(), under, over);
 }
 
 }  // namespace
@@ -131,7 +133,8 @@ int main(int argc, char** argv) {
         for (std::size_t k = 1; k < shown.size(); k++)
             if (shown[k - 1] >= from && shown[k] <= to) screen.push_back(Ms(shown[k] - shown[k - 1]));
     }
-    std::fprintf(stderr, "balls %d, window %dx%d, %.1f s:\n", observer.count, width, height, Ms(to - from) / 1000);
+    std::fprintf(stderr, "balls %d, window %dx%d, %.1f s:\n", observer.count, width, height,
+                 Ms(to - from) / 1000);
     Report("frames shown", screen);
     Report("loop passes ", loop);
     std::fflush(stderr);

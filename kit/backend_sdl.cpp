@@ -105,7 +105,7 @@ std::atomic<int> askedWindowHeight{0};
 struct window_state {
     SDL_Window* window = nullptr;
     bool focusAsked = false;
-    bool fullScreen = true;  // covering its display, or an ordinary window
+    bool fullScreen = true;                      // covering its display, or an ordinary window
     int windowWidth = kit::kDefaultWindowWidth;  // the ordinary window's size, for F11
     int windowHeight = kit::kDefaultWindowHeight;
     int canvasWidth = kCanvasScreen.width;  // the canvas the window shows
@@ -209,13 +209,13 @@ bool Draw(window_state& w, const std::uint32_t* pixels, int width, int height) {
     SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
     if (!surface || surface->w <= 0 || surface->h <= 0) return false;
     if (SameLayout(surface)) {
-        w.scaler.Draw(pixels, width, height, static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
-                      surface->pitch / 4);
+        w.scaler.Draw(pixels, width, height, static_cast<std::uint32_t*>(surface->pixels), surface->w,
+                      surface->h, surface->pitch / 4);
     } else {
         w.converted.resize(std::size_t(surface->w) * surface->h);
         w.scaler.Draw(pixels, width, height, w.converted.data(), surface->w, surface->h, surface->w);
-        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, w.converted.data(), surface->w * 4,
-                          surface->format->format, surface->pixels, surface->pitch);
+        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, w.converted.data(),
+                          surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
     }
     return true;
 }
@@ -323,8 +323,8 @@ bool OpenWindow(window_state& w, const request& r) {
     } else {
         w.windowWidth = askedWidth;
         w.windowHeight = askedHeight;
-        w.window = SDL_CreateWindow("gas", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, askedWidth, askedHeight,
-                                    SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        w.window = SDL_CreateWindow("gas", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, askedWidth,
+                                    askedHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     }
     if (!w.window) {
         // The kit says that the window failed; only SDL knows why.

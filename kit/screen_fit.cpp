@@ -87,8 +87,10 @@ void ScaleRowAcross(const std::uint32_t* row, const int* first, const std::uint1
     const __m128i half = _mm_set1_epi16(128);
     for (; i + 2 <= n; i += 2) {
         // Each load takes the pair of neighbours one window pixel needs.
-        __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[i])), zero);
-        __m128i q = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[i + 1])), zero);
+        __m128i p =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[i])), zero);
+        __m128i q =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[i + 1])), zero);
         p = _mm_mullo_epi16(p, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i)));
         q = _mm_mullo_epi16(q, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i + 8)));
         // The left neighbours' shares plus the right neighbours' shares.
@@ -102,7 +104,8 @@ void ScaleRowAcross(const std::uint32_t* row, const int* first, const std::uint1
 
 // Paints a block of the window in one colour.
 void FillBlock(std::uint32_t* window, int pitch, int x, int y, int width, int height, std::uint32_t pixel) {
-    for (int row = y; row < y + height; row++) std::fill_n(window + std::size_t(row) * pitch + x, width, pixel);
+    for (int row = y; row < y + height; row++)
+        std::fill_n(window + std::size_t(row) * pitch + x, width, pixel);
 }
 
 }  // namespace
@@ -110,7 +113,8 @@ void FillBlock(std::uint32_t* window, int pitch, int x, int y, int width, int he
 canvas_fit FitCanvas(int windowWidth, int windowHeight, int canvasWidth, int canvasHeight) {
     if (windowWidth <= 0 || windowHeight <= 0 || canvasWidth <= 0 || canvasHeight <= 0) return {};
     long long w, h;
-    if (static_cast<long long>(windowWidth) * canvasHeight <= static_cast<long long>(windowHeight) * canvasWidth) {
+    if (static_cast<long long>(windowWidth) * canvasHeight <=
+        static_cast<long long>(windowHeight) * canvasWidth) {
         // The window is narrower than the canvas: full width, bars above and below.
         w = windowWidth;
         h = (2LL * windowWidth * canvasHeight + canvasWidth) / (2LL * canvasWidth);
@@ -120,8 +124,8 @@ canvas_fit FitCanvas(int windowWidth, int windowHeight, int canvasWidth, int can
     }
     w = std::clamp<long long>(w, 1, windowWidth);
     h = std::clamp<long long>(h, 1, windowHeight);
-    return {static_cast<int>((windowWidth - w) / 2), static_cast<int>((windowHeight - h) / 2), static_cast<int>(w),
-            static_cast<int>(h)};
+    return {static_cast<int>((windowWidth - w) / 2), static_cast<int>((windowHeight - h) / 2),
+            static_cast<int>(w), static_cast<int>(h)};
 }
 
 void WindowToCanvas(const canvas_fit& fit, int canvasWidth, int canvasHeight, int x, int y, int& canvasX,
@@ -136,7 +140,8 @@ void WindowToCanvas(const canvas_fit& fit, int canvasWidth, int canvasHeight, in
 }
 
 void frame_scaler::Prepare(int width, int height, int windowWidth, int windowHeight) {
-    if (width == width_ && height == height_ && windowWidth == windowWidth_ && windowHeight == windowHeight_) return;
+    if (width == width_ && height == height_ && windowWidth == windowWidth_ && windowHeight == windowHeight_)
+        return;
     width_ = width;
     height_ = height;
     windowWidth_ = windowWidth;
@@ -163,7 +168,8 @@ const std::uint32_t* frame_scaler::ScaledRow(const std::uint32_t* picture, int y
     int k = next_;
     next_ = 1 - k;
     keptRow_[k] = y;
-    ScaleRowAcross(picture + std::size_t(y) * width_, column_.data(), wx_.data(), fit_.width, kept_[k].data());
+    ScaleRowAcross(picture + std::size_t(y) * width_, column_.data(), wx_.data(), fit_.width,
+                   kept_[k].data());
     return kept_[k].data();
 }
 
@@ -183,14 +189,16 @@ void frame_scaler::Draw(const std::uint32_t* picture, int width, int height, std
     if (f.width == width && f.height == height) {
         // The canvas's own size: a plain copy of rows.
         for (int y = 0; y < height; y++)
-            std::memcpy(to + std::size_t(y) * pitch, picture + std::size_t(y) * width, std::size_t(width) * 4);
+            std::memcpy(to + std::size_t(y) * pitch, picture + std::size_t(y) * width,
+                        std::size_t(width) * 4);
         return;
     }
     if (width < 2 || height < 2) {
         for (int y = 0; y < f.height; y++)
             for (int x = 0; x < f.width; x++)
                 to[std::size_t(y) * pitch + x] =
-                    picture[std::size_t(std::int64_t(y) * height / f.height) * width + std::int64_t(x) * width / f.width];
+                    picture[std::size_t(std::int64_t(y) * height / f.height) * width +
+                            std::int64_t(x) * width / f.width];
         return;
     }
     if (f.height < height) {

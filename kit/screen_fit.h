@@ -46,10 +46,10 @@ private:
 
     int width_ = 0, height_ = 0, windowWidth_ = 0, windowHeight_ = 0;
     canvas_fit fit_;
-    std::vector<int> column_;         // per window column of the fit: its left source column
-    std::vector<std::uint16_t> wx_;   // and the weight of the one right of it, 0..256, four times over
-    std::vector<int> row_;            // per window row of the fit: its upper source row
-    std::vector<std::uint16_t> wy_;   // and the weight of the one below it, 0..256
+    std::vector<int> column_;             // per window column of the fit: its left source column
+    std::vector<std::uint16_t> wx_;       // and the weight of the one right of it, 0..256, four times over
+    std::vector<int> row_;                // per window row of the fit: its upper source row
+    std::vector<std::uint16_t> wy_;       // and the weight of the one below it, 0..256
     std::vector<std::uint32_t> kept_[2];  // picture rows scaled across (or, scaling down, one row mixed down)
     int keptRow_[2] = {-1, -1};
     int next_ = 0;  // which kept row to overwrite next

@@ -1,14 +1,14 @@
 // The canvas fitted to a window of any size: the rectangle it covers, the
 // bars, and its picture scaled into it.
+#include "kit/screen_fit.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "kit/screen_fit.h"
 
 namespace {
 
@@ -17,10 +17,18 @@ TEST(ScreenFit, FitsTheCanvasCentredWithItsShape) {
         int windowWidth, windowHeight;
         kit::canvas_fit fit;
     } cases[] = {
-        {1920, 1080, {0, 0, 1920, 1080}},   {1366, 768, {0, 0, 1365, 768}},   {1024, 768, {0, 96, 1024, 576}},
-        {1280, 800, {0, 40, 1280, 720}},    {1920, 1200, {0, 60, 1920, 1080}}, {2560, 1440, {0, 0, 2560, 1440}},
-        {3840, 2160, {0, 0, 3840, 2160}},   {2560, 1080, {320, 0, 1920, 1080}}, {1200, 900, {0, 112, 1200, 675}},
-        {800, 450, {0, 0, 800, 450}},       {1, 1, {0, 0, 1, 1}},               {0, 768, {0, 0, 0, 0}},
+        {1920, 1080, {0, 0, 1920, 1080}},
+        {1366, 768, {0, 0, 1365, 768}},
+        {1024, 768, {0, 96, 1024, 576}},
+        {1280, 800, {0, 40, 1280, 720}},
+        {1920, 1200, {0, 60, 1920, 1080}},
+        {2560, 1440, {0, 0, 2560, 1440}},
+        {3840, 2160, {0, 0, 3840, 2160}},
+        {2560, 1080, {320, 0, 1920, 1080}},
+        {1200, 900, {0, 112, 1200, 675}},
+        {800, 450, {0, 0, 800, 450}},
+        {1, 1, {0, 0, 1, 1}},
+        {0, 768, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         kit::canvas_fit f = kit::FitCanvas(c.windowWidth, c.windowHeight, 1920, 1080);
@@ -77,7 +85,8 @@ TEST(ScreenFit, CanvasSizeIsCopiedExactlyBetweenBars) {
         ExpectBars(w, f);
         int differ = 0;
         for (int y = 0; y < 1080; y++)
-            for (int x = 0; x < 1920; x++) differ += w.At(f.x + x, f.y + y) != picture[std::size_t(y) * 1920 + x];
+            for (int x = 0; x < 1920; x++)
+                differ += w.At(f.x + x, f.y + y) != picture[std::size_t(y) * 1920 + x];
         EXPECT_EQ(differ, 0) << ww << "x" << wh;
     }
 }
@@ -89,7 +98,8 @@ double Bilinear(const std::vector<std::uint32_t>& p, int width, int height, doub
     int x0 = std::min(static_cast<int>(u), width - 2), y0 = std::min(static_cast<int>(v), height - 2);
     double fx = u - x0, fy = v - y0;
     auto c = [&](int x, int y) { return double((p[std::size_t(y) * width + x] >> shift) & 0xFF); };
-    return (c(x0, y0) * (1 - fx) + c(x0 + 1, y0) * fx) * (1 - fy) + (c(x0, y0 + 1) * (1 - fx) + c(x0 + 1, y0 + 1) * fx) * fy;
+    return (c(x0, y0) * (1 - fx) + c(x0 + 1, y0) * fx) * (1 - fy) +
+           (c(x0, y0 + 1) * (1 - fx) + c(x0 + 1, y0 + 1) * fx) * fy;
 }
 
 // Down and up, odd and even widths: every pixel within 2 levels of the exact
@@ -99,7 +109,7 @@ TEST(ScreenFit, ScaledPictureIsBilinear) {
         int width, height, windowWidth, windowHeight;
     } cases[] = {
         {192, 108, 137, 77},  {192, 108, 103, 77}, {192, 108, 128, 80}, {192, 108, 385, 216},
-        {192, 108, 256, 144}, {97, 55, 301, 200},  {64, 36, 7, 5},     {192, 108, 2560, 1080},
+        {192, 108, 256, 144}, {97, 55, 301, 200},  {64, 36, 7, 5},      {192, 108, 2560, 1080},
     };
     kit::frame_scaler scaler;
     for (const auto& c : cases) {
@@ -113,10 +123,13 @@ TEST(ScreenFit, ScaledPictureIsBilinear) {
                 double u = (x + 0.5) * c.width / f.width - 0.5, v = (y + 0.5) * c.height / f.height - 0.5;
                 for (int shift : {0, 8, 16, 24}) {
                     int got = (w.At(f.x + x, f.y + y) >> shift) & 0xFF;
-                    worst = std::max(worst, static_cast<int>(std::abs(got - Bilinear(picture, c.width, c.height, u, v, shift))));
+                    worst = std::max(
+                        worst,
+                        static_cast<int>(std::abs(got - Bilinear(picture, c.width, c.height, u, v, shift))));
                 }
             }
-        EXPECT_LE(worst, 2) << c.width << "x" << c.height << " into " << c.windowWidth << "x" << c.windowHeight;
+        EXPECT_LE(worst, 2) << c.width << "x" << c.height << " into " << c.windowWidth << "x"
+                            << c.windowHeight;
     }
 }
 
@@ -126,7 +139,8 @@ TEST(ScreenFit, ThinLinesSurviveDownScaling) {
     kit::frame_scaler scaler;
     for (int at = 700; at < 720; at++) {
         std::vector<std::uint32_t> picture(std::size_t(1920) * 1080, 0xFF000000u);
-        for (int y = 0; y < 1080; y++) picture[std::size_t(y) * 1920 + at] = picture[std::size_t(y) * 1920 + at + 1] = 0xFFFFFFFFu;
+        for (int y = 0; y < 1080; y++)
+            picture[std::size_t(y) * 1920 + at] = picture[std::size_t(y) * 1920 + at + 1] = 0xFFFFFFFFu;
         window_t w = Draw(scaler, picture, 1920, 1080, 1024, 768);
         int brightest = 0;
         for (int x = 0; x < 1024; x++) brightest = std::max(brightest, static_cast<int>(w.At(x, 400) & 0xFF));

@@ -1,12 +1,13 @@
 // The window's keys and mouse as the program sees them: SDL's events, made by
 // hand (no display needed), through the translation into the kit's state.
-#include <initializer_list>
-#include <vector>
+#include "kit/sdl_input.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "kit/internal.h"
-#include "kit/sdl_input.h"
 
 namespace {
 
@@ -44,12 +45,17 @@ TEST(SdlInput, KeysTable) {
         std::vector<key_step> steps;
         std::vector<key_expect> expect;
     } cases[] = {
-        {"left Ctrl", {{SDL_SCANCODE_LCTRL, true}}, {{VK_LCONTROL, true}, {VK_CONTROL, true}, {VK_RCONTROL, false}}},
+        {"left Ctrl",
+         {{SDL_SCANCODE_LCTRL, true}},
+         {{VK_LCONTROL, true}, {VK_CONTROL, true}, {VK_RCONTROL, false}}},
         {"both Ctrl, left let go",
          {{SDL_SCANCODE_LCTRL, true}, {SDL_SCANCODE_RCTRL, true}, {SDL_SCANCODE_LCTRL, false}},
          {{VK_LCONTROL, false}, {VK_RCONTROL, true}, {VK_CONTROL, true}}},
         {"both Ctrl let go",
-         {{SDL_SCANCODE_RCTRL, true}, {SDL_SCANCODE_LCTRL, true}, {SDL_SCANCODE_RCTRL, false}, {SDL_SCANCODE_LCTRL, false}},
+         {{SDL_SCANCODE_RCTRL, true},
+          {SDL_SCANCODE_LCTRL, true},
+          {SDL_SCANCODE_RCTRL, false},
+          {SDL_SCANCODE_LCTRL, false}},
          {{VK_CONTROL, false}, {VK_LCONTROL, false}, {VK_RCONTROL, false}}},
         {"both Shift, right let go",
          {{SDL_SCANCODE_LSHIFT, true}, {SDL_SCANCODE_RSHIFT, true}, {SDL_SCANCODE_RSHIFT, false}},
@@ -57,8 +63,11 @@ TEST(SdlInput, KeysTable) {
         {"both Alt, one let go: Alt still held",
          {{SDL_SCANCODE_LALT, true}, {SDL_SCANCODE_RALT, true}, {SDL_SCANCODE_LALT, false}},
          {{VK_MENU, true}}},
-        {"both Alt let go", {{SDL_SCANCODE_LALT, true}, {SDL_SCANCODE_RALT, true}, {SDL_SCANCODE_LALT, false},
-                             {SDL_SCANCODE_RALT, false}},
+        {"both Alt let go",
+         {{SDL_SCANCODE_LALT, true},
+          {SDL_SCANCODE_RALT, true},
+          {SDL_SCANCODE_LALT, false},
+          {SDL_SCANCODE_RALT, false}},
          {{VK_MENU, false}}},
         {"both Enter keys, one let go",
          {{SDL_SCANCODE_RETURN, true}, {SDL_SCANCODE_KP_ENTER, true}, {SDL_SCANCODE_KP_ENTER, false}},
@@ -66,7 +75,9 @@ TEST(SdlInput, KeysTable) {
         {"keypad 8, Num Lock on", {{SDL_SCANCODE_KP_8, true, true}}, {{VK_NUMPAD8, true}, {VK_UP, false}}},
         {"keypad 8, Num Lock off", {{SDL_SCANCODE_KP_8, true, false}}, {{VK_UP, true}, {VK_NUMPAD8, false}}},
         {"keypad period, Num Lock off and on",
-         {{SDL_SCANCODE_KP_PERIOD, true, false}, {SDL_SCANCODE_KP_PERIOD, false, false}, {SDL_SCANCODE_KP_PERIOD, true, true}},
+         {{SDL_SCANCODE_KP_PERIOD, true, false},
+          {SDL_SCANCODE_KP_PERIOD, false, false},
+          {SDL_SCANCODE_KP_PERIOD, true, true}},
          {{VK_DECIMAL, true}, {VK_DELETE, false}}},
         {"keypad 8 let go after Num Lock went off: the key it went down as comes up",
          {{SDL_SCANCODE_UP, true}, {SDL_SCANCODE_KP_8, true, true}, {SDL_SCANCODE_KP_8, false, false}},
@@ -78,8 +89,12 @@ TEST(SdlInput, KeysTable) {
          {{SDL_SCANCODE_O, true}, {SDL_SCANCODE_O, false}, {SDL_SCANCODE_O, true, false, true}},
          {{'O', false}}},
         {"letters, digits, the period key, F1 and F12",
-         {{SDL_SCANCODE_L, true}, {SDL_SCANCODE_0, true}, {SDL_SCANCODE_9, true}, {SDL_SCANCODE_PERIOD, true},
-          {SDL_SCANCODE_F1, true}, {SDL_SCANCODE_F12, true}},
+         {{SDL_SCANCODE_L, true},
+          {SDL_SCANCODE_0, true},
+          {SDL_SCANCODE_9, true},
+          {SDL_SCANCODE_PERIOD, true},
+          {SDL_SCANCODE_F1, true},
+          {SDL_SCANCODE_F12, true}},
          {{'L', true}, {'0', true}, {'9', true}, {VK_OEM_PERIOD, true}, {VK_F1, true}, {VK_F1 + 11, true}}},
         {"F11 and F5", {{SDL_SCANCODE_F11, true}, {SDL_SCANCODE_F5, true}}, {{VK_F11, true}, {VK_F5, true}}},
     };
@@ -87,7 +102,8 @@ TEST(SdlInput, KeysTable) {
         kit::ResetInput();
         kit::sdl::input in;
         for (const key_step& s : c.steps) in.Key(KeyEvent(s));
-        for (const key_expect& e : c.expect) EXPECT_EQ(kit::KeyDown(e.vk), e.down) << c.what << ": key 0x" << std::hex << e.vk;
+        for (const key_expect& e : c.expect)
+            EXPECT_EQ(kit::KeyDown(e.vk), e.down) << c.what << ": key 0x" << std::hex << e.vk;
     }
     kit::ResetInput();
 }
@@ -138,14 +154,14 @@ TEST(SdlInput, MouseThroughTheScale) {
         {1024, 768, 512, 95, 960, -1},       // 1024 × 576 at (0, 96): the bar above
         {1024, 768, 512, 96, 960, 0},
         {1024, 768, 1023, 671, 1919, 1079},
-        {1024, 768, 10, 672, 19, 1080},      // the bar below
-        {1280, 800, 640, 40, 960, 0},        // 1280 × 720 at (0, 40)
-        {2560, 1080, 319, 500, -1, 500},     // 21:9, 1920 × 1080 at (320, 0): the bar on the left
+        {1024, 768, 10, 672, 19, 1080},   // the bar below
+        {1280, 800, 640, 40, 960, 0},     // 1280 × 720 at (0, 40)
+        {2560, 1080, 319, 500, -1, 500},  // 21:9, 1920 × 1080 at (320, 0): the bar on the left
         {2560, 1080, 320, 500, 0, 500},
         {3840, 2160, 3839, 2159, 1919, 1079},  // twice the canvas: two pixels to one
         {3840, 2160, 3814, 1, 1907, 0},
         {800, 450, 400, 225, 961, 541},
-        {1200, 900, 600, 112, 960, 0},       // 1200 × 675 at (0, 112)
+        {1200, 900, 600, 112, 960, 0},  // 1200 × 675 at (0, 112)
         {1200, 900, 600, 111, 960, -1},
     };
     for (const auto& c : cases) {
