@@ -57,6 +57,33 @@ void Scale(benchmark::State& state) {
 }
 BENCHMARK(Scale)->Apply(ScreenSizes);
 
+// SDL's own bilinear stretch (SDL 2.0.16 and later) into memory of the same
+// size, for comparison with Scale. It does not keep the aspect ratio or paint
+// bars: the whole window is stretched over.
+void SdlStretchLinear(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    std::vector<std::uint32_t> picture = Picture();
+    std::vector<std::uint32_t> window(std::size_t(width) * height);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), kCanvasWidth, kCanvasHeight, 32,
+                                                           kCanvasWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(window.data(), width, height, 32, width * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+    for (auto _ : state) {
+        if (SDL_SoftStretchLinear(from, nullptr, to, nullptr) != 0) {
+            state.SkipWithError(SDL_GetError());
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+}
+BENCHMARK(SdlStretchLinear)
+    ->Args({1366, 768})
+    ->Args({3840, 2160})
+    ->ArgNames({"w", "h"})
+    ->Unit(benchmark::kMillisecond);
+
 // What a present cost before the scaling, for comparison with Scale at
 // 1920 × 1080: the rows copied into the window's memory.
 void CopyRowsBefore(benchmark::State& state) {
