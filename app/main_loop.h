@@ -3,6 +3,8 @@
 // shipped program instantiates it with an observer that compiles to nothing.
 #pragma once
 
+#include <utility>  // Required for: std::declval
+
 #include "app/classroom.h"
 #include "app/help.h"
 #include "kit/tx.h"
@@ -36,7 +38,6 @@ struct main_state_t {
 // The observer of the shipped program: never stops the loop, sees nothing.
 // Stop is asked at the top of each pass with the number of passes shown so far.
 struct no_observer {
-    static void Watch(const main_state_t&) {}
     static constexpr bool Stop(int) { return false; }
     static void Finished(const main_state_t&) {}
 };
@@ -75,7 +76,9 @@ void RunMain(Observer& observer) {
     int pass = 0;
 
     while (true) {
-        observer.Watch(main_state_t{frame, balls, count, capacity, partition, stats, history, heat, &classroom});
+        // An observer that watches every pass says so by having Watch.
+        if constexpr (requires { observer.Watch(std::declval<const main_state_t&>()); })
+            observer.Watch(main_state_t{frame, balls, count, capacity, partition, stats, history, heat, &classroom});
         if (observer.Stop(pass)) break;
         if (GetAsyncKeyState(VK_ESCAPE)) break;
         if (!Krest(Window)) break;

@@ -156,7 +156,6 @@ struct frame_observer {
         if (frame < settle) return false;
         return !state->KeepRunning();
     }
-    static void Watch(const main_state_t&) {}
     void Finished(const main_state_t& s) { count = s.count; }
 };
 

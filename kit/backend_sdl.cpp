@@ -27,6 +27,9 @@
 #include <vector>
 
 #include "kit/internal.h"
+#include "kit/screen_fit.h"
+#include "kit/sdl_input.h"
+#include "kit/window_mode.h"
 #include "kit/x11_guard.h"
 
 namespace {
@@ -34,11 +37,11 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Key codes the kit's public header has no name for.
-constexpr int VK_BACK = 0x08;
-constexpr int VK_TAB = 0x09;
-constexpr int VK_RETURN = 0x0D;
-constexpr int VK_NUMPAD0 = 0x60;
+// The kit's screen on every display: the canvas the program's layout is
+// drawn for. The window shows it scaled to fit.
+constexpr kit::screen_size kCanvasScreen{1920, 1080};
+// The longest a frame may take: frames are shown at most 60 times a second.
+constexpr long long kFrameNs60 = 1'000'000'000LL / 60;
 
 // How often the kit repaints on its own while the refresh lock is 0 or less.
 constexpr auto kRepaintEvery = 16ms;
@@ -100,20 +103,30 @@ shared_state& Shared() {
 
 // The event kind that wakes the kit's thread for a request.
 std::atomic<std::uint32_t> wakeEvent{0};
-// The display's refresh period: frames are shown no faster than this.
-std::atomic<long long> refreshNs{1'000'000'000 / 60};
+// The time from one shown frame to the next.
+std::atomic<long long> frameNs{kFrameNs60};
+// The window the user asked for instead of one covering the display (0: none).
+std::atomic<int> askedWindowWidth{0};
+std::atomic<int> askedWindowHeight{0};
 
 // What only the kit's thread touches.
 struct window_state {
     SDL_Window* window = nullptr;
     bool focusAsked = false;
-    std::vector<std::uint32_t> shown;  // the picture on the screen now
+    bool fullScreen = true;                      // covering its display, or an ordinary window
+    int windowWidth = kit::kDefaultWindowWidth;  // the ordinary window's size, for F11
+    int windowHeight = kit::kDefaultWindowHeight;
+    int canvasWidth = kCanvasScreen.width;  // the canvas the window shows
+    int canvasHeight = kCanvasScreen.height;
+    std::vector<std::uint32_t> shown;  // the canvas's picture on the screen now
     int shownWidth = 0;
     int shownHeight = 0;
-    std::vector<std::uint32_t> composed;  // the kit's own repaints
+    std::vector<std::uint32_t> composed;   // the kit's own repaints
+    std::vector<std::uint32_t> converted;  // a scaled picture for a window of another pixel layout
+    kit::frame_scaler scaler;
     clock_type::time_point nextRepaint{};
-    std::array<int, SDL_NUM_SCANCODES> keyCode{};  // the key code each held key went down as
-    unsigned buttons = 0;                          // MK_ bits of the mouse buttons held
+    clock_type::time_point lastFrame{};  // when the program's last frame was due to be shown
+    kit::sdl::input input;
 };
 
 // ---- The display ----
@@ -144,14 +157,15 @@ void ChooseDrivers() {
                             SDL_HINT_OVERRIDE);
 }
 
-// Takes the refresh rate of a display as the pace of the frames.
+// Sets the pace of the frames for a display. The frame is the gas's unit of
+// time, so the pace must not follow the monitor: 60 frames a second on every
+// display, and the display's own period where it refreshes about 60 times a
+// second (59.94 Hz is reported as 59 or 60), so frames keep in step with it.
 void TakeRefreshRate(int display) {
     SDL_DisplayMode mode;
     int rate = 0;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) rate = mode.refresh_rate;
-    // A rate the display does not know is reported as 0.
-    if (rate <= 0) rate = 60;
-    refreshNs = 1'000'000'000LL / rate;
+    frameNs = (rate == 59 || rate == 60) ? 1'000'000'000LL / rate : kFrameNs60;
 }
 
 // Brings SDL's video up on this thread and measures the screen. On failure,
@@ -199,42 +213,35 @@ bool SameLayout(const SDL_Surface* surface) {
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
-// Puts packed ARGB32 pixels on the window and returns when they are shown.
-void Show(window_state& w, const std::uint32_t* pixels, int width, int height) {
+// Draws a packed ARGB32 picture of the canvas into the window's pixels, scaled
+// to fit; false when the window has none. The window's size is read anew
+// every time, so the picture follows a window resized or moved to another display.
+bool Draw(window_state& w, const std::uint32_t* pixels, int width, int height) {
     SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
-    if (!surface) return;
-    int cw = std::min(width, surface->w), ch = std::min(height, surface->h);
-    if (cw > 0 && ch > 0) {
-        if (SameLayout(surface)) {
-            auto* to = static_cast<unsigned char*>(surface->pixels);
-            for (int y = 0; y < ch; y++)
-                std::memcpy(to + std::size_t(y) * surface->pitch, pixels + std::size_t(y) * width,
-                            std::size_t(cw) * 4);
-        } else {
-            SDL_ConvertPixels(cw, ch, SDL_PIXELFORMAT_ARGB8888, pixels, width * 4, surface->format->format,
-                              surface->pixels, surface->pitch);
-        }
+    if (!surface || surface->w <= 0 || surface->h <= 0) return false;
+    if (SameLayout(surface)) {
+        w.scaler.Draw(pixels, width, height, static_cast<std::uint32_t*>(surface->pixels), surface->w,
+                      surface->h, surface->pitch / 4);
+    } else {
+        w.converted.resize(std::size_t(surface->w) * surface->h);
+        w.scaler.Draw(pixels, width, height, w.converted.data(), surface->w, surface->h, surface->w);
+        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, w.converted.data(),
+                          surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
     }
-    SDL_UpdateWindowSurface(w.window);
+    return true;
 }
 
-// Keeps what the window shows, for when the window must be painted again and
-// the program is in the middle of a frame.
-void KeepShown(window_state& w) {
-    SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
-    if (!surface) return;
-    w.shownWidth = surface->w;
-    w.shownHeight = surface->h;
-    w.shown.resize(std::size_t(w.shownWidth) * w.shownHeight);
-    if (SameLayout(surface)) {
-        const auto* from = static_cast<const unsigned char*>(surface->pixels);
-        for (int y = 0; y < w.shownHeight; y++)
-            std::memcpy(w.shown.data() + std::size_t(y) * w.shownWidth,
-                        from + std::size_t(y) * surface->pitch, std::size_t(w.shownWidth) * 4);
-    } else {
-        SDL_ConvertPixels(w.shownWidth, w.shownHeight, surface->format->format, surface->pixels,
-                          surface->pitch, SDL_PIXELFORMAT_ARGB8888, w.shown.data(), w.shownWidth * 4);
-    }
+// Puts a picture of the canvas on the window and returns when it is shown.
+void Show(window_state& w, const std::uint32_t* pixels, int width, int height) {
+    if (Draw(w, pixels, width, height)) SDL_UpdateWindowSurface(w.window);
+}
+
+// Keeps the canvas's picture that is to be shown, for when the window must be
+// painted again (uncovered, resized) while the program is in the middle of a frame.
+void KeepFrame(window_state& w, const std::vector<std::uint32_t>& frame, int width, int height) {
+    w.shownWidth = width;
+    w.shownHeight = height;
+    w.shown.assign(frame.begin(), frame.begin() + std::ptrdiff_t(width) * height);
 }
 
 // Paints the whole window black: the canvas as a new window finds it, with
@@ -244,6 +251,18 @@ void ShowBlack(window_state& w) {
     if (!surface) return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(w.window);
+}
+
+// Waits for a frame's turn: one frame period after the frame before, or at
+// once when the program is later than that. Counted from the time the frame
+// before was due, so that the timer's small lateness does not slow the tempo;
+// from the time it was shown when it came more than a millisecond late, so
+// that no frame follows the one before sooner than that.
+void WaitForTurn(window_state& w) {
+    const auto due = w.lastFrame + std::chrono::nanoseconds(frameNs.load());
+    std::this_thread::sleep_until(due);
+    const auto now = clock_type::now();
+    w.lastFrame = now - due < 1ms ? due : now;
 }
 
 // The kit's own repaint: the canvas as it is now, with the console over it.
@@ -277,22 +296,80 @@ void CloseWindow(window_state& w) {
     w.shown.clear();
 }
 
-// Opens the window as asked, raised, with the pointer shown over it.
+// The bounds of the display the window is on (or of the first display).
+SDL_Rect DisplayBounds(SDL_Window* window) {
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) SDL_GetDisplayBounds(0, &bounds);
+    return bounds;
+}
+
+// Makes a full-screen window cover its display again, after the display
+// changed size or the window went to another display.
+void CoverDisplay(window_state& w) {
+    if (!w.window || !w.fullScreen) return;
+    SDL_Rect b = DisplayBounds(w.window);
+    if (b.w <= 0 || b.h <= 0) return;
+    int x, y, width, height;
+    SDL_GetWindowPosition(w.window, &x, &y);
+    SDL_GetWindowSize(w.window, &width, &height);
+    if (x != b.x || y != b.y) SDL_SetWindowPosition(w.window, b.x, b.y);
+    if (width != b.w || height != b.h) SDL_SetWindowSize(w.window, b.w, b.h);
+}
+
+// Opens the window, raised, with the pointer shown over it: borderless over
+// the whole display, or the ordinary window the user asked for. Either way
+// it shows the canvas of the size asked, scaled to fit.
 bool OpenWindow(window_state& w, const request& r) {
     CloseWindow(w);
-    Uint32 flags = SDL_WINDOW_SHOWN | (r.borderless ? SDL_WINDOW_BORDERLESS : 0);
-    int at = r.centered ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
-    w.window = SDL_CreateWindow("gas", at, at, r.width, r.height, flags);
+    w.canvasWidth = r.width;
+    w.canvasHeight = r.height;
+    const int askedWidth = askedWindowWidth, askedHeight = askedWindowHeight;
+    w.fullScreen = askedWidth <= 0 || askedHeight <= 0;
+    if (w.fullScreen) {
+        SDL_Rect b = DisplayBounds(nullptr);
+        if (b.w <= 0 || b.h <= 0) b = {0, 0, r.width, r.height};
+        Uint32 flags = SDL_WINDOW_SHOWN | (r.borderless ? SDL_WINDOW_BORDERLESS : 0);
+        w.window = SDL_CreateWindow("gas", b.x, b.y, b.w, b.h, flags);
+    } else {
+        w.windowWidth = askedWidth;
+        w.windowHeight = askedHeight;
+        w.window = SDL_CreateWindow("gas", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, askedWidth,
+                                    askedHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    }
     if (!w.window) {
         // The kit says that the window failed; only SDL knows why.
         std::fprintf(stderr, "gas: SDL_CreateWindow: %s\n", SDL_GetError());
         return false;
     }
+    SDL_SetWindowMinimumSize(w.window, kit::kMinWindowSide, kit::kMinWindowSide);
     SDL_ShowCursor(SDL_ENABLE);
     SDL_RaiseWindow(w.window);
     w.focusAsked = false;
     TakeRefreshRate(SDL_GetWindowDisplayIndex(w.window));
     return true;
+}
+
+// F11: from covering the display to the ordinary window and back.
+void ToggleFullScreen(window_state& w) {
+    if (!w.window) return;
+    if (w.fullScreen) {
+        w.fullScreen = false;
+        SDL_SetWindowBordered(w.window, SDL_TRUE);
+        SDL_SetWindowResizable(w.window, SDL_TRUE);
+        SDL_SetWindowSize(w.window, w.windowWidth, w.windowHeight);
+        int display = std::max(0, SDL_GetWindowDisplayIndex(w.window));
+        SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    } else {
+        // The window's size is kept for the way back.
+        SDL_GetWindowSize(w.window, &w.windowWidth, &w.windowHeight);
+        w.fullScreen = true;
+        SDL_SetWindowResizable(w.window, SDL_FALSE);
+        SDL_SetWindowBordered(w.window, SDL_FALSE);
+        CoverDisplay(w);
+    }
+    SDL_RaiseWindow(w.window);
 }
 
 // Takes the keyboard once the window can be seen. Asking earlier is an X
@@ -305,110 +382,19 @@ void AskFocus(window_state& w) {
 
 // ---- Keyboard and mouse ----
 
-// A physical key and the Windows key code it stands for.
-struct key_pair {
-    SDL_Scancode scancode;
-    int vk;
-};
-
-constexpr key_pair kKeys[] = {
-    {SDL_SCANCODE_ESCAPE, VK_ESCAPE},  {SDL_SCANCODE_SPACE, VK_SPACE},     {SDL_SCANCODE_PAGEUP, VK_PRIOR},
-    {SDL_SCANCODE_PAGEDOWN, VK_NEXT},  {SDL_SCANCODE_END, VK_END},         {SDL_SCANCODE_HOME, VK_HOME},
-    {SDL_SCANCODE_LEFT, VK_LEFT},      {SDL_SCANCODE_UP, VK_UP},           {SDL_SCANCODE_RIGHT, VK_RIGHT},
-    {SDL_SCANCODE_DOWN, VK_DOWN},      {SDL_SCANCODE_INSERT, VK_INSERT},   {SDL_SCANCODE_DELETE, VK_DELETE},
-    {SDL_SCANCODE_RETURN, VK_RETURN},  {SDL_SCANCODE_KP_ENTER, VK_RETURN}, {SDL_SCANCODE_TAB, VK_TAB},
-    {SDL_SCANCODE_BACKSPACE, VK_BACK}, {SDL_SCANCODE_LSHIFT, VK_LSHIFT},   {SDL_SCANCODE_RSHIFT, VK_RSHIFT},
-    {SDL_SCANCODE_LCTRL, VK_LCONTROL}, {SDL_SCANCODE_RCTRL, VK_RCONTROL},  {SDL_SCANCODE_LALT, VK_MENU},
-    {SDL_SCANCODE_RALT, VK_MENU},
-};
-
-// With Num Lock off the keypad's digits are the keys printed on them.
-constexpr key_pair kKeypadKeys[] = {
-    {SDL_SCANCODE_KP_0, VK_INSERT},      {SDL_SCANCODE_KP_1, VK_END},  {SDL_SCANCODE_KP_2, VK_DOWN},
-    {SDL_SCANCODE_KP_3, VK_NEXT},        {SDL_SCANCODE_KP_4, VK_LEFT}, {SDL_SCANCODE_KP_6, VK_RIGHT},
-    {SDL_SCANCODE_KP_7, VK_HOME},        {SDL_SCANCODE_KP_8, VK_UP},   {SDL_SCANCODE_KP_9, VK_PRIOR},
-    {SDL_SCANCODE_KP_PERIOD, VK_DELETE},
-};
-
-// The keypad digit of a scancode, or -1.
-int KeypadDigit(SDL_Scancode sc) {
-    if (sc == SDL_SCANCODE_KP_0) return 0;
-    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return 1 + (sc - SDL_SCANCODE_KP_1);
-    return -1;
+// Where the canvas shows in the window, in the window's own units (those of
+// its mouse events).
+kit::canvas_fit MouseFit(const window_state& w) {
+    int width = 0, height = 0;
+    if (w.window) SDL_GetWindowSize(w.window, &width, &height);
+    return kit::FitCanvas(width, height, w.canvasWidth, w.canvasHeight);
 }
 
-// The Windows key code of a physical key, or 0 for a key the kit does not
-// know. Physical keys, so that O, L and Z work whatever the layout.
-int VirtualKey(SDL_Scancode sc, bool numLock) {
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
-    if (sc == SDL_SCANCODE_0) return '0';
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return VK_F1 + (sc - SDL_SCANCODE_F1);
-    if (numLock && KeypadDigit(sc) >= 0) return VK_NUMPAD0 + KeypadDigit(sc);
-    for (const key_pair& k : kKeys)
-        if (k.scancode == sc) return k.vk;
-    if (!numLock)
-        for (const key_pair& k : kKeypadKeys)
-            if (k.scancode == sc) return k.vk;
-    return 0;
-}
-
-// Whether some held key other than `sc` went down as the key code `vk`
-// (both Alt keys, both Enter keys).
-bool HeldElsewhere(const window_state& w, int sc, int vk) {
-    for (std::size_t i = 0; i < w.keyCode.size(); i++)
-        if (static_cast<int>(i) != sc && w.keyCode[i] == vk) return true;
-    return false;
-}
-
-// A key went down or up.
+// A key went down or up. F11 is the window's own: it switches between full
+// screen and the window (the program, which has no use for F11, sees it too).
 void KeyEvent(window_state& w, const SDL_KeyboardEvent& e) {
-    if (e.repeat) return;  // the kit wants the state of the key, not typing
-    SDL_Scancode sc = e.keysym.scancode;
-    if (static_cast<int>(sc) < 0 || static_cast<int>(sc) >= SDL_NUM_SCANCODES) return;
-    if (e.state == SDL_PRESSED) {
-        int vk = VirtualKey(sc, e.keysym.mod & KMOD_NUM);
-        if (!vk) return;
-        w.keyCode[sc] = vk;
-        kit::SetKeyDown(vk, true);
-        return;
-    }
-    // A key is let go as the code it went down as, though Num Lock may have changed since.
-    int vk = w.keyCode[sc] ? w.keyCode[sc] : VirtualKey(sc, e.keysym.mod & KMOD_NUM);
-    w.keyCode[sc] = 0;
-    if (vk && !HeldElsewhere(w, sc, vk)) kit::SetKeyDown(vk, false);
-}
-
-// Lets go of every held key: the window no longer hears them come up.
-void ReleaseKeys(window_state& w) {
-    for (int& vk : w.keyCode) {
-        if (vk) kit::SetKeyDown(vk, false);
-        vk = 0;
-    }
-}
-
-// The MK_ bit of one SDL mouse button.
-unsigned ButtonBit(int button) {
-    if (button == SDL_BUTTON_LEFT) return MK_LBUTTON;
-    if (button == SDL_BUTTON_RIGHT) return MK_RBUTTON;
-    if (button == SDL_BUTTON_MIDDLE) return MK_MBUTTON;
-    return 0;
-}
-
-// The MK_ bits of SDL's mask of held buttons.
-unsigned ButtonBits(Uint32 mask) {
-    unsigned bits = 0;
-    for (int button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE})
-        if (mask & SDL_BUTTON(button)) bits |= ButtonBit(button);
-    return bits;
-}
-
-// Hands the kit the mouse of one event, with the keys held at that moment.
-void ReportMouse(const window_state& w, int x, int y) {
-    unsigned bits = w.buttons;
-    if (kit::KeyDown(VK_SHIFT)) bits |= MK_SHIFT;
-    if (kit::KeyDown(VK_CONTROL)) bits |= MK_CONTROL;
-    kit::SetMouse(x, y, bits);
+    int vk = w.input.Key(e);
+    if (vk == VK_F11 && e.state == SDL_PRESSED) ToggleFullScreen(w);
 }
 
 // One event of the window.
@@ -425,8 +411,12 @@ void WindowEvent(window_state& w, const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_RESTORED:
             ShowAgain(w);
             break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            TakeRefreshRate(e.data1);
+            CoverDisplay(w);
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            ReleaseKeys(w);
+            w.input.ReleaseKeys();
             break;
         default:
             break;
@@ -447,17 +437,15 @@ void HandleEvent(window_state& w, const SDL_Event& e) {
             KeyEvent(w, e.key);
             break;
         case SDL_MOUSEMOTION:
-            w.buttons = ButtonBits(e.motion.state);
-            ReportMouse(w, e.motion.x, e.motion.y);
-            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.state == SDL_PRESSED)
-                w.buttons |= ButtonBit(e.button.button);
-            else
-                w.buttons &= ~ButtonBit(e.button.button);
-            ReportMouse(w, e.button.x, e.button.y);
-            if (e.button.state == SDL_PRESSED) kit::MousePressed();  // kept until the program saw it
+            w.input.Mouse(e, MouseFit(w), w.canvasWidth, w.canvasHeight);
+            if (e.type == SDL_MOUSEBUTTONDOWN) kit::MousePressed();  // kept until the program saw it
+            break;
+        case SDL_DISPLAYEVENT:
+            // A display came, went or turned: the full screen follows its own.
+            if (w.window) TakeRefreshRate(SDL_GetWindowDisplayIndex(w.window));
+            CoverDisplay(w);
             break;
         default:
             break;  // our wake-up event included: it only ends the wait
@@ -527,11 +515,16 @@ bool Serve(window_state& w, const request& r) {
             return true;
         }
         case request_kind::present:
-            Show(w, r.frame->data(), r.width, r.height);
-            w.nextRepaint = clock_type::now() + kRepaintEvery;
+            // The program goes on as soon as its picture is kept; scaling it,
+            // waiting for its turn and showing it overlap the program's next
+            // frame, which waits here in turn.
+            KeepFrame(w, *r.frame, r.width, r.height);
             Answer(true);
-            // After the answer: the program goes on while the picture is kept.
-            KeepShown(w);
+            if (Draw(w, w.shown.data(), w.shownWidth, w.shownHeight)) {
+                WaitForTurn(w);
+                SDL_UpdateWindowSurface(w.window);
+            }
+            w.nextRepaint = clock_type::now() + kRepaintEvery;
             return true;
         case request_kind::message:
             SDL_ShowSimpleMessageBox(0, r.caption.c_str(), r.text.c_str(), w.window);
@@ -691,10 +684,13 @@ bool Ask(request r, std::chrono::milliseconds limit = std::chrono::milliseconds:
 namespace kit {
 
 screen_size BackendScreen() {
-    WaitReady();
-    shared_state& s = Shared();
-    std::lock_guard<std::mutex> hold(s.lock);
-    return s.screen;
+    // The same on every display: the window scales the canvas to its own.
+    return kCanvasScreen;
+}
+
+void UseWindow(int width, int height) {
+    askedWindowWidth = std::clamp(width, kMinWindowSide, kMaxWindowSide);
+    askedWindowHeight = std::clamp(height, kMinWindowSide, kMaxWindowSide);
 }
 
 bool BackendOpenWindow(int width, int height, bool centered, bool borderless) {
@@ -718,15 +714,9 @@ void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int heig
 }
 
 void BackendSleep(double milliseconds) {
-    // Paced on the program thread: each wake-up comes one refresh period after
-    // the previous one, or `milliseconds` from now if that is later.
-    static clock_type::time_point lastWake{};
+    // The frames' pace is kept where they are presented; here only the program's own wait.
     double ms = std::isfinite(milliseconds) ? std::clamp(milliseconds, 0.0, 1e9) : 0.0;
-    auto least = clock_type::now() + std::chrono::duration_cast<clock_type::duration>(
-                                         std::chrono::duration<double, std::milli>(ms));
-    auto paced = lastWake + std::chrono::nanoseconds(refreshNs.load());
-    lastWake = std::max(least, paced);
-    std::this_thread::sleep_until(lastWake);
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
 }
 
 void BackendMessageBox(const std::string& utf8Text, const std::string& utf8Caption) {

@@ -1,0 +1,157 @@
+// The cost of showing one frame on screens of every size: the canvas's
+// 1920 × 1080 picture scaled into a window of the screen's size, and, where a
+// display is at hand, the whole present through an SDL window's surface as
+// the window backend does it.
+//
+//   build/bench/present_bench [--benchmark_filter=...]
+//   Xvfb :79 -screen 0 3840x2160x24 & DISPLAY=:79 build/bench/present_bench
+//
+// The windows of every size fit on a screen of 3840 × 2160; without a display
+// the Present benchmarks say so and are skipped.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "kit/screen_fit.h"
+
+namespace {
+
+constexpr int kCanvasWidth = 1920;
+constexpr int kCanvasHeight = 1080;
+
+// A canvas picture of pseudo-random pixels (the scaler's cost does not depend on them).
+std::vector<std::uint32_t> Picture() {
+    std::vector<std::uint32_t> p(std::size_t(kCanvasWidth) * kCanvasHeight);
+    std::uint32_t seed = 1;
+    for (auto& v : p) {
+        seed = seed * 1664525u + 1013904223u;
+        v = 0xFF000000u | (seed >> 8);
+    }
+    return p;
+}
+
+void ScreenSizes(benchmark::internal::Benchmark* b) {
+    b->Args({1920, 1080})
+        ->Args({1366, 768})
+        ->Args({1024, 768})
+        ->Args({1280, 800})
+        ->Args({2560, 1440})
+        ->Args({3840, 2160});
+    b->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond);
+}
+
+// The picture scaled (or, at 1920 × 1080, copied) into window-sized memory.
+void Scale(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const std::vector<std::uint32_t> picture = Picture();
+    std::vector<std::uint32_t> window(std::size_t(width) * height);
+    kit::frame_scaler scaler;
+    for (auto _ : state) {
+        scaler.Draw(picture.data(), kCanvasWidth, kCanvasHeight, window.data(), width, height, width);
+        benchmark::DoNotOptimize(window.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(Scale)->Apply(ScreenSizes);
+
+// SDL's own bilinear stretch (SDL 2.0.16 and later) into memory of the same
+// size, for comparison with Scale. It does not keep the aspect ratio or paint
+// bars: the whole window is stretched over.
+void SdlStretchLinear(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    std::vector<std::uint32_t> picture = Picture();
+    std::vector<std::uint32_t> window(std::size_t(width) * height);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), kCanvasWidth, kCanvasHeight, 32,
+                                                           kCanvasWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(window.data(), width, height, 32, width * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+    for (auto _ : state) {
+        if (SDL_SoftStretchLinear(from, nullptr, to, nullptr) != 0) {
+            state.SkipWithError(SDL_GetError());
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+}
+BENCHMARK(SdlStretchLinear)
+    ->Args({1366, 768})
+    ->Args({3840, 2160})
+    ->ArgNames({"w", "h"})
+    ->Unit(benchmark::kMillisecond);
+
+// What a present cost before the scaling, for comparison with Scale at
+// 1920 × 1080: the rows copied into the window's memory.
+void CopyRowsBefore(benchmark::State& state) {
+    const std::vector<std::uint32_t> picture = Picture();
+    std::vector<std::uint32_t> window(picture.size());
+    for (auto _ : state) {
+        for (int y = 0; y < kCanvasHeight; y++)
+            std::memcpy(window.data() + std::size_t(y) * kCanvasWidth,
+                        picture.data() + std::size_t(y) * kCanvasWidth, std::size_t(kCanvasWidth) * 4);
+        benchmark::DoNotOptimize(window.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(CopyRowsBefore)->Unit(benchmark::kMillisecond);
+
+// The program thread's share of a present: the picture is kept by the
+// window's thread, which scales and shows it while the program goes on.
+void KeepFrame(benchmark::State& state) {
+    const std::vector<std::uint32_t> picture = Picture();
+    std::vector<std::uint32_t> kept;
+    for (auto _ : state) {
+        kept.assign(picture.begin(), picture.end());
+        benchmark::DoNotOptimize(kept.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(KeepFrame)->Unit(benchmark::kMillisecond);
+
+// Whether SDL's video is up on a real display.
+bool VideoUp() {
+    static const bool up = [] {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }();
+    return up;
+}
+
+// The whole present of the window backend: scaled into the window's surface
+// and shown (the X server takes the picture).
+void Present(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    if (!VideoUp()) {
+        state.SkipWithError("no display: set DISPLAY (an Xvfb of 3840x2160 takes every size)");
+        return;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("present_bench", 0, 0, width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || surface->w != width || surface->h != height || surface->format->BytesPerPixel != 4) {
+        state.SkipWithError("the window's surface is not of the size asked or not 32 bits");
+        if (window) SDL_DestroyWindow(window);
+        return;
+    }
+    const std::vector<std::uint32_t> picture = Picture();
+    kit::frame_scaler scaler;
+    SDL_Event e;
+    for (auto _ : state) {
+        scaler.Draw(picture.data(), kCanvasWidth, kCanvasHeight, static_cast<std::uint32_t*>(surface->pixels),
+                    width, height, surface->pitch / 4);
+        SDL_UpdateWindowSurface(window);
+        while (SDL_PollEvent(&e)) {
+        }
+    }
+    SDL_DestroyWindow(window);
+}
+BENCHMARK(Present)->Apply(ScreenSizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,20 @@
+// How the window backend shows the canvas: over the whole display (what the
+// program asks for), or, on the user's request, in an ordinary window. Only
+// the window backend has this; the canvas stays the same size either way.
+#pragma once
+
+namespace kit {
+
+// The window's size when the user asks for a window and names no size.
+constexpr int kDefaultWindowWidth = 1280;
+constexpr int kDefaultWindowHeight = 720;
+// The sizes of a window the user may ask for.
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 16384;
+
+// From the next txCreateWindow on: an ordinary resizable window with a title
+// bar, of this size, instead of one covering the display. F11 switches
+// between the two at any time.
+void UseWindow(int width, int height);
+
+}  // namespace kit

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The shipped program on screens of other sizes than its 1920 x 1080 canvas,
+# and in a window of its own (Xvfb, no window manager):
+#
+#   xvfb_screens.sh GAS_BINARY WIDTHxHEIGHT
+#     the window covers the screen and shows the whole scene scaled to fit:
+#     pixels at the scaled places of the close cross, the table's frame, the
+#     graph's two base lines, the vessel's walls and the partition, black
+#     bars; with the balls taken away, a click held in the scaled lower
+#     compartment with Up held brings balls below and none above; a click on
+#     the scaled cross (held 100 ms) ends the program with status 0.
+#   xvfb_screens.sh GAS_BINARY --window
+#     on a 1920 x 1080 screen, `--window 800x450` opens an 800 x 450 window;
+#     resized to 1200 x 900 it shows the scene letterboxed; F11 makes it cover
+#     the screen and F11 again gives the window back; Escape ends it with 0.
+#
+# Run in the folder that holds Pictures/. Uses the first free display of :71
+# to :79. The checks themselves are in xvfb_screens.py.
+set -eu
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+gas=${1:?usage: xvfb_screens.sh GAS_BINARY WIDTHxHEIGHT|--window}
+what=${2:?usage: xvfb_screens.sh GAS_BINARY WIDTHxHEIGHT|--window}
+[ -x "$gas" ] || fail "$gas is not an executable program"
+gas=$(cd "$(dirname "$gas")" && pwd)/$(basename "$gas")
+here=$(cd "$(dirname "$0")" && pwd)
+for picture in Pictures/background.bmp Pictures/r.bmp; do
+    [ -f "$picture" ] || fail "$PWD/$picture is missing; run in the build folder"
+done
+for tool in Xvfb xdpyinfo xdotool xwininfo python3; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (Debian: xvfb, x11-utils, xdotool, python3)"
+done
+
+if [ "$what" = "--window" ]; then
+    screen=1920x1080
+else
+    screen=$what
+    echo "$screen" | grep -Eq '^[0-9]+x[0-9]+$' || fail "bad screen size $screen"
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# An X server of the screen's size on the first free display of :71 to :79.
+start_xvfb() {
+    local n
+    for n in $(seq 71 79); do
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+        # -br: a black root, so that nothing but the program's window shows.
+        Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp -noreset -br >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 1 50); do
+            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                echo "Xvfb runs on :$n at $screen"
+                return 0
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break  # another server took this number
+            sleep 0.2
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    cat "$work/xvfb.log"
+    fail "could not start Xvfb on any display from :71 to :79"
+}
+
+start_xvfb
+if [ "$what" = "--window" ]; then
+    python3 "$here/xvfb_screens.py" window "$gas"
+else
+    python3 "$here/xvfb_screens.py" screen "$gas" "${screen%x*}" "${screen#*x}"
+fi
