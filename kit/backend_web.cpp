@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/internal.h"
+#include "kit/window_mode.h"
 
 extern "C" {
 // Shows a frame of RGBA bytes in the page's canvas.
@@ -63,6 +64,10 @@ void BackendMessageBox(const std::string& utf8Text, const std::string& utf8Capti
 void BackendShutdown() {
     kit_web_ended();
 }
+
+// The page is always shown in the browser's window, scaled to it; the page
+// has its own button for the full screen.
+void UseWindow(int, int) {}
 
 }  // namespace kit
 
