@@ -335,21 +335,51 @@ inline std::uint32_t Multiply(std::uint32_t x, std::uint32_t y) {
     return ((t >> 8) + t) >> 8;
 }
 
+// Eight pixels at a time where the processor has the room for them.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define KIT_TEXT_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KIT_TEXT_WIDE_CLONES
+#endif
+
+typedef std::uint32_t text_u32x8 __attribute__((vector_size(32)));
+
+// One run of a layer over the canvas: source over destination, premultiplied,
+// the same whole-number steps as below eight lanes at a time.
+KIT_TEXT_WIDE_CLONES void LayRun(std::uint32_t* d, const std::uint32_t* s, int n) {
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        text_u32x8 src, dst;
+        std::memcpy(&src, s + k, sizeof src);
+        std::memcpy(&dst, d + k, sizeof dst);
+        const text_u32x8 keep = 255 - (src >> 24);
+        text_u32x8 out = {};
+        for (int shift = 0; shift <= 24; shift += 8) {
+            const text_u32x8 t = ((dst >> shift) & 0xFF) * keep + 0x80;
+            text_u32x8 v = ((src >> shift) & 0xFF) + (((t >> 8) + t) >> 8);
+            const text_u32x8 over = (text_u32x8)(v > 255);
+            v = (v & ~over) | (255 & over);
+            out |= v << shift;
+        }
+        std::memcpy(d + k, &out, sizeof out);
+    }
+    for (; k < n; k++) {
+        const std::uint32_t src = s[k], dst = d[k], keep = 255 - (src >> 24);
+        std::uint32_t out = 0;
+        for (int shift = 0; shift <= 24; shift += 8) {
+            const std::uint32_t v = ((src >> shift) & 0xFF) + Multiply((dst >> shift) & 0xFF, keep);
+            out |= (v > 255 ? 255 : v) << shift;
+        }
+        d[k] = out;
+    }
+}
+
 // Lays a layer over the canvas: source over destination, premultiplied.
 void LayOver(kit_surface* canvas, const text_layer_t& layer) {
     for (const text_layer_t::run_t& run : layer.runs) {
         const std::uint32_t* s = layer.pixels.data() + run.packed;
         const long long row = run.offset / layer.width, column = run.offset % layer.width;
-        std::uint32_t* d = canvas->pixels + (layer.y0 + row) * canvas->stride + layer.x0 + column;
-        for (int k = 0; k < run.length; k++) {
-            const std::uint32_t src = s[k], dst = d[k], keep = 255 - (src >> 24);
-            std::uint32_t out = 0;
-            for (int shift = 0; shift <= 24; shift += 8) {
-                const std::uint32_t v = ((src >> shift) & 0xFF) + Multiply((dst >> shift) & 0xFF, keep);
-                out |= (v > 255 ? 255 : v) << shift;
-            }
-            d[k] = out;
-        }
+        LayRun(canvas->pixels + (layer.y0 + row) * canvas->stride + layer.x0 + column, s, run.length);
     }
 }
 
@@ -391,6 +421,7 @@ bool txDrawText(double x0, double y0, double x1, double y1, const char* text, un
     const COLORREF color = kit::PenColor();
 
     cairo_surface_flush(canvas->cairo);
+    kit::CanvasWritten();
     if ((vx1 - vx0) * (vy1 - vy0) > kMostLayerPixels) {
         text_layer_t layer;
         layer.x0 = vx0, layer.y0 = vy0;
