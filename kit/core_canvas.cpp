@@ -309,7 +309,13 @@ blend_memo_t memo;
 
 // Copies the destination block out to `rows`, or back from it.
 void SaveBlock(const kit_surface* dest, const block& b, std::vector<std::uint32_t>& rows) {
-    rows.resize(static_cast<std::size_t>(b.w) * b.h);
+    const std::size_t n = static_cast<std::size_t>(b.w) * b.h;
+    if (rows.capacity() < n) {
+        std::vector<std::uint32_t>().swap(rows);
+        rows.reserve(n);
+        kit::PreferHugePages(rows.data(), n * sizeof(std::uint32_t));
+    }
+    rows.resize(n);
     for (long long y = 0; y < b.h; y++)
         std::copy_n(dest->pixels + (b.dy + y) * dest->stride + b.dx, b.w, rows.data() + y * b.w);
 }
@@ -354,6 +360,7 @@ void MakeCanvas(int width, int height) {
     canvas.height = height;
     canvas.stride = cairo_image_surface_get_stride(canvas.cairo) / 4;
     canvas.pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(canvas.cairo));
+    if (canvas.pixels) PreferHugePages(canvas.pixels, std::size_t(canvas.stride) * 4 * std::max(height, 0));
     canvasReady = cairo_surface_status(canvas.cairo) == CAIRO_STATUS_SUCCESS && canvas.pixels;
     if (canvasReady) {
         for (int y = 0; y < height; y++)

@@ -103,6 +103,11 @@ void MakeCanvas(int width, int height);
 // Frees the canvas.
 void FreeCanvas();
 
+// Asks the kernel to back a large block of memory not yet touched with huge
+// pages: a full-screen picture is then a handful of page faults instead of
+// thousands (each one costs, most of all on a virtual machine). A hint only.
+void PreferHugePages(void* data, std::size_t bytes);
+
 // Rounds a coordinate as floor(v + 0.5), clamped to a range that cannot overflow.
 long long Round(double v);
 // COLORREF 0x00BBGGRR to an opaque canvas pixel 0xFFRRGGBB.
