@@ -16,6 +16,9 @@ namespace {
 
 kit_surface canvas;
 bool canvasReady = false;
+// Counts the writes to the canvas's pixels (kit::CanvasWritten), so that a
+// blend can tell that nothing has drawn over a copied picture since the copy.
+unsigned long long canvasWrites = 1;
 
 // The current pen, fill and text colour.
 COLORREF penColor = 0xFFFFFF;
@@ -51,9 +54,12 @@ bool Finite(std::initializer_list<double> values) {
     return true;
 }
 
-// Before any drawing: the canvas must exist.
+// Before any drawing: the canvas must exist. The drawing that follows counts as a write.
 bool Ready(const char* operation) {
-    if (canvasReady) return true;
+    if (canvasReady) {
+        canvasWrites++;
+        return true;
+    }
     kit::Fail(operation, "the canvas window is not open");
     return false;
 }
@@ -147,6 +153,28 @@ block Block(const kit_surface* dest, double xDest, double yDest, double width, d
 
 bool SameBlock(const block& x, const block& y) {
     return x.dx == y.dx && x.dy == y.dy && x.sx == y.sx && x.sy == y.sy && x.w == y.w && x.h == y.h;
+}
+
+// The last picture copied onto the canvas, while nothing has written the
+// canvas since: its block of the canvas holds the picture's pixels.
+struct blit_t {
+    const kit_surface* src = nullptr;
+    block b{};
+    unsigned long long stamp = 0;  // canvasWrites just after the copy
+};
+
+blit_t lastBlit;
+
+// The picture whose pixels the canvas's block `b` holds now, and the offset
+// from a canvas pixel to its picture pixel; null when that is not known.
+const kit_surface* BlitUnder(const block& b, long long& offsetX, long long& offsetY) {
+    const blit_t& c = lastBlit;
+    if (!c.src || c.stamp != canvasWrites) return nullptr;
+    if (b.dx < c.b.dx || b.dy < c.b.dy || b.dx + b.w > c.b.dx + c.b.w || b.dy + b.h > c.b.dy + c.b.h)
+        return nullptr;
+    offsetX = c.b.sx - c.b.dx;
+    offsetY = c.b.sy - c.b.dy;
+    return c.src;
 }
 
 // The runs of a picture's block whose pixels are not 0: a pixel of 0 blends
@@ -268,6 +296,11 @@ struct blend_memo_t {
     const kit_surface* src = nullptr;
     std::uint32_t a = 0;
     block b{};
+    // The picture whose copy the destination block held before the blend (and
+    // its offset), if known: while the block holds that copy again, it holds
+    // `before` again, with no need to compare it.
+    const kit_surface* under = nullptr;
+    long long underX = 0, underY = 0;
     std::vector<std::uint32_t> before;  // the destination block before the blend, row after row
     std::vector<std::uint32_t> after;   // and after it
 };
@@ -276,7 +309,13 @@ blend_memo_t memo;
 
 // Copies the destination block out to `rows`, or back from it.
 void SaveBlock(const kit_surface* dest, const block& b, std::vector<std::uint32_t>& rows) {
-    rows.resize(static_cast<std::size_t>(b.w) * b.h);
+    const std::size_t n = static_cast<std::size_t>(b.w) * b.h;
+    if (rows.capacity() < n) {
+        std::vector<std::uint32_t>().swap(rows);
+        rows.reserve(n);
+        kit::PreferHugePages(rows.data(), n * sizeof(std::uint32_t));
+    }
+    rows.resize(n);
     for (long long y = 0; y < b.h; y++)
         std::copy_n(dest->pixels + (b.dy + y) * dest->stride + b.dx, b.w, rows.data() + y * b.w);
 }
@@ -294,8 +333,13 @@ bool BlockEquals(const kit_surface* dest, const block& b, const std::vector<std:
 namespace kit {
 
 void ForgetBlend(const kit_surface* src) {
-    if (memo.src == src) memo = blend_memo_t{};
+    if (memo.src == src || memo.under == src) memo = blend_memo_t{};
     if (pictureRuns.src == src) pictureRuns = picture_runs_t{};
+    if (lastBlit.src == src) lastBlit = blit_t{};
+}
+
+void CanvasWritten() {
+    canvasWrites++;
 }
 
 std::mutex& CanvasLock() {
@@ -309,10 +353,15 @@ kit_surface* Canvas() {
 
 void MakeCanvas(int width, int height) {
     std::lock_guard<std::mutex> hold(CanvasLock());
+    canvasWrites++;
     canvas.width = width;
     canvas.height = height;
     canvas.stride = width;
-    canvas.store.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+    const std::size_t n = static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0);
+    std::vector<std::uint32_t>().swap(canvas.store);
+    canvas.store.reserve(n);
+    PreferHugePages(canvas.store.data(), n * sizeof(std::uint32_t));
+    canvas.store.assign(n, 0xFF000000u);
     canvas.pixels = canvas.store.data();
     canvasReady = true;
     penColor = 0xFFFFFF;
@@ -324,6 +373,7 @@ void FreeCanvas() {
     std::lock_guard<std::mutex> hold(CanvasLock());
     canvas = kit_surface{};
     canvasReady = false;
+    canvasWrites++;
 }
 
 long long Round(double v) {
@@ -351,15 +401,15 @@ HDC txDC() {
     return canvasReady ? &canvas : nullptr;
 }
 
+// The pen and the fill belong to the program thread, the only one that draws:
+// setting them takes no lock (a ball sets both before each ellipse).
 bool txSetColor(COLORREF color, double thickness) {
-    std::lock_guard<std::mutex> hold(kit::CanvasLock());
     penColor = color;
     penWidth = std::max<long long>(kit::Round(thickness), 1);
     return true;
 }
 
 bool txSetFillColor(COLORREF color) {
-    std::lock_guard<std::mutex> hold(kit::CanvasLock());
     fillColor = color;
     return true;
 }
@@ -471,11 +521,18 @@ bool txBitBlt(HDC dest, double xDest, double yDest, double width, double height,
         return false;
     }
     if (rOp != SRCCOPY || !Finite({xDest, yDest, width, height, xSrc, ySrc})) return false;
-    if (dest != &canvas) memo = blend_memo_t{}, pictureRuns = picture_runs_t{};  // a picture's pixels change
+    if (dest != &canvas) {
+        // A picture's pixels change.
+        memo = blend_memo_t{}, pictureRuns = picture_runs_t{}, lastBlit = blit_t{};
+    }
     block b = Block(dest, xDest, yDest, width, height, src, xSrc, ySrc);
     for (long long y = 0; y < b.h; y++)
         std::copy_n(src->pixels + (b.sy + y) * src->stride + b.sx, b.w,
                     dest->pixels + (b.dy + y) * dest->stride + b.dx);
+    if (dest == &canvas) {
+        canvasWrites++;
+        if (src != &canvas && b.w > 0 && b.h > 0) lastBlit = {src, b, canvasWrites};
+    }
     return true;
 }
 
@@ -494,11 +551,17 @@ bool txAlphaBlend(HDC dest, double xDest, double yDest, double width, double hei
     // Only a picture that nothing draws on gives the same blend for the same destination.
     if (dest != &canvas || src == &canvas) {
         memo = blend_memo_t{};
-        if (dest != &canvas) pictureRuns = picture_runs_t{};  // a picture's pixels change
+        if (dest != &canvas) pictureRuns = picture_runs_t{}, lastBlit = blit_t{};  // a picture's pixels change
+        else canvasWrites++;
         BlendBlock(dest, src, b, a);
         return true;
     }
-    if (memo.src == src && memo.a == a && SameBlock(memo.b, b) && BlockEquals(dest, b, memo.before)) {
+    long long underX = 0, underY = 0;
+    const kit_surface* under = BlitUnder(b, underX, underY);
+    canvasWrites++;
+    if (memo.src == src && memo.a == a && SameBlock(memo.b, b) &&
+        ((under && memo.under == under && memo.underX == underX && memo.underY == underY) ||
+         BlockEquals(dest, b, memo.before))) {
         for (long long y = 0; y < b.h; y++)
             std::copy_n(memo.after.data() + y * b.w, b.w, dest->pixels + (b.dy + y) * dest->stride + b.dx);
         return true;
@@ -506,6 +569,9 @@ bool txAlphaBlend(HDC dest, double xDest, double yDest, double width, double hei
     memo.src = src;
     memo.a = a;
     memo.b = b;
+    memo.under = under;
+    memo.underX = underX;
+    memo.underY = underY;
     SaveBlock(dest, b, memo.before);
     BlendBlock(dest, src, b, a);
     SaveBlock(dest, b, memo.after);

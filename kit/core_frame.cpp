@@ -53,7 +53,13 @@ void ComposeFrame(std::vector<std::uint32_t>& out, int& width, int& height) {
     }
     width = canvas->width;
     height = canvas->height;
-    out.resize(static_cast<std::size_t>(width) * height);
+    const std::size_t n = static_cast<std::size_t>(width) * height;
+    if (out.capacity() < n) {
+        std::vector<std::uint32_t>().swap(out);
+        out.reserve(n);
+        PreferHugePages(out.data(), n * sizeof(std::uint32_t));
+    }
+    out.resize(n);
     for (int y = 0; y < height; y++)
         std::copy_n(canvas->pixels + std::size_t(y) * canvas->stride, width, out.data() + std::size_t(y) * width);
     ConsoleDraw(out.data(), width, height);

@@ -8,6 +8,7 @@
 // the picture's own store, where they are turned into pixels in place. Only
 // regular files are read; nothing here can block on a pipe or a device.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,6 +215,8 @@ kit_surface* ReadPicture(int fd, const std::string& path, std::string& why) {
     kit_surface* s = nullptr;
     try {
         s = new kit_surface;
+        s->store.reserve(static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height));
+        kit::PreferHugePages(s->store.data(), s->store.capacity() * sizeof(std::uint32_t));
         s->store.resize(static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height));
     } catch (const std::bad_alloc&) {
         delete s;
@@ -238,6 +241,17 @@ kit_surface* ReadPicture(int fd, const std::string& path, std::string& why) {
 }  // namespace
 
 namespace kit {
+
+void PreferHugePages(void* data, std::size_t bytes) {
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
+#ifdef MADV_HUGEPAGE
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)from, (void)to;
+#endif
+}
 
 bool PictureAlive(const kit_surface* surface) {
     if (surface && surface == Canvas()) return true;

@@ -40,7 +40,7 @@
 // theirs).
 //
 // What each lock guards:
-// - canvas lock: the canvas's pixels, the pen, fill and font,
+// - canvas lock: the canvas's pixels and the font,
 //   the pixels of every picture while an operation reads or releases them, and
 //   the caches of drawing: ellipse spans, the last blend, the rendered texts,
 //   the last font measure (core_canvas.cpp, core_text.cpp, the text engines). ComposeFrame holds it while it
@@ -60,8 +60,10 @@
 // Shared without a lock (atomics): _txCanvas_RefreshLock, _txExit,
 // _txWindowStyle, _txConsole_IsBlinking, the close request, the keys and the
 // mouse now, the display's refresh period, and the X window watched for its
-// destruction. The console's stream pointers, txSleep's frame and the pacing of
-// BackendSleep belong to the program thread; the window and its pixels kept
+// destruction. The console's stream pointers, txSleep's frame, the pacing of
+// BackendSleep, and the pen and the fill (core_canvas.cpp: read only by the
+// drawing operations, which run on the program thread) belong to the program
+// thread; the window and its pixels kept
 // for a repaint belong to the kit's thread.
 #pragma once
 
@@ -98,6 +100,11 @@ kit_surface* Canvas();
 void MakeCanvas(int width, int height);
 // Frees the canvas.
 void FreeCanvas();
+
+// Asks the kernel to back a large block of memory not yet touched with huge
+// pages: a full-screen picture is then a handful of page faults instead of
+// thousands (each one costs, most of all on a virtual machine). A hint only.
+void PreferHugePages(void* data, std::size_t bytes);
 
 // Rounds a coordinate as floor(v + 0.5), clamped to a range that cannot overflow.
 long long Round(double v);
@@ -160,6 +167,11 @@ void FreeReleasedPictures();
 std::uint32_t ConstantAlpha(double weight);
 // Forgets the remembered blend of a picture that is being released.
 void ForgetBlend(const kit_surface* src);
+// A drawing operation has written the canvas's pixels: every one that does so
+// outside core_canvas.cpp (the text) calls it, under the canvas lock. The
+// remembered blend trusts that nothing has written the canvas unless this
+// says so.
+void CanvasWritten();
 // One pixel of a blend of premultiplied `src` over `dst` with constant alpha a:
 // each channel src·a/255 + dst·(1 − α·a/65025), rounded to the nearest.
 inline std::uint32_t BlendPixel(std::uint32_t src, std::uint32_t dst, std::uint32_t a) {

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -160,6 +162,43 @@ TEST_F(KitCanvas, RepeatedBlendsFollowTheFormulaOverWhateverLiesBeneath) {
     expectBlendOver(0x405060, 0.75);  // another weight
     expectBlendOver(0x102030, 0.5);
     txDeleteDC(picture);
+}
+
+// The frame loop's backdrop: a picture copied, then the glow blended over it,
+// frame after frame. Whatever is drawn between the copy and the blend must
+// show through the blend, however often the same pair came before.
+TEST_F(KitCanvas, BlendOverACopiedPictureSeesWhatWasDrawnAfterTheCopy) {
+    HDC under = txLoadImage(GAS_BUILD_DIR "/Pictures/background.bmp");
+    HDC glow = txLoadImage(GAS_BUILD_DIR "/Pictures/r.bmp");
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(glow, nullptr);
+    const POINT triangle[] = {{10, 10}, {150, 20}, {60, 90}};
+    const std::pair<const char*, std::function<void()>> between[] = {
+        {"ellipse", [] { txSetColor(0x00FF00); txSetFillColor(0x00FF00); txEllipse(40, 30, 50, 40); }},
+        {"rectangle", [] { txSetColor(0x0000FF); txSetFillColor(0x0000FF); txRectangle(0, 0, 3, 3); }},
+        {"line", [] { txSetColor(0xFFFFFF, 3); txLine(0, 99, 199, 0); }},
+        {"polygon", [&] { txSetColor(0xFF0000); txSetFillColor(0x00FFFF); txPolygon(triangle, 3); }},
+        {"text", [] { txSetColor(0xFFFFFF); txSelectFont("Arial", 20); txDrawText(0, 0, 200, 100, "Text"); }},
+        {"clear", [] { txSetFillColor(0x203040); txClear(); }},
+        {"another block", [&] { txBitBlt(txDC(), 0, 0, 200, 100, under, 300, 300); }},
+    };
+    const std::uint32_t a = kit::ConstantAlpha(0.5);
+    // Each drawing comes in a frame after one without it, whose blend is remembered.
+    for (const auto& [what, draw] : between)
+        for (bool drawn : {false, true}) {
+            ASSERT_TRUE(txBitBlt(txDC(), 0, 0, 200, 100, under, 0, 0));
+            if (drawn) draw();
+            const kit_surface* c = kit::Canvas();
+            const std::vector<std::uint32_t> beneath(c->pixels, c->pixels + c->stride * 100);
+            ASSERT_TRUE(txAlphaBlend(txDC(), 0, 0, 200, 100, glow, 20, 120, 0.5));
+            for (int y = 0; y < 100; y++)
+                for (int x = 0; x < 200; x++)
+                    ASSERT_EQ(At(x, y), kit::BlendPixel(glow->pixels[(120 + y) * glow->stride + 20 + x],
+                                                        beneath[y * c->stride + x], a))
+                        << x << "," << y << (drawn ? " after " : " before ") << what;
+        }
+    txDeleteDC(under);
+    txDeleteDC(glow);
 }
 
 TEST(KitBlend, ConstantAlphaFromHeat) {
