@@ -21,12 +21,7 @@ bool FaceExists(const char* name) {
 
 void Render(const font_t& font, const std::string& utf8, int width, int height, unsigned format, part_t part,
             mask_t& out) {
-    out.x = part.x;
-    out.y = part.y;
-    out.width = part.width;
-    out.height = part.height;
-    out.coverage.assign(static_cast<std::size_t>(part.width) * part.height, 0);
-    if (width <= 0 || height <= 0 || part.width <= 0 || part.height <= 0) return;
+    if (!StartMask(width, height, part, out)) return;
     kit_web_text(font.family.c_str(), font.cellHeight, font.averageWidth, font.weight, font.italic, font.underline,
                  font.strikeout, font.angle, utf8.c_str(), width, height, format, part.x, part.y, part.width,
                  part.height, out.coverage.data());

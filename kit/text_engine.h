@@ -49,6 +49,16 @@ struct mask_t {
 // Whether a face of that name exists.
 bool FaceExists(const char* name);
 
+// Places `out` over the part, all transparent; false when there is nothing to render.
+inline bool StartMask(int width, int height, part_t part, mask_t& out) {
+    out.x = part.x;
+    out.y = part.y;
+    out.width = part.width;
+    out.height = part.height;
+    out.coverage.assign(static_cast<std::size_t>(part.width) * part.height, 0);
+    return width > 0 && height > 0 && part.width > 0 && part.height > 0;
+}
+
 // Lays out UTF-8 text in a box of width × height pixels under txDrawText's
 // format bits and renders the coverage of the part of the box given into `out`.
 void Render(const font_t& font, const std::string& utf8, int width, int height, unsigned format, part_t part,

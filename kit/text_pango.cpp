@@ -107,12 +107,7 @@ bool FaceExists(const char* name) {
 
 void Render(const font_t& font, const std::string& utf8, int width, int height, unsigned format, part_t part,
             mask_t& out) {
-    out.x = part.x;
-    out.y = part.y;
-    out.width = part.width;
-    out.height = part.height;
-    out.coverage.assign(static_cast<std::size_t>(part.width) * part.height, 0);
-    if (width <= 0 || height <= 0 || part.width <= 0 || part.height <= 0) return;
+    if (!StartMask(width, height, part, out)) return;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, part.width, part.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);

@@ -56,28 +56,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# An X server on the first free display from :61 to :69.
-start_xvfb() {
-    local n
-    for n in $(seq 61 69); do
-        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 1 50); do
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break  # another server took this number
-            sleep 0.1
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
-    done
-    cat "$work/xvfb.log"
-    fail "could not start Xvfb on any display from :61 to :69"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 
 stop_xvfb() {
     local signal=${1:-TERM}
@@ -145,7 +124,7 @@ case "$mode" in
 lost)
     during_frames=0
     for run in $(seq 1 "$runs"); do
-        start_xvfb
+        start_xvfb 61 69 1920x1080x24
         start_gas
         # Odd runs: somewhere in start-up. Even runs: among the frames.
         if [ $((run % 2)) -eq 1 ]; then
@@ -175,7 +154,7 @@ lost)
     echo "PASS: $runs runs ($during_frames among the frames): the program ended each time, status 1, one line"
     ;;
 click)
-    start_xvfb
+    start_xvfb 61 69 1920x1080x24
     for run in $(seq 1 "$runs"); do
         start_gas
         wait_first_frame
@@ -190,7 +169,7 @@ click)
     echo "PASS: $runs runs: one quick click on the cross ends the program with status 0"
     ;;
 destroyed)
-    start_xvfb
+    start_xvfb 61 69 1920x1080x24
     for run in $(seq 1 "$runs"); do
         start_gas
         wait_first_frame

@@ -51,32 +51,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# An X server of the screen's size on the first free display of :71 to :79.
-start_xvfb() {
-    local n
-    for n in $(seq 71 79); do
-        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-        # -br: a black root, so that nothing but the program's window shows.
-        Xvfb ":$n" -screen 0 "${screen}x24" -nolisten tcp -noreset -br >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 1 50); do
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                echo "Xvfb runs on :$n at $screen"
-                return 0
-            fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break  # another server took this number
-            sleep 0.2
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
-    done
-    cat "$work/xvfb.log"
-    fail "could not start Xvfb on any display from :71 to :79"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 
-start_xvfb
+start_xvfb 71 79 "${screen}x24"
 if [ "$what" = "--window" ]; then
     python3 "$here/xvfb_screens.py" window "$gas"
 else

@@ -90,31 +90,7 @@ x.XSync(display, 0)
 x.XCloseDisplay(display)
 PYTHON
 
-# An X server on the first free display number.
-start_xvfb() {
-    local n
-    for n in $(seq 90 129); do
-        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-        # -noreset: atoms made before the program starts stay when their maker
-        # leaves. -br: a black root, so that a closed window leaves no picture behind.
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset -br >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 1 50); do
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                echo "Xvfb runs on :$n"
-                return 0
-            fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break  # another server took this number
-            sleep 0.2
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
-    done
-    cat "$work/xvfb.log"
-    fail "could not start Xvfb on any display from :90 to :129"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 
 show_stderr() {
     if [ -s "$work/stderr" ]; then
@@ -169,7 +145,7 @@ window_field() {
     echo "$geometry" | sed -n "s/^ *$1: *//p"
 }
 
-start_xvfb
+start_xvfb 90 129 1920x1080x24
 # SDL asks window managers for no decorations through the Motif hints only when
 # their atom exists, as it does wherever a window manager runs.
 python3 "$work/x_helper.py" intern _MOTIF_WM_HINTS || fail "could not make the atom _MOTIF_WM_HINTS"

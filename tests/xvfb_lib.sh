@@ -1,0 +1,29 @@
+# Shared by the scripts that run the program under Xvfb. The caller defines
+# `fail` and the scratch folder `work`, and ends `xvfb_pid` in its clean-up.
+
+# start_xvfb FIRST LAST GEOMETRY: an X server of that screen (e.g. 1920x1080x24) on
+# the first free display from :FIRST to :LAST; DISPLAY is set to it.
+# -noreset: atoms made before the program starts stay when their maker leaves.
+# -br: a black root, so that nothing but the program's window shows.
+start_xvfb() {
+    local first=$1 last=$2 geometry=$3 n
+    for n in $(seq "$first" "$last"); do
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+        Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp -noreset -br >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 1 100); do
+            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
+                export DISPLAY=":$n"
+                echo "Xvfb runs on :$n at $geometry"
+                return 0
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break  # another server took this number
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    cat "$work/xvfb.log"
+    fail "could not start Xvfb on any display from :$first to :$last"
+}
