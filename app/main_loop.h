@@ -111,8 +111,10 @@ void RunMain(Observer& observer) {
         DrawGraph(history);
         DrawClassroom(classroom, balls, count, partition, pass);
         // The sample comes after the panels: they show it from the next frame on.
-        if (frame % 30 == 0) LogSample(&classroom.samples, frame, stats, partition);
-        if (frame % 30 == 0) TakeSample(stats, history);
+        if (frame % 30 == 0) {
+            LogSample(&classroom.samples, frame, stats, partition);
+            TakeSample(stats, history);
+        }
 
         txSleep(1);
         // The backdrop of the next frame; while Z is held the old picture stays.
