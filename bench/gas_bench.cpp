@@ -108,7 +108,11 @@ void Background(benchmark::State& state) {
     screen on;
     loaded_pictures loaded;
     const double heat = static_cast<double>(state.range(0)) / 100;
-    for (auto _ : state) DrawBackground(loaded.pictures, heat);
+    // The backdrop is made when something next reads or draws the canvas.
+    for (auto _ : state) {
+        DrawBackground(loaded.pictures, heat);
+        kit::Canvas();
+    }
 }
 BENCHMARK(Background)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 
@@ -117,7 +121,10 @@ void BackgroundWarming(benchmark::State& state) {
     screen on;
     loaded_pictures loaded;
     int step = 0;
-    for (auto _ : state) DrawBackground(loaded.pictures, 0.2 + 0.01 * (step++ % 50));
+    for (auto _ : state) {
+        DrawBackground(loaded.pictures, 0.2 + 0.01 * (step++ % 50));
+        kit::Canvas();
+    }
 }
 BENCHMARK(BackgroundWarming)->Unit(benchmark::kMillisecond);
 
@@ -136,9 +143,16 @@ void Panels(benchmark::State& state) {
 }
 BENCHMARK(Panels)->Unit(benchmark::kMillisecond);
 
+// A frame presented after the whole canvas was drawn on: every pixel copied.
 void PresentFrame(benchmark::State& state) {
     screen on;
-    for (auto _ : state) txSleep(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        txSetFillColor(0x203040);
+        txClear();
+        state.ResumeTiming();
+        txSleep(0);
+    }
 }
 BENCHMARK(PresentFrame)->Unit(benchmark::kMillisecond);
 

@@ -16,9 +16,6 @@ namespace {
 
 kit_surface canvas;
 bool canvasReady = false;
-// Counts the writes to the canvas's pixels (kit::CanvasWritten), so that a
-// blend can tell that nothing has drawn over a copied picture since the copy.
-unsigned long long canvasWrites = 1;
 
 // The current pen, fill and text colour.
 COLORREF penColor = 0xFFFFFF;
@@ -35,12 +32,61 @@ box Clip(box b, const kit_surface& s) {
             std::min<long long>(b.x1, s.width), std::min<long long>(b.y1, s.height)};
 }
 
+// ---- What changed, tile by tile ----
+//
+// A frame mostly repeats the one before: the same backdrop copied whole, the
+// same glow blended over it, and then balls, lines and texts over a part of
+// it. The canvas is cut into tiles of kTile × kTile pixels, and each tile
+// remembers whether it was written since two moments: since the backdrop was
+// last laid (so that laying the same backdrop again copies back only those
+// tiles), and since the last frame was composed (so that composing the next
+// one copies only those).
+constexpr int kTileShift = 5;
+constexpr int kTile = 1 << kTileShift;
+constexpr std::uint8_t kSinceBackdrop = 1;
+constexpr std::uint8_t kSinceFrame = 2;
+std::vector<std::uint8_t> tiles;
+long long tilesX = 0, tilesY = 0;
+
+// Marks the tiles under a box, cut to the canvas first.
+void Touch(box b) {
+    b = Clip(b, canvas);
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    const long long tx0 = b.x0 >> kTileShift, tx1 = (b.x1 - 1) >> kTileShift;
+    for (long long ty = b.y0 >> kTileShift; ty <= (b.y1 - 1) >> kTileShift; ty++)
+        std::fill(tiles.data() + ty * tilesX + tx0, tiles.data() + ty * tilesX + tx1 + 1,
+                  kSinceBackdrop | kSinceFrame);
+}
+
+// Calls `copy(y, x0, x1)` for every row of every run of tiles marked `mark`
+// (side by side in a row of tiles), then takes the mark off and sets `then`.
+template <class Copy>
+void ForMarkedRuns(std::uint8_t mark, std::uint8_t then, Copy copy) {
+    for (long long ty = 0; ty < tilesY; ty++) {
+        std::uint8_t* row = tiles.data() + ty * tilesX;
+        for (long long tx = 0; tx < tilesX;) {
+            if (!(row[tx] & mark)) {
+                tx++;
+                continue;
+            }
+            long long end = tx;
+            for (; end < tilesX && (row[end] & mark); end++) row[end] = (row[end] & ~mark) | then;
+            const long long x0 = tx << kTileShift, x1 = std::min<long long>(end << kTileShift, canvas.width);
+            const long long y1 = std::min<long long>((ty + 1) << kTileShift, canvas.height);
+            for (long long y = ty << kTileShift; y < y1; y++) copy(y, x0, x1);
+            tx = end;
+        }
+    }
+}
+
 void FillSpan(long long y, long long x0, long long x1, std::uint32_t px) {
     if (y < 0 || y >= canvas.height) return;
     x0 = std::max<long long>(x0, 0);
     x1 = std::min<long long>(x1, canvas.width);
     if (x0 >= x1) return;
     std::fill(canvas.pixels + y * canvas.stride + x0, canvas.pixels + y * canvas.stride + x1, px);
+    std::uint8_t* row = tiles.data() + (y >> kTileShift) * tilesX;
+    for (long long t = x0 >> kTileShift; t <= (x1 - 1) >> kTileShift; t++) row[t] = kSinceBackdrop | kSinceFrame;
 }
 
 void FillBox(box b, std::uint32_t px) {
@@ -54,10 +100,12 @@ bool Finite(std::initializer_list<double> values) {
     return true;
 }
 
-// Before any drawing: the canvas must exist. The drawing that follows counts as a write.
+void Settle();
+
+// Before any drawing: the canvas must exist, and hold its pixels.
 bool Ready(const char* operation) {
     if (canvasReady) {
-        canvasWrites++;
+        Settle();
         return true;
     }
     kit::Fail(operation, "the canvas window is not open");
@@ -153,28 +201,6 @@ block Block(const kit_surface* dest, double xDest, double yDest, double width, d
 
 bool SameBlock(const block& x, const block& y) {
     return x.dx == y.dx && x.dy == y.dy && x.sx == y.sx && x.sy == y.sy && x.w == y.w && x.h == y.h;
-}
-
-// The last picture copied onto the canvas, while nothing has written the
-// canvas since: its block of the canvas holds the picture's pixels.
-struct blit_t {
-    const kit_surface* src = nullptr;
-    block b{};
-    unsigned long long stamp = 0;  // canvasWrites just after the copy
-};
-
-blit_t lastBlit;
-
-// The picture whose pixels the canvas's block `b` holds now, and the offset
-// from a canvas pixel to its picture pixel; null when that is not known.
-const kit_surface* BlitUnder(const block& b, long long& offsetX, long long& offsetY) {
-    const blit_t& c = lastBlit;
-    if (!c.src || c.stamp != canvasWrites) return nullptr;
-    if (b.dx < c.b.dx || b.dy < c.b.dy || b.dx + b.w > c.b.dx + c.b.w || b.dy + b.h > c.b.dy + c.b.h)
-        return nullptr;
-    offsetX = c.b.sx - c.b.dx;
-    offsetY = c.b.sy - c.b.dy;
-    return c.src;
 }
 
 // The runs of a picture's block whose pixels are not 0: a pixel of 0 blends
@@ -289,57 +315,136 @@ void BlendBlock(kit_surface* dest, const kit_surface* src, const block& b, std::
                       src->pixels + (b.sy + run.row) * src->stride + b.sx + run.x, run.length, a);
 }
 
-// The last blend, remembered: the program blends the same picture with the same
-// weight over the same freshly copied background frame after frame, so a blend
-// whose destination block is what it was last time gives what it gave then.
-struct blend_memo_t {
-    const kit_surface* src = nullptr;
-    std::uint32_t a = 0;
-    block b{};
-    // The picture whose copy the destination block held before the blend (and
-    // its offset), if known: while the block holds that copy again, it holds
-    // `before` again, with no need to compare it.
-    const kit_surface* under = nullptr;
-    long long underX = 0, underY = 0;
-    std::vector<std::uint32_t> before;  // the destination block before the blend, row after row
-    std::vector<std::uint32_t> after;   // and after it
+// ---- The backdrop ----
+//
+// A copy of a picture over the whole canvas, and the blends of pictures over
+// it that follow at once, are not done when asked but kept as steps: the
+// canvas's pixels are whatever those steps make, and they are made when
+// something next draws on the canvas or reads it (Settle). The steps made last
+// time are kept with their result, the backdrop; when the same steps come
+// again, only the tiles written since are copied back from it.
+struct step_t {
+    const kit_surface* src;
+    block b;
+    std::uint32_t a;  // 0: a copy; else a blend's constant alpha
+    bool operator==(const step_t& o) const { return src == o.src && SameBlock(b, o.b) && a == o.a; }
 };
 
-blend_memo_t memo;
+std::vector<step_t> pending;  // asked for, not yet made
+std::vector<step_t> made;     // the steps whose result `backdrop` holds; empty: none
+std::vector<std::uint32_t> backdrop;
+// Whether the canvas holds `backdrop` outside the tiles marked kSinceBackdrop.
+bool fromBackdrop = false;
+// Whether the marks are used; without them every backdrop and frame is made whole.
+bool trustMarks = true;
 
-// Copies the destination block out to `rows`, or back from it.
-void SaveBlock(const kit_surface* dest, const block& b, std::vector<std::uint32_t>& rows) {
-    const std::size_t n = static_cast<std::size_t>(b.w) * b.h;
-    if (rows.capacity() < n) {
-        std::vector<std::uint32_t>().swap(rows);
-        rows.reserve(n);
-        kit::PreferHugePages(rows.data(), n * sizeof(std::uint32_t));
+void Settle() {
+    if (pending.empty()) return;
+    if (trustMarks && fromBackdrop && pending == made) {
+        ForMarkedRuns(kSinceBackdrop, kSinceFrame, [](long long y, long long x0, long long x1) {
+            std::copy(backdrop.data() + y * canvas.stride + x0, backdrop.data() + y * canvas.stride + x1,
+                      canvas.pixels + y * canvas.stride + x0);
+        });
+        pending.clear();
+        return;
     }
-    rows.resize(n);
-    for (long long y = 0; y < b.h; y++)
-        std::copy_n(dest->pixels + (b.dy + y) * dest->stride + b.dx, b.w, rows.data() + y * b.w);
+    for (const step_t& step : pending) {
+        const block& b = step.b;
+        if (step.a) {
+            BlendBlock(&canvas, step.src, b, step.a);
+            continue;
+        }
+        for (long long y = 0; y < b.h; y++)
+            std::copy_n(step.src->pixels + (b.sy + y) * step.src->stride + b.sx, b.w,
+                        canvas.pixels + (b.dy + y) * canvas.stride + b.dx);
+    }
+    const std::size_t n = canvas.store.size();
+    if (backdrop.capacity() < n) {
+        std::vector<std::uint32_t>().swap(backdrop);
+        backdrop.reserve(n);
+        kit::PreferHugePages(backdrop.data(), n * sizeof(std::uint32_t));
+    }
+    backdrop.assign(canvas.pixels, canvas.pixels + n);
+    made.swap(pending);
+    pending.clear();
+    fromBackdrop = true;
+    std::fill(tiles.begin(), tiles.end(), kSinceFrame);
 }
 
-bool BlockEquals(const kit_surface* dest, const block& b, const std::vector<std::uint32_t>& rows) {
-    for (long long y = 0; y < b.h; y++)
-        if (!std::equal(rows.data() + y * b.w, rows.data() + (y + 1) * b.w,
-                        dest->pixels + (b.dy + y) * dest->stride + b.dx))
-            return false;
-    return true;
+// Whether a step, asked for or kept, reads a picture.
+bool Reads(const std::vector<step_t>& steps, const kit_surface* picture) {
+    for (const step_t& step : steps)
+        if (step.src == picture) return true;
+    return false;
+}
+
+// A picture's pixels are about to change, or it is being released: steps that
+// read it are made first, and a backdrop made from it is no longer one.
+void PictureChanges(const kit_surface* picture) {
+    if (Reads(pending, picture)) Settle();
+    if (Reads(made, picture)) {
+        made.clear();
+        fromBackdrop = false;
+    }
+    if (pictureRuns.src == picture) pictureRuns = picture_runs_t{};
+}
+
+// Forgets the backdrop and every mark: the canvas is new, or gone.
+void ForgetTiles() {
+    pending.clear();
+    made.clear();
+    std::vector<std::uint32_t>().swap(backdrop);
+    fromBackdrop = false;
+    tilesX = (canvas.width + kTile - 1) >> kTileShift;
+    tilesY = (canvas.height + kTile - 1) >> kTileShift;
+    tiles.assign(static_cast<std::size_t>(tilesX * tilesY), kSinceBackdrop | kSinceFrame);
 }
 
 }  // namespace
 
 namespace kit {
 
-void ForgetBlend(const kit_surface* src) {
-    if (memo.src == src || memo.under == src) memo = blend_memo_t{};
-    if (pictureRuns.src == src) pictureRuns = picture_runs_t{};
-    if (lastBlit.src == src) lastBlit = blit_t{};
+void PictureReleased(const kit_surface* picture) {
+    PictureChanges(picture);
 }
 
-void CanvasWritten() {
-    canvasWrites++;
+void CanvasWritten(long long x0, long long y0, long long x1, long long y1) {
+    Touch({x0, y0, x1, y1});
+}
+
+void CopyCanvasChanges(std::uint32_t* out, bool all, std::vector<frame_box>& copied) {
+    copied.clear();
+    if (!canvasReady) return;
+    Settle();
+    const long long w = canvas.width;
+    if (all || !trustMarks) {
+        for (std::uint8_t& t : tiles) t &= static_cast<std::uint8_t>(~kSinceFrame);
+        for (long long y = 0; y < canvas.height; y++)
+            std::copy_n(canvas.pixels + y * canvas.stride, w, out + y * w);
+        copied.push_back({0, 0, canvas.width, canvas.height});
+        return;
+    }
+    ForMarkedRuns(kSinceFrame, 0, [&](long long y, long long x0, long long x1) {
+        std::copy(canvas.pixels + y * canvas.stride + x0, canvas.pixels + y * canvas.stride + x1, out + y * w + x0);
+        if (!copied.empty() && copied.back().x0 == x0 && copied.back().x1 == x1 && copied.back().y1 == y) {
+            copied.back().y1 = static_cast<int>(y + 1);
+        } else {
+            copied.push_back({static_cast<int>(x0), static_cast<int>(y), static_cast<int>(x1), static_cast<int>(y + 1)});
+        }
+    });
+}
+
+void TrustMarks(bool trust) {
+    std::lock_guard<std::mutex> hold(CanvasLock());
+    trustMarks = trust;
+}
+
+void FrameDiffers(long long x0, long long y0, long long x1, long long y1) {
+    box b = Clip({x0, y0, x1, y1}, canvas);
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    for (long long ty = b.y0 >> kTileShift; ty <= (b.y1 - 1) >> kTileShift; ty++)
+        for (long long tx = b.x0 >> kTileShift; tx <= (b.x1 - 1) >> kTileShift; tx++)
+            tiles[ty * tilesX + tx] |= kSinceFrame;
 }
 
 std::mutex& CanvasLock() {
@@ -348,12 +453,13 @@ std::mutex& CanvasLock() {
 }
 
 kit_surface* Canvas() {
-    return canvasReady ? &canvas : nullptr;
+    if (!canvasReady) return nullptr;
+    Settle();
+    return &canvas;
 }
 
 void MakeCanvas(int width, int height) {
     std::lock_guard<std::mutex> hold(CanvasLock());
-    canvasWrites++;
     canvas.width = width;
     canvas.height = height;
     canvas.stride = width;
@@ -364,6 +470,7 @@ void MakeCanvas(int width, int height) {
     canvas.store.assign(n, 0xFF000000u);
     canvas.pixels = canvas.store.data();
     canvasReady = true;
+    ForgetTiles();
     penColor = 0xFFFFFF;
     penWidth = 1;
     fillColor = 0x000000;
@@ -373,7 +480,7 @@ void FreeCanvas() {
     std::lock_guard<std::mutex> hold(CanvasLock());
     canvas = kit_surface{};
     canvasReady = false;
-    canvasWrites++;
+    ForgetTiles();
 }
 
 long long Round(double v) {
@@ -497,10 +604,13 @@ bool txLine(double x0, double y0, double x1, double y1) {
     long long ax = kit::Round(x0), ay = kit::Round(y0), bx = kit::Round(x1), by = kit::Round(y1);
     if (penWidth <= 1) {
         ThinLine(ax, ay, bx, by, kit::Pixel(penColor));
+        Touch({std::min(ax, bx), std::min(ay, by), std::max(ax, bx) + 1, std::max(ay, by) + 1});
         return true;
     }
     // A wide pen has round ends, as GDI's geometric pen does.
     kit::FillWideLine(canvas, ax, ay, bx, by, penWidth, kit::Pixel(penColor));
+    Touch({std::min(ax, bx) - penWidth, std::min(ay, by) - penWidth, std::max(ax, bx) + penWidth + 1,
+           std::max(ay, by) + penWidth + 1});
     return true;
 }
 
@@ -510,6 +620,12 @@ bool txPolygon(const POINT* points, int numPoints) {
     if (!points || numPoints < 2) return false;
     if (fillColor != TX_TRANSPARENT) kit::FillPolygon(canvas, points, numPoints, kit::Pixel(fillColor));
     if (penColor != TX_TRANSPARENT) kit::StrokePolygon(canvas, points, numPoints, penWidth, kit::Pixel(penColor));
+    box around = {points[0].x, points[0].y, points[0].x, points[0].y};
+    for (int k = 1; k < numPoints; k++) {
+        around.x0 = std::min<long long>(around.x0, points[k].x), around.x1 = std::max<long long>(around.x1, points[k].x);
+        around.y0 = std::min<long long>(around.y0, points[k].y), around.y1 = std::max<long long>(around.y1, points[k].y);
+    }
+    Touch({around.x0 - penWidth, around.y0 - penWidth, around.x1 + penWidth + 1, around.y1 + penWidth + 1});
     return true;
 }
 
@@ -521,18 +637,19 @@ bool txBitBlt(HDC dest, double xDest, double yDest, double width, double height,
         return false;
     }
     if (rOp != SRCCOPY || !Finite({xDest, yDest, width, height, xSrc, ySrc})) return false;
-    if (dest != &canvas) {
-        // A picture's pixels change.
-        memo = blend_memo_t{}, pictureRuns = picture_runs_t{}, lastBlit = blit_t{};
-    }
     block b = Block(dest, xDest, yDest, width, height, src, xSrc, ySrc);
+    if (dest == &canvas && src != &canvas && b.dx == 0 && b.dy == 0 && b.w == canvas.width &&
+        b.h == canvas.height) {
+        // A picture over the whole canvas: a backdrop begins, made when it is needed.
+        pending.assign(1, step_t{src, b, 0});
+        return true;
+    }
+    if (dest == &canvas || src == &canvas) Settle();
+    if (dest != &canvas) PictureChanges(dest);
     for (long long y = 0; y < b.h; y++)
         std::copy_n(src->pixels + (b.sy + y) * src->stride + b.sx, b.w,
                     dest->pixels + (b.dy + y) * dest->stride + b.dx);
-    if (dest == &canvas) {
-        canvasWrites++;
-        if (src != &canvas && b.w > 0 && b.h > 0) lastBlit = {src, b, canvasWrites};
-    }
+    if (dest == &canvas) Touch({b.dx, b.dy, b.dx + b.w, b.dy + b.h});
     return true;
 }
 
@@ -548,32 +665,14 @@ bool txAlphaBlend(HDC dest, double xDest, double yDest, double width, double hei
     if (a == 0) return true;  // adds nothing and keeps every destination pixel
     block b = Block(dest, xDest, yDest, width, height, src, xSrc, ySrc);
     if (b.w <= 0 || b.h <= 0) return true;
-    // Only a picture that nothing draws on gives the same blend for the same destination.
-    if (dest != &canvas || src == &canvas) {
-        memo = blend_memo_t{};
-        if (dest != &canvas) pictureRuns = picture_runs_t{}, lastBlit = blit_t{};  // a picture's pixels change
-        else canvasWrites++;
-        BlendBlock(dest, src, b, a);
+    if (dest == &canvas && src != &canvas && !pending.empty()) {
+        // A picture over the backdrop being laid: one more of its steps.
+        pending.push_back(step_t{src, b, a});
         return true;
     }
-    long long underX = 0, underY = 0;
-    const kit_surface* under = BlitUnder(b, underX, underY);
-    canvasWrites++;
-    if (memo.src == src && memo.a == a && SameBlock(memo.b, b) &&
-        ((under && memo.under == under && memo.underX == underX && memo.underY == underY) ||
-         BlockEquals(dest, b, memo.before))) {
-        for (long long y = 0; y < b.h; y++)
-            std::copy_n(memo.after.data() + y * b.w, b.w, dest->pixels + (b.dy + y) * dest->stride + b.dx);
-        return true;
-    }
-    memo.src = src;
-    memo.a = a;
-    memo.b = b;
-    memo.under = under;
-    memo.underX = underX;
-    memo.underY = underY;
-    SaveBlock(dest, b, memo.before);
+    if (dest == &canvas || src == &canvas) Settle();
+    if (dest != &canvas) PictureChanges(dest);
     BlendBlock(dest, src, b, a);
-    SaveBlock(dest, b, memo.after);
+    if (dest == &canvas) Touch({b.dx, b.dy, b.dx + b.w, b.dy + b.h});
     return true;
 }

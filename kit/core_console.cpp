@@ -83,10 +83,21 @@ int InkWidth(const kit::text::mask_t& m) {
     return widest;
 }
 
+// Widens `drawn` to hold the box [x0, x1) × [y0, y1) too.
+void Grow(kit::frame_box& drawn, int x0, int y0, int x1, int y1) {
+    if (x0 >= x1 || y0 >= y1) return;
+    if (drawn.x0 >= drawn.x1 || drawn.y0 >= drawn.y1) {
+        drawn = {x0, y0, x1, y1};
+        return;
+    }
+    drawn = {std::min(drawn.x0, x0), std::min(drawn.y0, y0), std::max(drawn.x1, x1), std::max(drawn.y1, y1)};
+}
+
 // A rectangle of one colour blended over the pixels with a constant alpha in 0..255.
 void Shade(std::uint32_t* pixels, int width, int height, int x0, int y0, int x1, int y1, std::uint32_t rgb,
-           std::uint32_t alpha) {
+           std::uint32_t alpha, kit::frame_box& drawn) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width), y1 = std::min(y1, height);
+    Grow(drawn, x0, y0, x1, y1);
     for (int y = y0; y < y1; y++)
         for (int x = x0; x < x1; x++) {
             std::uint32_t& d = pixels[std::size_t(y) * width + x];
@@ -169,13 +180,14 @@ std::vector<std::string> ConsoleVisibleRows() {
     return visible;
 }
 
-void ConsoleDraw(std::uint32_t* pixels, int width, int height) {
+kit::frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height) {
+    kit::frame_box drawn = {0, 0, 0, 0};
     std::vector<std::string> visible = ConsoleVisibleRows();
     // Read once: the program may change it while the kit's thread repaints.
     const bool blinking = _txConsole_IsBlinking;
     bool any = blinking;
     for (const std::string& r : visible) any = any || r.find_first_not_of(' ') != std::string::npos;
-    if (!any) return;
+    if (!any) return drawn;
     const kit::text::font_t font = ConsoleFont();
     const int rowBox = static_cast<int>(kRowPixels) + 6;
     const int rowWidth = std::clamp(width - 12, 1, 1000);
@@ -194,13 +206,14 @@ void ConsoleDraw(std::uint32_t* pixels, int width, int height) {
     }
     if (lastRow >= 0)
         Shade(pixels, width, height, 0, 0, widest + 24, static_cast<int>(8 + kRowPixels * (lastRow + 1) + 8),
-              0x05080F, 184);
+              0x05080F, 184, drawn);
     for (size_t i = 0; i < visible.size(); i++) {
         if (!masks[i]) continue;
         const kit::text::mask_t& m = *masks[i];
         const long long top = static_cast<long long>(8 + kRowPixels * double(i));
         if (m.width == 0 || top + m.height > height || 12 + m.width > width) continue;
         kit::text::Blend(pixels, width, m, 12, top, 0xE6E6E6);
+        Grow(drawn, 12 + m.x, static_cast<int>(top) + m.y, 12 + m.x + m.width, static_cast<int>(top) + m.y + m.height);
     }
     if (blinking) {
         int row, col;
@@ -210,8 +223,9 @@ void ConsoleDraw(std::uint32_t* pixels, int width, int height) {
             col = column;
         }
         const int x = static_cast<int>(8.5 + col * 10.2), y = static_cast<int>(8 + kRowPixels * (row + 1) - 4);
-        Shade(pixels, width, height, x, y, x + 10, y + 2, 0xD9D9D9, 255);
+        Shade(pixels, width, height, x, y, x + 10, y + 2, 0xD9D9D9, 255, drawn);
     }
+    return drawn;
 }
 
 }  // namespace kit

@@ -17,6 +17,11 @@ namespace {
 
 std::atomic<bool> closeRequested{false};
 std::vector<std::uint32_t> frame;
+// The buffer of presented frames as the last one left it, and the parts of it
+// that frame changed.
+const std::uint32_t* presentedBuffer = nullptr;
+std::size_t presentedSize = 0;
+std::vector<kit::frame_box> changes;
 
 // At the program's end, whichever way it comes: pictures still alive are
 // released once, the console gives standard output back, the window closes.
@@ -43,12 +48,13 @@ void ResetClose() {
     closeRequested = false;
 }
 
-void ComposeFrame(std::vector<std::uint32_t>& out, int& width, int& height) {
+void ComposeFrame(std::vector<std::uint32_t>& out, int& width, int& height, bool presented) {
     std::lock_guard<std::mutex> hold(CanvasLock());
     kit_surface* canvas = Canvas();
     if (!canvas) {
         width = height = 0;
         out.clear();
+        presentedBuffer = nullptr;
         return;
     }
     width = canvas->width;
@@ -60,9 +66,27 @@ void ComposeFrame(std::vector<std::uint32_t>& out, int& width, int& height) {
         PreferHugePages(out.data(), n * sizeof(std::uint32_t));
     }
     out.resize(n);
-    for (int y = 0; y < height; y++)
-        std::copy_n(canvas->pixels + std::size_t(y) * canvas->stride, width, out.data() + std::size_t(y) * width);
-    ConsoleDraw(out.data(), width, height);
+    if (presented) {
+        // The buffer holds the frame before unless it is another one, or new.
+        const bool all = out.data() != presentedBuffer || n != presentedSize;
+        CopyCanvasChanges(out.data(), all, changes);
+        presentedBuffer = out.data();
+        presentedSize = n;
+    } else {
+        for (int y = 0; y < height; y++)
+            std::copy_n(canvas->pixels + std::size_t(y) * canvas->stride, width, out.data() + std::size_t(y) * width);
+    }
+    const frame_box console = ConsoleDraw(out.data(), width, height);
+    if (console.x1 > console.x0 && console.y1 > console.y0) {
+        if (presented) {
+            FrameDiffers(console.x0, console.y0, console.x1, console.y1);
+            changes.push_back(console);
+        }
+    }
+}
+
+const std::vector<frame_box>& FrameChanges() {
+    return changes;
 }
 
 }  // namespace kit
@@ -110,7 +134,7 @@ double txSleep(double milliseconds) {
     kit::ConsoleFlush();
     int lock = _txCanvas_SetRefreshLock(0);
     int width, height;
-    kit::ComposeFrame(frame, width, height);
+    kit::ComposeFrame(frame, width, height, true);
     if (width > 0) kit::BackendPresent(frame, width, height);
     // A frame of queries is over: mouse presses it has seen are let go.
     kit::MouseFrameShown();

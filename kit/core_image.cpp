@@ -254,7 +254,7 @@ void PreferHugePages(void* data, std::size_t bytes) {
 }
 
 bool PictureAlive(const kit_surface* surface) {
-    if (surface && surface == Canvas()) return true;
+    if (surface && surface == txDC()) return true;
     std::lock_guard<std::mutex> hold(registryLock);
     return alive.count(const_cast<kit_surface*>(surface)) != 0;
 }
@@ -329,7 +329,7 @@ bool txDeleteDC(HDC dc) {
     }
     // Drawing operations hold the canvas lock while they read a picture.
     std::lock_guard<std::mutex> hold(kit::CanvasLock());
-    kit::ForgetBlend(dc);
+    kit::PictureReleased(dc);
     dc->store = {};
     dc->pixels = nullptr;
     dc->width = dc->height = 0;

@@ -180,7 +180,6 @@ bool txDrawText(double x0, double y0, double x1, double y1, const char* text, un
                                                             static_cast<int>(boxWidth), static_cast<int>(boxHeight),
                                                             format, part);
     kit::text::Blend(canvas->pixels, canvas->stride, mask, left, top, kit::PenColor());
-    // The remembered blend of the glow must know that the canvas changed.
-    kit::CanvasWritten();
+    kit::CanvasWritten(left + mask.x, top + mask.y, left + mask.x + mask.width, top + mask.y + mask.height);
     return true;
 }

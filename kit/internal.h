@@ -120,8 +120,25 @@ COLORREF PenColor();
 void Fail(const char* operation, const char* why);
 
 // Copies the canvas into `frame` (width × height, packed) and draws the console
-// over it: the picture the window shows. Takes the canvas lock.
-void ComposeFrame(std::vector<std::uint32_t>& frame, int& width, int& height);
+// over it: the picture the window shows. Takes the canvas lock. The frames
+// that the program presents (`presented`) are made in one buffer that keeps
+// the frame before: only what changed since is copied into it.
+void ComposeFrame(std::vector<std::uint32_t>& frame, int& width, int& height, bool presented = false);
+// The parts of the last presented frame that differ from the frame before.
+struct frame_box {
+    int x0, y0, x1, y1;  // [x0, x1) × [y0, y1)
+};
+const std::vector<frame_box>& FrameChanges();
+// Copies into `out` (the canvas's size, packed) what changed on the canvas
+// since the last call, or all of it, and says which boxes it copied. For one
+// buffer only; the caller holds the canvas lock.
+void CopyCanvasChanges(std::uint32_t* out, bool all, std::vector<frame_box>& copied);
+// Whether backdrops and frames copy only what the marks say changed (as the
+// program does), or everything: the plain way, against which tests hold it.
+void TrustMarks(bool trust);
+// Something other than the canvas was drawn into that buffer in this box (the
+// console): the next call copies the canvas over it again.
+void FrameDiffers(long long x0, long long y0, long long x1, long long y1);
 
 // Input, written by the backends.
 void SetKeyDown(int virtualKey, bool down);
@@ -147,8 +164,8 @@ void ConsoleFlush();
 void ConsoleReset();
 // The rows visible in the console's window, Windows-1251 bytes, top first.
 std::vector<std::string> ConsoleVisibleRows();
-// Draws the visible rows over a frame of packed pixels.
-void ConsoleDraw(std::uint32_t* pixels, int width, int height);
+// Draws the visible rows over a frame of packed pixels; says where it drew.
+frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height);
 
 // Windows-1251 bytes to UTF-8.
 std::string Utf8FromCp1251(const char* text);
@@ -165,13 +182,13 @@ void FreeReleasedPictures();
 
 // The constant alpha of a blend: the weight clamped to [0, 1], times 255, rounded.
 std::uint32_t ConstantAlpha(double weight);
-// Forgets the remembered blend of a picture that is being released.
-void ForgetBlend(const kit_surface* src);
-// A drawing operation has written the canvas's pixels: every one that does so
-// outside core_canvas.cpp (the text) calls it, under the canvas lock. The
-// remembered blend trusts that nothing has written the canvas unless this
-// says so.
-void CanvasWritten();
+// A picture is being released: the canvas stops counting on its pixels.
+void PictureReleased(const kit_surface* picture);
+// A drawing operation has written the canvas's pixels in [x0, x1) × [y0, y1):
+// every one that does so outside core_canvas.cpp (the text) calls it, under
+// the canvas lock. Frames and backdrops copy back only what was written, and
+// trust that nothing else was.
+void CanvasWritten(long long x0, long long y0, long long x1, long long y1);
 // One pixel of a blend of premultiplied `src` over `dst` with constant alpha a:
 // each channel src·a/255 + dst·(1 − α·a/65025), rounded to the nearest.
 inline std::uint32_t BlendPixel(std::uint32_t src, std::uint32_t dst, std::uint32_t a) {

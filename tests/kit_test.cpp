@@ -201,6 +201,57 @@ TEST_F(KitCanvas, BlendOverACopiedPictureSeesWhatWasDrawnAfterTheCopy) {
     txDeleteDC(glow);
 }
 
+// Frames and backdrops copy back only the tiles drawn on: each kind of drawing
+// between two backdrops, shown and then gone again, gives the frames that
+// copying everything gives.
+TEST_F(KitCanvas, FramesOfWhatChangedEqualWholeFrames) {
+    HDC under = txLoadImage(GAS_BUILD_DIR "/Pictures/background.bmp");
+    HDC glow = txLoadImage(GAS_BUILD_DIR "/Pictures/r.bmp");
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(glow, nullptr);
+    const POINT triangle[] = {{120, 10}, {190, 20}, {160, 90}};
+    const std::pair<const char*, std::function<void()>> between[] = {
+        {"ellipse", [] { txSetColor(0x00FF00); txSetFillColor(0x00FF00); txEllipse(140, 60, 150, 70); }},
+        {"hollow rectangle", [] { txSetColor(0x0000FF, 2); txSetFillColor(TX_TRANSPARENT); txRectangle(40, 40, 190, 90); }},
+        {"thin line", [] { txSetColor(0xFFFFFF); txLine(199, 99, 120, 50); }},
+        {"wide line", [] { txSetColor(0xFFFFFF, 5); txLine(190, 90, 150, 60); }},
+        {"polygon", [&] { txSetColor(0xFF0000); txSetFillColor(0x00FFFF); txPolygon(triangle, 3); }},
+        {"text", [] { txSetColor(0xFFFFFF); txSelectFont("Arial", 20); txDrawText(100, 50, 200, 100, "Text"); }},
+        {"clear", [] { txSetFillColor(0x203040); txClear(); }},
+        {"a block of a picture", [&] { txBitBlt(txDC(), 150, 70, 40, 20, glow, 300, 300); }},
+        {"a blend of a picture", [&] { txAlphaBlend(txDC(), 150, 70, 40, 20, glow, 300, 300, 0.7); }},
+        {"the canvas onto itself", [&] { txBitBlt(txDC(), 170, 80, 20, 20, txDC(), 0, 0); }},
+        {"the backdrop's picture", [&] { txBitBlt(under, 0, 0, 60, 60, glow, 200, 200); }},
+    };
+    auto frames = [&](bool trust) {
+        kit::TrustMarks(trust);
+        std::vector<std::vector<std::uint32_t>> shown;
+        kit::headless::OnFrame([&](int, const std::vector<std::uint32_t>& pixels, int, int) { shown.push_back(pixels); });
+        for (const auto& [what, draw] : between)
+            for (int k = 0; k < 3; k++) {
+                txBitBlt(txDC(), 0, 0, 200, 100, under, 0, 0);
+                txAlphaBlend(txDC(), 0, 0, 200, 100, glow, 20, 120, 0.5);
+                if (k == 1) draw();
+                txSleep(0);
+            }
+        kit::TrustMarks(true);
+        return shown;
+    };
+    // The picture that one case draws on is loaded afresh for each run.
+    txDeleteDC(under);
+    under = txLoadImage(GAS_BUILD_DIR "/Pictures/background.bmp");
+    const auto whole = frames(false);
+    txDeleteDC(under);
+    under = txLoadImage(GAS_BUILD_DIR "/Pictures/background.bmp");
+    const auto parts = frames(true);
+    ASSERT_EQ(whole.size(), 3 * std::size(between));
+    ASSERT_EQ(parts.size(), whole.size());
+    for (size_t k = 0; k < whole.size(); k++)
+        EXPECT_TRUE(parts[k] == whole[k]) << between[k / 3].first << ", frame " << k % 3;
+    txDeleteDC(under);
+    txDeleteDC(glow);
+}
+
 TEST(KitBlend, ConstantAlphaFromHeat) {
     struct {
         double heat;

@@ -21,6 +21,7 @@ struct program_run {
     std::vector<std::string> released;                   // pictures released, in order
     std::vector<std::vector<std::string>> console;       // console rows at each presented frame
     std::vector<std::vector<std::uint32_t>> shown;       // presented frames kept on request
+    std::vector<std::uint64_t> hashes;                   // every presented frame's hash, on request
     std::vector<std::uint32_t> canvas;                   // the canvas when the program ended
     int width = 0, height = 0;
     // The loop's state when it ended.
@@ -41,8 +42,9 @@ constexpr int kFramesWithoutEnd = 1000000;
 
 // Runs main's steps in `folder` with the script, for at most `frames` frames;
 // keeps the presented frames whose indexes are listed in `keep`.
+// With `hash`, keeps a hash of every presented frame.
 inline program_run RunProgram(const std::string& script, const std::string& folder = GAS_BUILD_DIR,
-                              std::vector<int> keep = {}, int frames = kFramesWithoutEnd) {
+                              std::vector<int> keep = {}, int frames = kFramesWithoutEnd, bool hash = false) {
     program_run run;
     kit::headless::script_t parsed;
     std::string bad;
@@ -56,6 +58,11 @@ inline program_run RunProgram(const std::string& script, const std::string& fold
         run.console.push_back(kit::ConsoleVisibleRows());
         for (int k : keep)
             if (k == index) run.shown.push_back(pixels);
+        if (hash) {
+            std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the pixels
+            for (std::uint32_t p : pixels) h = (h ^ p) * 1099511628211ull;
+            run.hashes.push_back(h);
+        }
     });
     SeedRand(1);  // every run of the program starts from the same draws
     RunScripted({frames, [&](const main_state_t& s) {
