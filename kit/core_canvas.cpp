@@ -243,13 +243,6 @@ namespace kit {
 
 namespace {
 
-// Eight pixels at a time where the processor has the room for them.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define KIT_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define KIT_WIDE_CLONES
-#endif
-
 typedef std::uint32_t u32x8 __attribute__((vector_size(32)));
 typedef std::int32_t i32x8 __attribute__((vector_size(32)));
 typedef float f32x8 __attribute__((vector_size(32)));
@@ -569,6 +562,17 @@ bool txEllipse(double x0, double y0, double x1, double y1) {
     if (!ring && w > 0 && h > 0 && w <= kCachedSide && h <= kCachedSide) {
         if (!fill && !pen) return true;
         const std::vector<span_t>& spans = CachedSpans(static_cast<int>(w), static_cast<int>(h));
+        const std::uint32_t px = fill ? fillPx : penPx;
+        if (b.x0 >= 0 && b.y0 >= 0 && b.x1 <= canvas.width && b.y1 <= canvas.height) {
+            // Wholly on the canvas (every ball): no cutting, and its tiles marked once.
+            std::uint32_t* row = canvas.pixels + b.y0 * canvas.stride + b.x0;
+            for (const span_t& span : spans) {
+                for (int x = span.x0; x < span.x1; x++) row[x] = px;
+                row += canvas.stride;
+            }
+            Touch(b);
+            return true;
+        }
         for (long long y = rows.y0; y < rows.y1; y++) {
             const span_t& span = spans[y - b.y0];
             if (span.x0 < span.x1) FillSpan(y, b.x0 + span.x0, b.x0 + span.x1, fill ? fillPx : penPx);

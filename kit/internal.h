@@ -189,6 +189,13 @@ void PictureReleased(const kit_surface* picture);
 // the canvas lock. Frames and backdrops copy back only what was written, and
 // trust that nothing else was.
 void CanvasWritten(long long x0, long long y0, long long x1, long long y1);
+// Eight pixels at a time where the processor has the room for them.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define KIT_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KIT_WIDE_CLONES
+#endif
+
 // One pixel of a blend of premultiplied `src` over `dst` with constant alpha a:
 // each channel src·a/255 + dst·(1 − α·a/65025), rounded to the nearest.
 inline std::uint32_t BlendPixel(std::uint32_t src, std::uint32_t dst, std::uint32_t a) {

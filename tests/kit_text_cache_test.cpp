@@ -7,6 +7,7 @@
 
 #include "kit/headless.h"
 #include "kit/internal.h"
+#include "kit/text_engine.h"
 
 namespace {
 
@@ -114,6 +115,40 @@ TEST(KitBlendRow, EveryWeightAndAlphaGivesThePixelFormulasBits) {
             ASSERT_EQ(out[k], kit::BlendPixel(src[k], dst[k], a)) << std::hex << src[k] << " over " << dst[k]
                                                                   << std::dec << " at " << a;
     }
+}
+
+// A mask's coverage over the pixels: each channel (p·c + d·(255 − c) + 127) / 255,
+// the colour itself where the cover is full, the pixel untouched where it is none.
+TEST(TextBlend, EveryCoverOverEveryKindOfPixel) {
+    const COLORREF color = 0x3080F0;  // 0x00BBGGRR
+    const std::uint32_t px = kit::Pixel(color);
+    kit::text::mask_t mask;
+    mask.x = 3, mask.y = 2;
+    mask.width = 19;  // two runs of eight and a tail
+    mask.height = 256 * 3 / 19 + 1;
+    for (int k = 0; k < mask.width * mask.height; k++) mask.coverage.push_back(static_cast<std::uint8_t>(k * 7 % 256));
+    const int stride = 30;
+    std::vector<std::uint32_t> pixels(stride * (mask.height + 4));
+    const std::uint32_t under[] = {0xFF000000u, 0xFFFFFFFFu, 0xFF123456u, 0x80402010u, 0x00000000u};
+    for (size_t k = 0; k < pixels.size(); k++) pixels[k] = under[k % 5] ^ (static_cast<std::uint32_t>(k) * 0x010305u & 0xFFFFFFu);
+    const std::vector<std::uint32_t> before = pixels;
+    kit::text::Blend(pixels.data(), stride, mask, 1, 1, color);
+    for (int y = 0; y < static_cast<int>(pixels.size()) / stride; y++)
+        for (int x = 0; x < stride; x++) {
+            const int mx = x - 1 - mask.x, my = y - 1 - mask.y;
+            const std::uint32_t d = before[y * stride + x];
+            std::uint32_t want = d;
+            if (mx >= 0 && my >= 0 && mx < mask.width && my < mask.height) {
+                const std::uint32_t c = mask.coverage[my * mask.width + mx];
+                if (c == 255) want = px;
+                else if (c > 0) {
+                    want = d & 0xFF000000u;
+                    for (int shift = 0; shift <= 16; shift += 8)
+                        want |= ((((px >> shift) & 0xFF) * c + ((d >> shift) & 0xFF) * (255 - c) + 127) / 255) << shift;
+                }
+            }
+            ASSERT_EQ(pixels[y * stride + x], want) << x << "," << y;
+        }
 }
 
 }  // namespace
