@@ -71,7 +71,7 @@ kit::text::font_t ConsoleFont() {
     return f;
 }
 
-// The coverage's rightmost column in use, plus one; 0 for an empty mask.
+// The coverage's rightmost column in use, plus one, from the row's box; 0 for an empty mask.
 int InkWidth(const kit::text::mask_t& m) {
     int widest = 0;
     for (int y = 0; y < m.height; y++)
@@ -80,7 +80,7 @@ int InkWidth(const kit::text::mask_t& m) {
                 widest = x + 1;
                 break;
             }
-    return widest;
+    return widest ? m.x + widest : 0;
 }
 
 // Widens `drawn` to hold the box [x0, x1) × [y0, y1) too.
@@ -211,7 +211,7 @@ kit::frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height) {
         if (!masks[i]) continue;
         const kit::text::mask_t& m = *masks[i];
         const long long top = static_cast<long long>(8 + kRowPixels * double(i));
-        if (m.width == 0 || top + m.height > height || 12 + m.width > width) continue;
+        if (m.width == 0 || top + rowBox > height || 12 + rowWidth > width) continue;
         kit::text::Blend(pixels, width, m, 12, top, 0xE6E6E6);
         Grow(drawn, 12 + m.x, static_cast<int>(top) + m.y, 12 + m.x + m.width, static_cast<int>(top) + m.y + m.height);
     }

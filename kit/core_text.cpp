@@ -40,6 +40,7 @@ public:
         }
         order_.emplace_front(key, kit::text::mask_t{});
         kit::text::Render(f, utf8, width, height, format, part, order_.front().second);
+        Trim(order_.front().second);
         index_[key] = order_.begin();
         bytes_ += Bytes(order_.front());
         while (order_.size() > 1 && (order_.size() > kEntries || bytes_ > kBytes)) {
@@ -51,6 +52,28 @@ public:
     }
 
 private:
+    // Cuts the mask down to the box of its ink: the rest blends into nothing.
+    static void Trim(kit::text::mask_t& m) {
+        int x0 = m.width, y0 = m.height, x1 = 0, y1 = 0;
+        for (int y = 0; y < m.height; y++)
+            for (int x = 0; x < m.width; x++)
+                if (m.coverage[std::size_t(y) * m.width + x]) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+                }
+        if (x0 == 0 && y0 == 0 && x1 == m.width && y1 == m.height) return;
+        if (x1 <= x0) {
+            m.width = m.height = 0;
+            m.coverage.clear();
+            return;
+        }
+        std::vector<std::uint8_t> ink(std::size_t(x1 - x0) * (y1 - y0));
+        for (int y = y0; y < y1; y++)
+            std::copy_n(m.coverage.data() + std::size_t(y) * m.width + x0, x1 - x0,
+                        ink.data() + std::size_t(y - y0) * (x1 - x0));
+        m.x += x0, m.y += y0, m.width = x1 - x0, m.height = y1 - y0;
+        m.coverage.swap(ink);
+    }
     static std::size_t Bytes(const std::pair<std::string, kit::text::mask_t>& entry) {
         return entry.first.size() + entry.second.coverage.size();
     }
