@@ -209,8 +209,8 @@ mergeInto(LibraryManager.library, {
     return n;
   },
 
-  kit_web_present: function (rgba, width, height) {
-    if (Module.page) Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  kit_web_present: function (rgba, width, height, firstRow, lastRow) {
+    if (Module.page) Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, firstRow, lastRow);
   },
 
   // The program goes on from a wait; when it comes back without waiting

@@ -145,15 +145,24 @@
 
   const PERIOD = 1000 / 60;
   let nextFrame = -1;
+  let image = null;
   const page = {
-    present(rgba, width, height) {
+    // Rows firstRow..lastRow-1 of the frame's RGBA bytes (a view of the
+    // program's memory) go to the canvas; the other rows stay as they were.
+    present(rgba, width, height, firstRow = 0, lastRow = height) {
       if (width !== screen.width || height !== screen.height) {
         screen.width = width;
         screen.height = height;
+        firstRow = 0;
+        lastRow = height;
+      }
+      // The image over the program's memory is made again only when that memory has grown or moved.
+      if (!image || image.data.buffer !== rgba.buffer || image.data.byteOffset !== rgba.byteOffset ||
+          image.width !== width || image.height !== height) {
+        image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
       }
       const t = performance.now();
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length),
-                                         width, height), 0, 0);
+      if (lastRow > firstRow) context.putImageData(image, 0, 0, 0, firstRow, width, lastRow - firstRow);
       state.put.push(performance.now() - t);
       if (state.put.length > 2000) state.put.splice(0, 1000);
       state.frames++;
