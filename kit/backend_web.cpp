@@ -13,6 +13,10 @@
 #include "kit/window_mode.h"
 
 extern "C" {
+// Shows rows firstRow..lastRow-1 of a frame of the kit's own 0xAARRGGBB words
+// where the page can take them as they are (its canvas drawn by WebGL, which
+// swaps the bytes as it draws); returns 0 where it cannot.
+int kit_web_present_argb(const std::uint32_t* argb, int width, int height, int firstRow, int lastRow);
 // Shows rows firstRow..lastRow-1 of a frame of RGBA bytes in the page's canvas
 // (the rest of the canvas keeps what it showed).
 void kit_web_present(const std::uint8_t* rgba, int width, int height, int firstRow, int lastRow);
@@ -49,6 +53,7 @@ __attribute__((noinline)) void ToRgba(const std::uint32_t* in, std::uint32_t* ou
 
 // Shows rows firstRow..lastRow-1 of the frame; the page keeps the others.
 void PresentRows(const std::vector<std::uint32_t>& frame, int width, int height, int firstRow, int lastRow) {
+    if (kit_web_present_argb(frame.data(), width, height, firstRow, lastRow)) return;
     const std::size_t n = static_cast<std::size_t>(width) * height;
     if (rgba.size() != n) {
         rgba.assign(n, 0);
