@@ -1,8 +1,12 @@
 // Where the page's time goes: a CPU profile (Chrome's sampling profiler over
 // the DevTools protocol) of the running page at a given population, its self
-// time summed per function. Link the page with --profiling-funcs for the
-// WebAssembly functions' names. A measuring tool, not a test:
+// time summed per function. A measuring tool, not a test:
 //   node tests/web/profile.js PAGE.html [BALLS] [SECONDS] [TOP]
+// For the WebAssembly functions' names, link a copy of the single file with
+// --profiling-funcs: the last command of `ninja -C build-web -t commands
+// gas-single.js` with `--profiling-funcs -o /tmp/p/gas-single.js` in place of
+// its -o, then `python3 web/make_page.py --out /tmp/p/gas-single.html --inline
+// /tmp/p/gas-single.js --pictures build-web/Pictures`.
 'use strict';
 const path = require('path');
 const {launch} = require('./browser');
