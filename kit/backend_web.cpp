@@ -4,6 +4,7 @@
 // imports. MAIN's loop stays blocking: the waiting imports suspend the
 // program (asyncify) until the browser's next animation frame, or until OK.
 #include <emscripten.h>
+#include <wasm_simd128.h>
 
 #include <cstdint>
 #include <vector>
@@ -12,8 +13,13 @@
 #include "kit/window_mode.h"
 
 extern "C" {
-// Shows a frame of RGBA bytes in the page's canvas.
-void kit_web_present(const std::uint8_t* rgba, int width, int height);
+// Shows rows firstRow..lastRow-1 of a frame of the kit's own 0xAARRGGBB words
+// where the page can take them as they are (its canvas drawn by WebGL, which
+// swaps the bytes as it draws); returns 0 where it cannot.
+int kit_web_present_argb(const std::uint32_t* argb, int width, int height, int firstRow, int lastRow);
+// Shows rows firstRow..lastRow-1 of a frame of RGBA bytes in the page's canvas
+// (the rest of the canvas keeps what it showed).
+void kit_web_present(const std::uint8_t* rgba, int width, int height, int firstRow, int lastRow);
 // Returns at the browser's next animation frame (frames at most 60 per second).
 void kit_web_wait_frame();
 // Shows the message dialog and returns when it is closed.
@@ -27,7 +33,38 @@ namespace {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
-std::vector<std::uint8_t> rgba;
+std::vector<std::uint32_t> rgba;
+
+// The canvas's pixels are 0xAARRGGBB words, in memory B, G, R, A; the page
+// wants R, G, B, A bytes: one byte shuffle for four pixels.
+__attribute__((noinline)) void ToRgba(const std::uint32_t* in, std::uint32_t* out, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const v128_t a = wasm_v128_load(in + i);
+        const v128_t b = wasm_v128_load(in + i + 4);
+        wasm_v128_store(out + i, wasm_i8x16_shuffle(a, a, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+        wasm_v128_store(out + i + 4, wasm_i8x16_shuffle(b, b, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+    }
+    for (; i < n; i++) {
+        const std::uint32_t p = in[i];
+        out[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+}
+
+// Shows rows firstRow..lastRow-1 of the frame; the page keeps the others.
+void PresentRows(const std::vector<std::uint32_t>& frame, int width, int height, int firstRow, int lastRow) {
+    if (kit_web_present_argb(frame.data(), width, height, firstRow, lastRow)) return;
+    const std::size_t n = static_cast<std::size_t>(width) * height;
+    if (rgba.size() != n) {
+        rgba.assign(n, 0);
+        firstRow = 0;
+        lastRow = height;
+    }
+    if (firstRow >= lastRow) return;
+    const std::size_t from = static_cast<std::size_t>(firstRow) * width;
+    ToRgba(frame.data() + from, rgba.data() + from, static_cast<std::size_t>(lastRow - firstRow) * width);
+    kit_web_present(reinterpret_cast<const std::uint8_t*>(rgba.data()), width, height, firstRow, lastRow);
+}
 
 }  // namespace
 
@@ -42,15 +79,7 @@ bool BackendOpenWindow(int, int, bool, bool) {
 }
 
 void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height) {
-    const std::size_t n = static_cast<std::size_t>(width) * height;
-    rgba.resize(n * 4);
-    // The canvas's pixels are 0xAARRGGBB words; the page wants R, G, B, A bytes.
-    std::uint32_t* out = reinterpret_cast<std::uint32_t*>(rgba.data());
-    for (std::size_t i = 0; i < n; i++) {
-        const std::uint32_t p = frame[i];
-        out[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-    }
-    kit_web_present(rgba.data(), width, height);
+    PresentRows(frame, width, height, 0, height);
 }
 
 void BackendSleep(double) {

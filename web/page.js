@@ -9,7 +9,15 @@
   const screen = document.getElementById('screen');
   const stage = document.getElementById('stage');
   const status = document.getElementById('status');
-  const context = screen.getContext('2d', {alpha: false});
+  // The canvas is drawn by WebGL where the browser has it on a graphics
+  // card: the program's frame goes up as it is, and the drawing puts its bytes
+  // in the screen's order. WebGL drawn in software (SwiftShader, llvmpipe) is
+  // slower than the frame's conversion, so there, and without WebGL, the frame
+  // comes as RGBA bytes for putImageData. `draw=webgl` or `draw=2d` in the
+  // address chooses.
+  const asked = /(?:^#|&)draw=(webgl|2d)(?:&|$)/.exec(location.hash);
+  const gl = (asked ? asked[1] === 'webgl' : glOnHardware()) ? makeGl(screen) : null;
+  const context = gl ? null : screen.getContext('2d', {alpha: false});
   const dialog = document.getElementById('message');
   const ended = document.getElementById('ended');
   let running = false, over = false;
@@ -38,6 +46,19 @@
       return page.texts || [];
     },
     openedAt: performance.now(), holdAt: hold ? Number(hold[1]) : Infinity, held: null,
+    // How the canvas is drawn, and the RGBA bytes it shows (rows from the top).
+    get drawing() {
+      return gl ? 'webgl' : '2d';
+    },
+    pixels() {
+      const w = screen.width, h = screen.height;
+      if (!gl) return context.getImageData(0, 0, w, h).data;
+      glDraw();
+      const up = new Uint8Array(w * h * 4), out = new Uint8Array(w * h * 4);
+      gl.g.readPixels(0, 0, w, h, gl.g.RGBA, gl.g.UNSIGNED_BYTE, up);
+      for (let y = 0; y < h; y++) out.set(up.subarray((h - 1 - y) * w * 4, (h - y) * w * 4), y * w * 4);
+      return out;
+    },
     runTo(n) {
       state.holdAt = n;
       if (state.held && state.frames < n) {
@@ -143,17 +164,132 @@
     document.getElementById('restart').focus();
   }
 
+  // WebGL's part: one texture that holds the frame's 0xAARRGGBB words as
+  // they lie in memory (B, G, R, A), and one triangle over the canvas whose
+  // every pixel fetches its own texel and swaps R and B. Exact bytes: no
+  // filtering, no scaling, no blending.
+  function glOnHardware() {
+    const g = document.createElement('canvas').getContext('webgl2');
+    if (!g) return false;
+    const info = g.getExtension('WEBGL_debug_renderer_info');
+    const renderer = String(g.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : g.RENDERER));
+    const lose = g.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return !/swiftshader|llvmpipe|softpipe|software|microsoft basic render/i.test(renderer);
+  }
+  function makeGl(canvas) {
+    const g = canvas.getContext('webgl2', {alpha: false, antialias: false, depth: false, stencil: false,
+                                           premultipliedAlpha: false, preserveDrawingBuffer: false});
+    if (!g) return null;
+    const self = {g: g, program: null, lastRow: null, texture: null, width: 0, height: 0, whole: true};
+    if (!glSetUp(self)) return null;
+    canvas.addEventListener('webglcontextlost', (e) => e.preventDefault());
+    // A context given back has lost its program and its texture: they are
+    // made again, and the next frame goes up whole.
+    canvas.addEventListener('webglcontextrestored', () => glSetUp(self));
+    return self;
+  }
+  function glSetUp(self) {
+    const g = self.g;
+    const shader = (type, text) => {
+      const x = g.createShader(type);
+      g.shaderSource(x, text);
+      g.compileShader(x);
+      return x;
+    };
+    const program = g.createProgram();
+    g.attachShader(program, shader(g.VERTEX_SHADER, `#version 300 es
+      void main() {
+        vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+        gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+      }`));
+    g.attachShader(program, shader(g.FRAGMENT_SHADER, `#version 300 es
+      precision highp float;
+      precision highp int;
+      uniform highp sampler2D frame;
+      uniform int lastRow;
+      out vec4 color;
+      void main() {
+        ivec2 p = ivec2(gl_FragCoord.xy);
+        color = vec4(texelFetch(frame, ivec2(p.x, lastRow - p.y), 0).bgr, 1.0);
+      }`));
+    g.linkProgram(program);
+    if (!g.getProgramParameter(program, g.LINK_STATUS)) return false;
+    Object.assign(self, {program: program, lastRow: g.getUniformLocation(program, 'lastRow'), texture: null,
+                         width: 0, height: 0, whole: true});
+    return true;
+  }
+  function glDraw() {
+    const g = gl.g;
+    g.viewport(0, 0, gl.width, gl.height);
+    g.drawArrays(g.TRIANGLES, 0, 3);
+  }
+  // Rows firstRow..lastRow-1 of the frame's words (a view of the program's
+  // memory, all of the frame) go up into the texture; the canvas is drawn.
+  function glPresent(argb, width, height, firstRow, lastRow) {
+    const g = gl.g;
+    if (g.isContextLost()) return;
+    if (!gl.texture || width !== gl.width || height !== gl.height) {
+      if (gl.texture) g.deleteTexture(gl.texture);
+      gl.texture = g.createTexture();
+      g.bindTexture(g.TEXTURE_2D, gl.texture);
+      g.texStorage2D(g.TEXTURE_2D, 1, g.RGBA8, width, height);
+      g.texParameteri(g.TEXTURE_2D, g.TEXTURE_MIN_FILTER, g.NEAREST);
+      g.texParameteri(g.TEXTURE_2D, g.TEXTURE_MAG_FILTER, g.NEAREST);
+      g.pixelStorei(g.UNPACK_ALIGNMENT, 4);
+      g.useProgram(gl.program);
+      g.uniform1i(gl.lastRow, height - 1);
+      gl.width = width;
+      gl.height = height;
+      gl.whole = true;
+    }
+    if (gl.whole) {
+      firstRow = 0;
+      lastRow = height;
+      gl.whole = false;
+    }
+    if (lastRow > firstRow) {
+      g.texSubImage2D(g.TEXTURE_2D, 0, 0, firstRow, width, lastRow - firstRow, g.RGBA, g.UNSIGNED_BYTE, argb,
+                      firstRow * width * 4);
+    }
+    glDraw();
+  }
+
   const PERIOD = 1000 / 60;
   let nextFrame = -1;
+  let image = null;
   const page = {
-    present(rgba, width, height) {
+    // With WebGL: rows firstRow..lastRow-1 of the frame's own words (a view
+    // of the program's memory) go to the canvas; the other rows stay as they were.
+    presentArgb: gl ? function (argb, width, height, firstRow = 0, lastRow = height) {
       if (width !== screen.width || height !== screen.height) {
         screen.width = width;
         screen.height = height;
       }
       const t = performance.now();
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length),
-                                         width, height), 0, 0);
+      glPresent(argb, width, height, firstRow, lastRow);
+      page.shown(t);
+      return true;
+    } : null,
+    // Without: the same with the frame's RGBA bytes.
+    present(rgba, width, height, firstRow = 0, lastRow = height) {
+      if (width !== screen.width || height !== screen.height) {
+        screen.width = width;
+        screen.height = height;
+        firstRow = 0;
+        lastRow = height;
+      }
+      // The image over the program's memory is made again only when that memory has grown or moved.
+      if (!image || image.data.buffer !== rgba.buffer || image.data.byteOffset !== rgba.byteOffset ||
+          image.width !== width || image.height !== height) {
+        image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
+      }
+      const t = performance.now();
+      if (lastRow > firstRow) context.putImageData(image, 0, 0, 0, firstRow, width, lastRow - firstRow);
+      page.shown(t);
+    },
+    // A frame is on the canvas; t: when its showing began.
+    shown(t) {
       state.put.push(performance.now() - t);
       if (state.put.length > 2000) state.put.splice(0, 1000);
       state.frames++;

@@ -94,7 +94,10 @@ async function basics(page, url) {
   await ended(page);
 }
 
-async function comparedWithNative(page, url) {
+// The page draws its canvas with WebGL on a graphics card, with putImageData
+// otherwise; the address can ask for either (`draw=webgl`, `draw=2d`): both
+// must show the desktop's pixels.
+async function comparedWithNative(page, url, drawing) {
   // The recorder's script "1-10:Right 21-30:PageUp", 40 frames, played in the page frame by frame.
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'gas-page-'));
   const png = path.join(out, 'native.png');
@@ -102,8 +105,9 @@ async function comparedWithNative(page, url) {
                {cwd: path.dirname(nativeRecord)});
   const native = readPng(png);
   fs.rmSync(out, {recursive: true, force: true});
-  await page.goto(url + '#hold=1');
+  await page.goto(url + '#hold=1&draw=' + drawing);
   await page.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 60000});
+  assert.strictEqual(await page.evaluate(() => window.gasPage.drawing), drawing);
   await page.focus('#screen');
   await page.keyboard.down('ArrowRight');
   await runTo(page, 11);
@@ -113,10 +117,7 @@ async function comparedWithNative(page, url) {
   await runTo(page, 31);
   await page.keyboard.up('PageUp');
   await runTo(page, 40);
-  const shown = Buffer.from(await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
-  }));
+  const shown = Buffer.from(await page.evaluate(() => Array.from(window.gasPage.pixels())));
   assert.strictEqual(native.width, 1920);
   let outside = 0, inside = 0, insideCount = 0, insideFar = 0;
   for (let y = 0; y < 1080; y++)
@@ -197,7 +198,9 @@ async function badInput(page, url) {
   try {
     await check('single file: frames, Right, F1, the cross', (p) => basics(p, single));
     await check('http: frames, Right, F1, the cross', (p) => basics(p, url + 'gas.html'));
-    await check('single file: the desktop recorder\'s picture', (p) => comparedWithNative(p, single));
+    await check('single file, WebGL: the desktop recorder\'s picture', (p) => comparedWithNative(p, single, 'webgl'));
+    await check('single file, putImageData: the desktop recorder\'s picture',
+                (p) => comparedWithNative(p, single, '2d'));
     await check('http: a missing picture', (p) => missingPicture(p, buildWeb));
     await check('http: focus lost, resizes, double click', (p) => badInput(p, url + 'gas.html'));
   } finally {
