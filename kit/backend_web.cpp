@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include <wasm_simd128.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -60,9 +61,10 @@ void PresentRows(const std::vector<std::uint32_t>& frame, int width, int height,
         firstRow = 0;
         lastRow = height;
     }
-    if (firstRow >= lastRow) return;
-    const std::size_t from = static_cast<std::size_t>(firstRow) * width;
-    ToRgba(frame.data() + from, rgba.data() + from, static_cast<std::size_t>(lastRow - firstRow) * width);
+    if (firstRow < lastRow) {
+        const std::size_t from = static_cast<std::size_t>(firstRow) * width;
+        ToRgba(frame.data() + from, rgba.data() + from, static_cast<std::size_t>(lastRow - firstRow) * width);
+    }
     kit_web_present(reinterpret_cast<const std::uint8_t*>(rgba.data()), width, height, firstRow, lastRow);
 }
 
@@ -79,7 +81,10 @@ bool BackendOpenWindow(int, int, bool, bool) {
 }
 
 void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height) {
-    PresentRows(frame, width, height, 0, height);
+    // Only the rows that hold a change since the frame before.
+    int first = height, last = 0;
+    for (const frame_box& b : FrameChanges()) first = std::min(first, b.y0), last = std::max(last, b.y1);
+    PresentRows(frame, width, height, first, last);
 }
 
 void BackendSleep(double) {

@@ -9,14 +9,14 @@
   const screen = document.getElementById('screen');
   const stage = document.getElementById('stage');
   const status = document.getElementById('status');
-  // The canvas is drawn by WebGL where the browser has it on a graphics
-  // card: the program's frame goes up as it is, and the drawing puts its bytes
-  // in the screen's order. WebGL drawn in software (SwiftShader, llvmpipe) is
-  // slower than the frame's conversion, so there, and without WebGL, the frame
-  // comes as RGBA bytes for putImageData. `draw=webgl` or `draw=2d` in the
-  // address chooses.
+  // The frame comes as RGBA bytes for putImageData. With `draw=webgl` in the
+  // address the canvas is drawn by WebGL instead: the program's frame goes up
+  // as it is, and the drawing puts its bytes in the screen's order. That way
+  // gives the same pixels but is chosen only on request: drawn in software
+  // (SwiftShader, llvmpipe) it is slower than the conversion, and on a
+  // graphics card its speed has not been measured.
   const asked = /(?:^#|&)draw=(webgl|2d)(?:&|$)/.exec(location.hash);
-  const gl = (asked ? asked[1] === 'webgl' : glOnHardware()) ? makeGl(screen) : null;
+  const gl = asked && asked[1] === 'webgl' ? makeGl(screen) : null;
   const context = gl ? null : screen.getContext('2d', {alpha: false});
   const dialog = document.getElementById('message');
   const ended = document.getElementById('ended');
@@ -168,15 +168,6 @@
   // they lie in memory (B, G, R, A), and one triangle over the canvas whose
   // every pixel fetches its own texel and swaps R and B. Exact bytes: no
   // filtering, no scaling, no blending.
-  function glOnHardware() {
-    const g = document.createElement('canvas').getContext('webgl2');
-    if (!g) return false;
-    const info = g.getExtension('WEBGL_debug_renderer_info');
-    const renderer = String(g.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : g.RENDERER));
-    const lose = g.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();
-    return !/swiftshader|llvmpipe|softpipe|software|microsoft basic render/i.test(renderer);
-  }
   function makeGl(canvas) {
     const g = canvas.getContext('webgl2', {alpha: false, antialias: false, depth: false, stencil: false,
                                            premultipliedAlpha: false, preserveDrawingBuffer: false});

@@ -94,9 +94,8 @@ async function basics(page, url) {
   await ended(page);
 }
 
-// The page draws its canvas with WebGL on a graphics card, with putImageData
-// otherwise; the address can ask for either (`draw=webgl`, `draw=2d`): both
-// must show the desktop's pixels.
+// The page draws its canvas with putImageData, or with WebGL when the address
+// asks for it (`draw=webgl`): both must show the desktop's pixels.
 async function comparedWithNative(page, url, drawing) {
   // The recorder's script "1-10:Right 21-30:PageUp", 40 frames, played in the page frame by frame.
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'gas-page-'));
