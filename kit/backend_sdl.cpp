@@ -11,6 +11,8 @@
 // kind pushed into SDL's queue, so neither thread ever spins. Which thread does
 // what, and the order of the locks, is written in internal.h.
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -29,6 +31,7 @@
 #include "kit/internal.h"
 #include "kit/screen_fit.h"
 #include "kit/sdl_input.h"
+#include "kit/text_engine.h"
 #include "kit/window_mode.h"
 #include "kit/x11_guard.h"
 
@@ -86,6 +89,7 @@ struct shared_state {
     std::mutex wakeLock;
     bool sdlUp = false;
     bool joined = false;
+    bool openPending = false;  // the window was asked for and nobody waits for the answer yet
     std::string failure;  // why there is no display
     kit::screen_size screen{0, 0};
     request slot;
@@ -244,6 +248,19 @@ void KeepFrame(window_state& w, const std::vector<std::uint32_t>& frame, int wid
     w.shown.assign(frame.begin(), frame.begin() + std::ptrdiff_t(width) * height);
 }
 
+// Gives a fresh block of memory its pages in one go, where the kernel can:
+// touching them one by one costs a fault each, several milliseconds for a
+// screenful on a virtual machine.
+void Prefault(void* data, std::size_t bytes) {
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(data) + bytes;
+    if (bytes > 0) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+
 // Paints the whole window black: the canvas as a new window finds it, with
 // nothing yet in the console.
 void ShowBlack(window_state& w) {
@@ -251,6 +268,22 @@ void ShowBlack(window_state& w) {
     if (!surface) return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(w.window);
+}
+
+// Readies a new window for its first frame while the program draws it: the
+// window's pixels and the copy of the frame get their memory (the first touch
+// of fresh memory is the slow part of a first present), and the window is
+// painted black meanwhile.
+void PrepareFirstFrame(window_state& w) {
+    SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
+    if (surface && surface->pixels) Prefault(surface->pixels, std::size_t(surface->pitch) * surface->h);
+    ShowBlack(w);
+    const std::size_t n = std::size_t(w.canvasWidth) * w.canvasHeight;
+    if (w.shown.capacity() < n) {
+        w.shown.reserve(n);
+        kit::PreferHugePages(w.shown.data(), n * sizeof(std::uint32_t));
+        Prefault(w.shown.data(), n * sizeof(std::uint32_t));
+    }
 }
 
 // Waits for a frame's turn: one frame period after the frame before, or at
@@ -507,10 +540,10 @@ bool Serve(window_state& w, const request& r) {
             bool open = OpenWindow(w, r);
             if (open) kit::x11::WatchWindow(w.window);
             Answer(open);
-            // After the answer: the first fill of a new window is slow (the X
-            // server's first touch of the shared pixels), and the program can
-            // load its pictures meanwhile.
-            if (open) ShowBlack(w);
+            // After the answer: the first fill of a new window is slow (the
+            // first touch of the shared pixels here and in the X server), and
+            // the program draws its first frame meanwhile.
+            if (open) PrepareFirstFrame(w);
             w.nextRepaint = clock_type::now() + kRepaintEvery;
             return true;
         }
@@ -614,6 +647,8 @@ void Start() {
     std::lock_guard<std::mutex> hold(s.lock);
     if (s.started) return;
     s.started = true;
+    // The first text of the program comes soon after the window.
+    kit::text::WarmUp();
     s.thread = std::thread(KitThread);
     s.kitThread = s.thread.get_id();
     std::atexit(ShutdownAtExit);
@@ -652,10 +687,30 @@ void Wake() {
     waking = false;
 }
 
+// Takes the answer to the window asked for without waiting, once it comes;
+// where the window could not be opened, the program ends as it would have
+// when asking for it.
+void SettleOpen() {
+    shared_state& s = Shared();
+    std::unique_lock<std::mutex> hold(s.lock);
+    if (!s.openPending) return;
+    s.toProgram.wait(hold, [&] { return s.slot.answered || s.stopped; });
+    s.openPending = false;
+    const bool failed = s.slot.answered && !s.slot.ok;
+    if (s.slot.answered) s.slot = request{};
+    s.toProgram.notify_all();
+    hold.unlock();
+    if (failed) {
+        std::fprintf(stderr, "gas: the window could not be opened\n");
+        std::exit(1);
+    }
+}
+
 // Hands a request to the kit's thread and waits up to `limit` for its answer.
 // False when there is no answer (the kit's thread has stopped, or took too long).
 bool Ask(request r, std::chrono::milliseconds limit = std::chrono::milliseconds::max()) {
     WaitReady();
+    SettleOpen();
     shared_state& s = Shared();
     {
         std::unique_lock<std::mutex> hold(s.lock);
@@ -694,13 +749,34 @@ void UseWindow(int width, int height) {
 }
 
 bool BackendOpenWindow(int width, int height, bool centered, bool borderless) {
-    request r;
-    r.kind = request_kind::open;
-    r.width = width;
-    r.height = height;
-    r.centered = centered;
-    r.borderless = borderless;
-    return Ask(std::move(r));
+    // The window opens while the program goes on (it reads its pictures and
+    // draws its first frame meanwhile); the next request to the kit's thread
+    // takes the answer first, and ends the program where there is no display
+    // or no window, with the same words as here.
+    SettleOpen();
+    Start();
+    shared_state& s = Shared();
+    bool stopped;
+    {
+        std::unique_lock<std::mutex> hold(s.lock);
+        s.toProgram.wait(hold, [&] { return s.slot.kind == request_kind::none || s.stopped; });
+        stopped = s.stopped;
+        if (!stopped) {
+            s.slot = request{};
+            s.slot.kind = request_kind::open;
+            s.slot.width = width;
+            s.slot.height = height;
+            s.slot.centered = centered;
+            s.slot.borderless = borderless;
+            s.openPending = true;
+            s.toKit.notify_all();
+        }
+    }
+    // Without a display the kit's thread has stopped, or stops soon: the
+    // program ends there, now or at its next request.
+    if (stopped) WaitReady();
+    Wake();
+    return true;
 }
 
 void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height) {
