@@ -261,9 +261,14 @@ void Prefault(void* data, std::size_t bytes) {
     if (bytes > 0) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
 
+// Whether the program's frame waits for the kit's thread.
+bool FrameWaiting();
+
 // Paints the whole window black: the canvas as a new window finds it, with
-// nothing yet in the console.
+// nothing yet in the console. Not when the program's first frame already
+// waits to be shown instead: on X the server keeps the window black until then.
 void ShowBlack(window_state& w) {
+    if (FrameWaiting()) return;
     SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
     if (!surface) return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -279,7 +284,7 @@ void PrepareFirstFrame(window_state& w) {
     if (surface && surface->pixels) Prefault(surface->pixels, std::size_t(surface->pitch) * surface->h);
     ShowBlack(w);
     const std::size_t n = std::size_t(w.canvasWidth) * w.canvasHeight;
-    if (w.shown.capacity() < n) {
+    if (w.shown.capacity() < n && !FrameWaiting()) {
         w.shown.reserve(n);
         kit::PreferHugePages(w.shown.data(), n * sizeof(std::uint32_t));
         Prefault(w.shown.data(), n * sizeof(std::uint32_t));
@@ -313,8 +318,11 @@ void Repaint(window_state& w) {
 
 // The window was uncovered or resized: while the program draws a frame, the
 // last shown picture comes back (black before the first); otherwise the
-// canvas is shown as it is.
+// canvas is shown as it is; and nothing when the program's next frame
+// already waits to be shown.
 void ShowAgain(window_state& w) {
+    // A frame that waits to be shown comes next anyway.
+    if (FrameWaiting()) return;
     if (_txCanvas_RefreshLock <= 0) return Repaint(w);
     if (!w.shown.empty()) return Show(w, w.shown.data(), w.shownWidth, w.shownHeight);
     ShowBlack(w);
@@ -492,6 +500,13 @@ bool Posted(const shared_state& s) {
     return s.slot.kind != request_kind::none && !s.slot.taken;
 }
 
+// Whether the program's frame waits for the kit's thread.
+bool FrameWaiting() {
+    shared_state& s = Shared();
+    std::lock_guard<std::mutex> hold(s.lock);
+    return Posted(s) && s.slot.kind == request_kind::present;
+}
+
 // Takes the waiting request, if any.
 bool TakeRequest(request& r) {
     shared_state& s = Shared();
@@ -527,9 +542,19 @@ void WaitForWork(window_state& w) {
         s.toKit.wait(hold, [&] { return Posted(s); });
         return;
     }
+    // A request posted before SDL could take our wake-up events (the first
+    // frame may come before the window is open) is served without waiting.
+    bool posted;
+    {
+        shared_state& s = Shared();
+        std::lock_guard<std::mutex> hold(s.lock);
+        posted = Posted(s);
+    }
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, WaitLimitMs(w))) return;
-    HandleEvent(w, e);
+    if (!posted) {
+        if (!SDL_WaitEventTimeout(&e, WaitLimitMs(w))) return;
+        HandleEvent(w, e);
+    }
     while (SDL_PollEvent(&e)) HandleEvent(w, e);
 }
 
@@ -538,7 +563,10 @@ bool Serve(window_state& w, const request& r) {
     switch (r.kind) {
         case request_kind::open: {
             bool open = OpenWindow(w, r);
-            if (open) kit::x11::WatchWindow(w.window);
+            if (open) {
+                kit::x11::WatchWindow(w.window);
+                kit::x11::BlackUntilDrawn(w.window);
+            }
             Answer(open);
             // After the answer: the first fill of a new window is slow (the
             // first touch of the shared pixels here and in the X server), and
@@ -548,6 +576,18 @@ bool Serve(window_state& w, const request& r) {
             return true;
         }
         case request_kind::present:
+            if (w.shown.empty()) {
+                // A new window's first frame is shown before it is kept: the
+                // program waits a little longer, its picture is seen sooner.
+                if (Draw(w, r.frame->data(), r.width, r.height)) {
+                    WaitForTurn(w);
+                    SDL_UpdateWindowSurface(w.window);
+                }
+                KeepFrame(w, *r.frame, r.width, r.height);
+                Answer(true);
+                w.nextRepaint = clock_type::now() + kRepaintEvery;
+                return true;
+            }
             // The program goes on as soon as its picture is kept; scaling it,
             // waiting for its turn and showing it overlap the program's next
             // frame, which waits here in turn.
@@ -746,6 +786,10 @@ screen_size BackendScreen() {
 void UseWindow(int width, int height) {
     askedWindowWidth = std::clamp(width, kMinWindowSide, kMaxWindowSide);
     askedWindowHeight = std::clamp(height, kMinWindowSide, kMaxWindowSide);
+}
+
+void StartDisplay() {
+    Start();
 }
 
 bool BackendOpenWindow(int width, int height, bool centered, bool borderless) {
