@@ -275,14 +275,48 @@ void ShowBlack(window_state& w) {
     SDL_UpdateWindowSurface(w.window);
 }
 
+// Paints a new window's pixels black and shows them, band after band: a
+// thread of its own writes the next band (the first touch of fresh memory,
+// slow on some machines) while the X server reads the one before (its own
+// first touch of the same memory), so the two costs overlap.
+void ShowFirstBlack(window_state& w, SDL_Surface* surface) {
+    constexpr int kBands = 8;
+    if (surface->format->BytesPerPixel != 4 || surface->h < kBands) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(w.window);
+        return;
+    }
+    const std::uint32_t black = SDL_MapRGB(surface->format, 0, 0, 0);
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const int width = surface->w, height = surface->h, pitch = surface->pitch;
+    auto bandTop = [&](int band) { return height * band / kBands; };
+    std::atomic<int> painted{0};
+    std::thread painter([&] {
+        for (int band = 0; band < kBands; band++) {
+            for (int y = bandTop(band); y < bandTop(band + 1); y++)
+                std::fill_n(reinterpret_cast<std::uint32_t*>(pixels + std::size_t(y) * pitch), width, black);
+            painted.store(band + 1, std::memory_order_release);
+            painted.notify_one();
+        }
+    });
+    for (int band = 0; band < kBands; band++) {
+        for (int seen = painted.load(std::memory_order_acquire); seen <= band;
+             seen = painted.load(std::memory_order_acquire))
+            painted.wait(seen, std::memory_order_acquire);
+        SDL_Rect rect{0, bandTop(band), width, bandTop(band + 1) - bandTop(band)};
+        SDL_UpdateWindowSurfaceRects(w.window, &rect, 1);
+    }
+    painter.join();
+}
+
 // Readies a new window for its first frame while the program draws it: the
-// window's pixels and the copy of the frame get their memory (the first touch
-// of fresh memory is the slow part of a first present), and the window is
-// painted black meanwhile.
+// window's pixels get their memory here and in the X server (the first touch
+// of fresh memory is the slow part of a first present) and are shown black,
+// and the copy of the frame gets its memory where there is time.
 void PrepareFirstFrame(window_state& w) {
     SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
-    if (surface && surface->pixels) Prefault(surface->pixels, std::size_t(surface->pitch) * surface->h);
-    ShowBlack(w);
+    if (!surface || !surface->pixels) return;
+    ShowFirstBlack(w, surface);
     const std::size_t n = std::size_t(w.canvasWidth) * w.canvasHeight;
     if (w.shown.capacity() < n && !FrameWaiting()) {
         w.shown.reserve(n);
