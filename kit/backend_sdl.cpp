@@ -25,6 +25,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -291,14 +292,20 @@ void ShowFirstBlack(window_state& w, SDL_Surface* surface) {
     const int width = surface->w, height = surface->h, pitch = surface->pitch;
     auto bandTop = [&](int band) { return height * band / kBands; };
     std::atomic<int> painted{0};
-    std::thread painter([&] {
+    auto paint = [&] {
         for (int band = 0; band < kBands; band++) {
             for (int y = bandTop(band); y < bandTop(band + 1); y++)
                 std::fill_n(reinterpret_cast<std::uint32_t*>(pixels + std::size_t(y) * pitch), width, black);
             painted.store(band + 1, std::memory_order_release);
             painted.notify_one();
         }
-    });
+    };
+    std::thread painter;
+    try {
+        painter = std::thread(paint);
+    } catch (const std::system_error&) {
+        paint();  // no thread to be had: the same, one after the other
+    }
     for (int band = 0; band < kBands; band++) {
         for (int seen = painted.load(std::memory_order_acquire); seen <= band;
              seen = painted.load(std::memory_order_acquire))
@@ -306,7 +313,7 @@ void ShowFirstBlack(window_state& w, SDL_Surface* surface) {
         SDL_Rect rect{0, bandTop(band), width, bandTop(band + 1) - bandTop(band)};
         SDL_UpdateWindowSurfaceRects(w.window, &rect, 1);
     }
-    painter.join();
+    if (painter.joinable()) painter.join();
 }
 
 // Readies a new window for its first frame while the program draws it: the
@@ -662,6 +669,9 @@ bool Begin() {
         Stopped(failure);
         return false;
     }
+    // The program's first text comes soon after the window; the engine is
+    // readied meanwhile, once the display is up (before, it would slow that).
+    kit::text::WarmUp();
     shared_state& s = Shared();
     {
         std::lock_guard<std::mutex> wake(s.wakeLock);
@@ -721,8 +731,6 @@ void Start() {
     std::lock_guard<std::mutex> hold(s.lock);
     if (s.started) return;
     s.started = true;
-    // The first text of the program comes soon after the window.
-    kit::text::WarmUp();
     s.thread = std::thread(KitThread);
     s.kitThread = s.thread.get_id();
     std::atexit(ShutdownAtExit);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "kit/text_engine.h"
@@ -207,7 +208,7 @@ void WarmUp() {
         // on a thread of its own while the window opens and the program reads
         // its pictures. The kit's own face, upright and bold, in Latin and
         // Cyrillic letters, is loaded; what it renders is thrown away.
-        std::thread([] {
+        auto warm = [] {
             FcInit();
             mask_t scratch;
             for (int weight : {FW_NORMAL, FW_BOLD}) {
@@ -216,7 +217,12 @@ void WarmUp() {
                 f.cellHeight = 24;
                 Render(f, "Aa 0.5 Жж", 200, 30, DT_SINGLELINE, {0, 0, 200, 30}, scratch);
             }
-        }).detach();
+        };
+        try {
+            std::thread(warm).detach();
+        } catch (const std::system_error&) {
+            // Without a thread the first text readies the engine itself.
+        }
     });
 }
 
