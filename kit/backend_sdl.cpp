@@ -322,6 +322,8 @@ void ShowFirstBlack(window_state& w, SDL_Surface* surface) {
 // and the copy of the frame gets its memory where there is time.
 void PrepareFirstFrame(window_state& w) {
     SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
+    // The X server paints the window black while the pixels are readied.
+    kit::x11::BlackUntilDrawn(w.window);
     if (!surface || !surface->pixels) return;
     ShowFirstBlack(w, surface);
     const std::size_t n = std::size_t(w.canvasWidth) * w.canvasHeight;
@@ -604,10 +606,7 @@ bool Serve(window_state& w, const request& r) {
     switch (r.kind) {
         case request_kind::open: {
             bool open = OpenWindow(w, r);
-            if (open) {
-                kit::x11::WatchWindow(w.window);
-                kit::x11::BlackUntilDrawn(w.window);
-            }
+            if (open) kit::x11::WatchWindow(w.window);
             Answer(open);
             // After the answer: the first fill of a new window is slow (the
             // first touch of the shared pixels here and in the X server), and
