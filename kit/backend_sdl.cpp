@@ -770,8 +770,8 @@ void Wake() {
 
 // Takes the answer to the window asked for without waiting, once it comes;
 // where the window could not be opened, the program ends as it would have
-// when asking for it.
-void SettleOpen() {
+// when asking for it (at its end already, it only says so).
+void SettleOpen(bool atExit = false) {
     shared_state& s = Shared();
     std::unique_lock<std::mutex> hold(s.lock);
     if (!s.openPending) return;
@@ -783,7 +783,7 @@ void SettleOpen() {
     hold.unlock();
     if (failed) {
         std::fprintf(stderr, "gas: the window could not be opened\n");
-        std::exit(1);
+        if (!atExit) std::exit(1);
     }
 }
 
@@ -906,6 +906,8 @@ void BackendShutdown() {
         stopped = s.stopped;
     }
     if (!stopped) {
+        WaitReady();
+        SettleOpen(true);
         request r;
         r.kind = request_kind::shutdown;
         Ask(std::move(r), std::chrono::duration_cast<std::chrono::milliseconds>(kStopLimit));
