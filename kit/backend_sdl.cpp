@@ -250,8 +250,8 @@ void KeepFrame(window_state& w, const std::vector<std::uint32_t>& frame, int wid
 }
 
 // Gives a fresh block of memory its pages in one go, where the kernel can:
-// touching them one by one costs a fault each, several milliseconds for a
-// screenful on a virtual machine.
+// touching them one by one costs a fault each, tens of milliseconds for a
+// screenful on some virtual machines.
 void Prefault(void* data, std::size_t bytes) {
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
