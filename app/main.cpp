@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gas: %s; %s\n", error.c_str(), kUsage);
         return 2;
     }
+    // The display comes up while the canvas is made.
+    kit::StartDisplay();
     CreateMyWindow(Window);
     _txCanvas_SetRefreshLock(_txCanvas_RefreshLock + 1);
     MAIN();

@@ -11,6 +11,8 @@
 // kind pushed into SDL's queue, so neither thread ever spins. Which thread does
 // what, and the order of the locks, is written in internal.h.
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -23,12 +25,14 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "kit/internal.h"
 #include "kit/screen_fit.h"
 #include "kit/sdl_input.h"
+#include "kit/text_engine.h"
 #include "kit/window_mode.h"
 #include "kit/x11_guard.h"
 
@@ -86,6 +90,7 @@ struct shared_state {
     std::mutex wakeLock;
     bool sdlUp = false;
     bool joined = false;
+    bool openPending = false;  // the window was asked for and nobody waits for the answer yet
     std::string failure;  // why there is no display
     kit::screen_size screen{0, 0};
     request slot;
@@ -244,13 +249,89 @@ void KeepFrame(window_state& w, const std::vector<std::uint32_t>& frame, int wid
     w.shown.assign(frame.begin(), frame.begin() + std::ptrdiff_t(width) * height);
 }
 
+// Gives a fresh block of memory its pages in one go, where the kernel can:
+// touching them one by one costs a fault each, tens of milliseconds for a
+// screenful on some virtual machines.
+void Prefault(void* data, std::size_t bytes) {
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(data) + bytes;
+    if (bytes > 0) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+
+// Whether the program's frame waits for the kit's thread.
+bool FrameWaiting();
+
 // Paints the whole window black: the canvas as a new window finds it, with
-// nothing yet in the console.
+// nothing yet in the console. Not when the program's first frame already
+// waits to be shown instead: on X the server keeps the window black until then.
 void ShowBlack(window_state& w) {
+    if (FrameWaiting()) return;
     SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
     if (!surface) return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(w.window);
+}
+
+// Paints a new window's pixels black and shows them, band after band: a
+// thread of its own writes the next band (the first touch of fresh memory,
+// slow on some machines) while the X server reads the one before (its own
+// first touch of the same memory), so the two costs overlap.
+void ShowFirstBlack(window_state& w, SDL_Surface* surface) {
+    constexpr int kBands = 8;
+    if (surface->format->BytesPerPixel != 4 || surface->h < kBands) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(w.window);
+        return;
+    }
+    const std::uint32_t black = SDL_MapRGB(surface->format, 0, 0, 0);
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const int width = surface->w, height = surface->h, pitch = surface->pitch;
+    auto bandTop = [&](int band) { return height * band / kBands; };
+    std::atomic<int> painted{0};
+    auto paint = [&] {
+        for (int band = 0; band < kBands; band++) {
+            for (int y = bandTop(band); y < bandTop(band + 1); y++)
+                std::fill_n(reinterpret_cast<std::uint32_t*>(pixels + std::size_t(y) * pitch), width, black);
+            painted.store(band + 1, std::memory_order_release);
+            painted.notify_one();
+        }
+    };
+    std::thread painter;
+    try {
+        painter = std::thread(paint);
+    } catch (const std::system_error&) {
+        paint();  // no thread to be had: the same, one after the other
+    }
+    for (int band = 0; band < kBands; band++) {
+        for (int seen = painted.load(std::memory_order_acquire); seen <= band;
+             seen = painted.load(std::memory_order_acquire))
+            painted.wait(seen, std::memory_order_acquire);
+        SDL_Rect rect{0, bandTop(band), width, bandTop(band + 1) - bandTop(band)};
+        SDL_UpdateWindowSurfaceRects(w.window, &rect, 1);
+    }
+    if (painter.joinable()) painter.join();
+}
+
+// Readies a new window for its first frame while the program draws it: the
+// window's pixels get their memory here and in the X server (the first touch
+// of fresh memory is the slow part of a first present) and are shown black,
+// and the copy of the frame gets its memory where there is time.
+void PrepareFirstFrame(window_state& w) {
+    SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
+    // The X server paints the window black while the pixels are readied.
+    kit::x11::BlackUntilDrawn(w.window);
+    if (!surface || !surface->pixels) return;
+    ShowFirstBlack(w, surface);
+    const std::size_t n = std::size_t(w.canvasWidth) * w.canvasHeight;
+    if (w.shown.capacity() < n && !FrameWaiting()) {
+        w.shown.reserve(n);
+        kit::PreferHugePages(w.shown.data(), n * sizeof(std::uint32_t));
+        Prefault(w.shown.data(), n * sizeof(std::uint32_t));
+    }
 }
 
 // Waits for a frame's turn: one frame period after the frame before, or at
@@ -280,8 +361,11 @@ void Repaint(window_state& w) {
 
 // The window was uncovered or resized: while the program draws a frame, the
 // last shown picture comes back (black before the first); otherwise the
-// canvas is shown as it is.
+// canvas is shown as it is; and nothing when the program's next frame
+// already waits to be shown.
 void ShowAgain(window_state& w) {
+    // A frame that waits to be shown comes next anyway.
+    if (FrameWaiting()) return;
     if (_txCanvas_RefreshLock <= 0) return Repaint(w);
     if (!w.shown.empty()) return Show(w, w.shown.data(), w.shownWidth, w.shownHeight);
     ShowBlack(w);
@@ -459,6 +543,13 @@ bool Posted(const shared_state& s) {
     return s.slot.kind != request_kind::none && !s.slot.taken;
 }
 
+// Whether the program's frame waits for the kit's thread.
+bool FrameWaiting() {
+    shared_state& s = Shared();
+    std::lock_guard<std::mutex> hold(s.lock);
+    return Posted(s) && s.slot.kind == request_kind::present;
+}
+
 // Takes the waiting request, if any.
 bool TakeRequest(request& r) {
     shared_state& s = Shared();
@@ -494,9 +585,19 @@ void WaitForWork(window_state& w) {
         s.toKit.wait(hold, [&] { return Posted(s); });
         return;
     }
+    // A request posted before SDL could take our wake-up events (the first
+    // frame may come before the window is open) is served without waiting.
+    bool posted;
+    {
+        shared_state& s = Shared();
+        std::lock_guard<std::mutex> hold(s.lock);
+        posted = Posted(s);
+    }
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, WaitLimitMs(w))) return;
-    HandleEvent(w, e);
+    if (!posted) {
+        if (!SDL_WaitEventTimeout(&e, WaitLimitMs(w))) return;
+        HandleEvent(w, e);
+    }
     while (SDL_PollEvent(&e)) HandleEvent(w, e);
 }
 
@@ -507,14 +608,26 @@ bool Serve(window_state& w, const request& r) {
             bool open = OpenWindow(w, r);
             if (open) kit::x11::WatchWindow(w.window);
             Answer(open);
-            // After the answer: the first fill of a new window is slow (the X
-            // server's first touch of the shared pixels), and the program can
-            // load its pictures meanwhile.
-            if (open) ShowBlack(w);
+            // After the answer: the first fill of a new window is slow (the
+            // first touch of the shared pixels here and in the X server), and
+            // the program draws its first frame meanwhile.
+            if (open) PrepareFirstFrame(w);
             w.nextRepaint = clock_type::now() + kRepaintEvery;
             return true;
         }
         case request_kind::present:
+            if (w.shown.empty()) {
+                // A new window's first frame is shown before it is kept: the
+                // program waits a little longer, its picture is seen sooner.
+                if (Draw(w, r.frame->data(), r.width, r.height)) {
+                    WaitForTurn(w);
+                    SDL_UpdateWindowSurface(w.window);
+                }
+                KeepFrame(w, *r.frame, r.width, r.height);
+                Answer(true);
+                w.nextRepaint = clock_type::now() + kRepaintEvery;
+                return true;
+            }
             // The program goes on as soon as its picture is kept; scaling it,
             // waiting for its turn and showing it overlap the program's next
             // frame, which waits here in turn.
@@ -555,6 +668,9 @@ bool Begin() {
         Stopped(failure);
         return false;
     }
+    // The program's first text comes soon after the window; the engine is
+    // readied meanwhile, once the display is up (before, it would slow that).
+    kit::text::WarmUp();
     shared_state& s = Shared();
     {
         std::lock_guard<std::mutex> wake(s.wakeLock);
@@ -652,10 +768,30 @@ void Wake() {
     waking = false;
 }
 
+// Takes the answer to the window asked for without waiting, once it comes;
+// where the window could not be opened, the program ends as it would have
+// when asking for it (at its end already, it only says so).
+void SettleOpen(bool atExit = false) {
+    shared_state& s = Shared();
+    std::unique_lock<std::mutex> hold(s.lock);
+    if (!s.openPending) return;
+    s.toProgram.wait(hold, [&] { return s.slot.answered || s.stopped; });
+    s.openPending = false;
+    const bool failed = s.slot.answered && !s.slot.ok;
+    if (s.slot.answered) s.slot = request{};
+    s.toProgram.notify_all();
+    hold.unlock();
+    if (failed) {
+        std::fprintf(stderr, "gas: the window could not be opened\n");
+        if (!atExit) std::exit(1);
+    }
+}
+
 // Hands a request to the kit's thread and waits up to `limit` for its answer.
 // False when there is no answer (the kit's thread has stopped, or took too long).
 bool Ask(request r, std::chrono::milliseconds limit = std::chrono::milliseconds::max()) {
     WaitReady();
+    SettleOpen();
     shared_state& s = Shared();
     {
         std::unique_lock<std::mutex> hold(s.lock);
@@ -693,14 +829,39 @@ void UseWindow(int width, int height) {
     askedWindowHeight = std::clamp(height, kMinWindowSide, kMaxWindowSide);
 }
 
+void StartDisplay() {
+    Start();
+}
+
 bool BackendOpenWindow(int width, int height, bool centered, bool borderless) {
-    request r;
-    r.kind = request_kind::open;
-    r.width = width;
-    r.height = height;
-    r.centered = centered;
-    r.borderless = borderless;
-    return Ask(std::move(r));
+    // The window opens while the program goes on (it reads its pictures and
+    // draws its first frame meanwhile); the next request to the kit's thread
+    // takes the answer first, and ends the program where there is no display
+    // or no window, with the same words as here.
+    SettleOpen();
+    Start();
+    shared_state& s = Shared();
+    bool stopped;
+    {
+        std::unique_lock<std::mutex> hold(s.lock);
+        s.toProgram.wait(hold, [&] { return s.slot.kind == request_kind::none || s.stopped; });
+        stopped = s.stopped;
+        if (!stopped) {
+            s.slot = request{};
+            s.slot.kind = request_kind::open;
+            s.slot.width = width;
+            s.slot.height = height;
+            s.slot.centered = centered;
+            s.slot.borderless = borderless;
+            s.openPending = true;
+            s.toKit.notify_all();
+        }
+    }
+    // Without a display the kit's thread has stopped, or stops soon: the
+    // program ends there, now or at its next request.
+    if (stopped) WaitReady();
+    Wake();
+    return true;
 }
 
 void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height) {
@@ -745,6 +906,8 @@ void BackendShutdown() {
         stopped = s.stopped;
     }
     if (!stopped) {
+        WaitReady();
+        SettleOpen(true);
         request r;
         r.kind = request_kind::shutdown;
         Ask(std::move(r), std::chrono::duration_cast<std::chrono::milliseconds>(kStopLimit));

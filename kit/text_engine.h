@@ -49,6 +49,11 @@ struct mask_t {
 // Whether a face of that name exists.
 bool FaceExists(const char* name);
 
+// Starts readying the engine on a thread of its own (its configuration read,
+// the kit's own faces loaded), so that the first text drawn is not slowed by
+// it. Optional; at most once.
+void WarmUp();
+
 // Places `out` over the part, all transparent; false when there is nothing to render.
 inline bool StartMask(int width, int height, part_t part, mask_t& out) {
     out.x = part.x;

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "kit/text_engine.h"
 
@@ -37,6 +40,27 @@ double WindowsAverageWidth(PangoLayout* layout) {
         sum += weights[i] * double(logical.width) / PANGO_SCALE;
     }
     return sum / 1000;
+}
+
+// Every text is laid out through one font map, whichever thread draws it (the
+// program's, or the kit's for the console), so that what one thread has found
+// and loaded (faces, their tables, the font sets of a family) serves the other,
+// and the warm-up below serves both. Pango's default font map is one per thread.
+// `engineLock` keeps one thread at a time in Pango and cairo's text.
+std::mutex engineLock;
+
+PangoFontMap* FontMap() {
+    static PangoFontMap* map = pango_cairo_font_map_new();
+    return map;
+}
+
+// A layout on the shared font map, set up for `cr` as pango_cairo_create_layout does.
+PangoLayout* CreateLayout(cairo_t* cr) {
+    PangoContext* context = pango_font_map_create_context(FontMap());
+    pango_cairo_update_context(cr, context);
+    PangoLayout* layout = pango_layout_new(context);
+    g_object_unref(context);
+    return layout;
 }
 
 struct measure_t {
@@ -114,7 +138,8 @@ void Render(const font_t& font, const std::string& utf8, int width, int height, 
         return;
     }
     cairo_t* cr = cairo_create(surface);
-    PangoLayout* layout = pango_cairo_create_layout(cr);
+    std::lock_guard<std::mutex> hold(engineLock);
+    PangoLayout* layout = CreateLayout(cr);
     PangoContext* context = pango_layout_get_context(layout);
     const measure_t measure = Measure(context, font);
     const double em = measure.emPixels, squeeze = measure.squeeze;
@@ -173,6 +198,32 @@ void Render(const font_t& font, const std::string& utf8, int width, int height, 
         std::copy_n(data + std::size_t(row) * stride, part.width,
                     out.coverage.data() + std::size_t(row) * part.width);
     cairo_surface_destroy(surface);
+}
+
+void WarmUp() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        // Reading fontconfig's configuration and caches, finding the faces and
+        // loading their tables takes a first text tens of milliseconds; done
+        // on a thread of its own while the window opens and the program reads
+        // its pictures. The kit's own face, upright and bold, in Latin and
+        // Cyrillic letters, is loaded; what it renders is thrown away.
+        auto warm = [] {
+            FcInit();
+            mask_t scratch;
+            for (int weight : {FW_NORMAL, FW_BOLD}) {
+                font_t f;
+                f.weight = weight;
+                f.cellHeight = 24;
+                Render(f, "Aa 0.5 Жж", 200, 30, DT_SINGLELINE, {0, 0, 200, 30}, scratch);
+            }
+        };
+        try {
+            std::thread(warm).detach();
+        } catch (const std::system_error&) {
+            // Without a thread the first text readies the engine itself.
+        }
+    });
 }
 
 }  // namespace kit::text

@@ -17,4 +17,8 @@ constexpr int kMaxWindowSide = 16384;
 // between the two at any time.
 void UseWindow(int width, int height);
 
+// Starts bringing the display up now, while the program readies itself; the
+// window itself opens at txCreateWindow as always. Optional.
+void StartDisplay();
+
 }  // namespace kit

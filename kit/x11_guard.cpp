@@ -83,6 +83,16 @@ void WatchWindow(SDL_Window* window) {
         watched = static_cast<unsigned long>(info.info.x11.window);
 }
 
+void BlackUntilDrawn(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    XSetWindowBackground(display, info.info.x11.window, BlackPixel(display, DefaultScreen(display)));
+    XClearWindow(display, info.info.x11.window);
+    XFlush(display);
+}
+
 bool WindowGone() {
     return gone;
 }

@@ -23,6 +23,10 @@ void InstallHandlers();
 // The window whose destruction by another client means "close". Call on the
 // kit's thread once the window exists.
 void WatchWindow(SDL_Window* window);
+// Has the X server paint the window black at once, and wherever it is
+// uncovered or grows before the kit draws it again; harmless where the
+// display is not an X server.
+void BlackUntilDrawn(SDL_Window* window);
 // Whether the X server has said the window no longer exists.
 bool WindowGone();
 
