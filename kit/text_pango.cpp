@@ -73,7 +73,9 @@ struct measure_t {
 // Windows font mapper does when a width is given. Kept per font: the table of
 // the information panel draws sixteen texts a frame in one font.
 measure_t Measure(PangoContext* context, const font_t& f) {
-    static std::string lastKey;
+    // Never destroyed: the warm-up's thread may still be measuring while the
+    // program's exit destroys what has static storage.
+    static std::string& lastKey = *new std::string;
     static measure_t last;
     const std::string key = f.family + "/" + std::to_string(f.weight) + "/" + std::to_string(f.italic) + "/" +
                             std::to_string(f.cellHeight) + "/" + std::to_string(f.averageWidth);
