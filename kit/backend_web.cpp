@@ -52,22 +52,6 @@ __attribute__((noinline)) void ToRgba(const std::uint32_t* in, std::uint32_t* ou
     }
 }
 
-// Shows rows firstRow..lastRow-1 of the frame; the page keeps the others.
-void PresentRows(const std::vector<std::uint32_t>& frame, int width, int height, int firstRow, int lastRow) {
-    if (kit_web_present_argb(frame.data(), width, height, firstRow, lastRow)) return;
-    const std::size_t n = static_cast<std::size_t>(width) * height;
-    if (rgba.size() != n) {
-        rgba.assign(n, 0);
-        firstRow = 0;
-        lastRow = height;
-    }
-    if (firstRow < lastRow) {
-        const std::size_t from = static_cast<std::size_t>(firstRow) * width;
-        ToRgba(frame.data() + from, rgba.data() + from, static_cast<std::size_t>(lastRow - firstRow) * width);
-    }
-    kit_web_present(reinterpret_cast<const std::uint8_t*>(rgba.data()), width, height, firstRow, lastRow);
-}
-
 }  // namespace
 
 namespace kit {
@@ -81,10 +65,26 @@ bool BackendOpenWindow(int, int, bool, bool) {
 }
 
 void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height) {
-    // Only the rows that hold a change since the frame before.
+    // Only the parts that changed since the frame before are converted, and
+    // only the band of rows that holds them is put; the page keeps the rest.
+    const std::vector<frame_box>& changes = FrameChanges();
     int first = height, last = 0;
-    for (const frame_box& b : FrameChanges()) first = std::min(first, b.y0), last = std::max(last, b.y1);
-    PresentRows(frame, width, height, first, last);
+    for (const frame_box& b : changes) first = std::min(first, b.y0), last = std::max(last, b.y1);
+    if (kit_web_present_argb(frame.data(), width, height, first, last)) return;
+    const std::size_t n = static_cast<std::size_t>(width) * height;
+    if (rgba.size() != n) {
+        rgba.assign(n, 0);
+        ToRgba(frame.data(), rgba.data(), n);
+        first = 0;
+        last = height;
+    } else {
+        for (const frame_box& b : changes)
+            for (int y = b.y0; y < b.y1; y++) {
+                const std::size_t at = static_cast<std::size_t>(y) * width + b.x0;
+                ToRgba(frame.data() + at, rgba.data() + at, static_cast<std::size_t>(b.x1 - b.x0));
+            }
+    }
+    kit_web_present(reinterpret_cast<const std::uint8_t*>(rgba.data()), width, height, first, last);
 }
 
 void BackendSleep(double) {
@@ -102,6 +102,9 @@ void BackendShutdown() {
 // The page is always shown in the browser's window, scaled to it; the page
 // has its own button for the full screen.
 void UseWindow(int, int) {}
+
+// The page's display is there before the program starts.
+void StartDisplay() {}
 
 }  // namespace kit
 
