@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "sim/motion.h"
 
 // Why the grid gives the all-pairs result bit for bit.
@@ -67,13 +71,21 @@ constexpr double ReachSlack = 1.0 / 64;
 // beyond the most that the cell held in the last pass; a cell that is full
 // all the same keeps the rest in its overflow.
 constexpr int Room = 8;
+// Cells are searched this many slots at a time: every cell's slots come in
+// whole groups, and the free slots of its last group in use hold Vacant, so
+// that a search runs a loop that seldom turns more than once.
+constexpr int Group = 4;
 // Room that a cell's overflow may keep from one pass to the next.
 constexpr std::size_t KeptOverflow = 32;
 // Up to this many candidates are put in order by counting, without a branch;
 // more go to std::sort.
-constexpr int FewCandidates = 16;
+constexpr int FewCandidates = 64;
 // Pads the candidates for the count: above every index.
 constexpr int Beyond = 0x7FFFFFFF;
+// The two coordinates at once, and their bits.
+typedef double pair_t __attribute__((vector_size(16)));
+typedef long long bits_t __attribute__((vector_size(16)));
+constexpr bits_t SignBits = {static_cast<long long>(1ULL << 63), static_cast<long long>(1ULL << 63)};
 // Four indices at once.
 typedef int lanes_t __attribute__((vector_size(16)));
 
@@ -108,6 +120,13 @@ grid_entry_t EntryOf(const ball_t& ball, int j) {
     return {ball.pos, ball.r + ReachSlack, j, ball.side};
 }
 
+// A free slot: no ball's side matches it.
+constexpr grid_entry_t Vacant = {{0, 0}, 0, 0, -1};
+
+int WholeGroups(int slots) {
+    return (slots + Group - 1) / Group * Group;
+}
+
 // Where a ball's entry is: a slot of the shared array, or (below 0) a place
 // in its cell's overflow.
 grid_entry_t& Entry(collision_grid_t* grid, int cell, int slot) {
@@ -121,6 +140,9 @@ void File(collision_grid_t* grid, const ball_t& ball, int j, int cell) {
     int held;
     if (c.start + c.size < c.end) {
         slot = c.start + c.size++;
+        // A group comes into use: its other slots become free ones.
+        if ((slot - c.start) % Group == 0)
+            for (int k = 1; k < Group; k++) grid->entries[slot + k] = Vacant;
         grid->entries[slot] = EntryOf(ball, j);
         held = c.size;
     } else {
@@ -151,6 +173,7 @@ void Unfile(collision_grid_t* grid, int j) {
     } else {
         lastSlot = c.start + --c.size;
         last = grid->entries[lastSlot];
+        grid->entries[lastSlot] = Vacant;
     }
     if (lastSlot == slot) return;
     Entry(grid, cell, slot) = last;
@@ -186,6 +209,7 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
     // Room for every later ball, and for the padding of a short list.
     grid->candidates.resize(count + FewCandidates);
     grid->sorted.resize(FewCandidates);
+    grid->moved.resize(count);
     grid->maxR = 0;
     for (int j = first; j < count; j++) {
         grid->maxR = std::max(grid->maxR, balls[j].r);
@@ -196,7 +220,7 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
     int at = 0;
     for (grid_cell_t& c : grid->cells) {
         c.start = at;
-        at += std::max(c.size, c.peak) + Room;
+        at += WholeGroups(std::max(c.size, c.peak) + Room);
         c.end = at;
         c.peak = c.size;
         c.size = 0;
@@ -208,12 +232,13 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
         grid->entries[slot] = EntryOf(balls[j], j);
         grid->slotOf[j] = slot;
     }
+    for (const grid_cell_t& c : grid->cells)
+        for (int k = c.size; k < WholeGroups(c.size); k++) grid->entries[c.start + k] = Vacant;
     grid->filed = true;
 }
 
-// CheckBalls(i, j), then the grid follows ball j if the call moved it.
-void CheckPair(collision_grid_t* grid, ball_t* balls, int i, int j) {
-    if (!BallsCollide(&balls[i], &balls[j])) return;
+// The grid follows ball j, which a collision moved.
+void Follow(collision_grid_t* grid, const ball_t* balls, int j) {
     const int cell = CellOf(*grid, balls[j].pos);
     if (cell == grid->cellOf[j]) {
         Entry(grid, cell, grid->slotOf[j]).pos = balls[j].pos;
@@ -223,28 +248,57 @@ void CheckPair(collision_grid_t* grid, ball_t* balls, int i, int j) {
     }
 }
 
-// The balls among `other` to `end` that may overlap the ball at `pos` of
-// radius `r` and side `side`, written from `out[n]` on; returns the new n.
+// CheckBalls(i, j), then the grid follows ball j if the call moved it.
+void CheckPair(collision_grid_t* grid, ball_t* balls, int i, int j) {
+    if (BallsCollide(&balls[i], &balls[j])) Follow(grid, balls, j);
+}
+
+// Whether `other` may overlap the ball at `pos` of radius `r` and side `side`.
 // The box test is CheckBalls's own first two, on the same operands, with the
 // slack on top: it drops only pairs that CheckBalls would drop, and, like
-// CheckBalls, keeps NaNs. Every entry is written and only the kept ones
-// counted, so that the unforeseeable test costs no branch.
-int GatherFrom(const grid_entry_t* other, const grid_entry_t* end, xy_t pos, double r, int side, int* out,
+// CheckBalls, keeps NaNs.
+inline bool MayOverlap(const grid_entry_t& other, pair_t pos, double r, int side) {
+    const double reach = r + other.reach;
+    pair_t at;
+    std::memcpy(&at, &other.pos, sizeof at);
+    const pair_t distance = pos - at;
+    const pair_t size = (pair_t)((bits_t)distance & ~SignBits);  // |dx|, |dy|
+    const bits_t far = size > (pair_t){reach, reach};
+#ifdef __SSE2__
+    return (other.side == side) & (_mm_movemask_pd(reinterpret_cast<__m128d>(far)) == 0);
+#else
+    return (other.side == side) & ((far[0] | far[1]) == 0);
+#endif
+}
+
+// The balls among `other` to `end` that may overlap the ball, written from
+// `out[n]` on; returns the new n. Every entry is written and only the kept
+// ones counted, so that the unforeseeable test costs no branch.
+int GatherFrom(const grid_entry_t* other, const grid_entry_t* end, pair_t pos, double r, int side, int* out,
                int n) {
     for (; other != end; ++other) {
-        const double reach = r + other->reach;
-        const bool kept = (other->side == side) & !(std::fabs(pos.x - other->pos.x) > reach) &
-                          !(std::fabs(pos.y - other->pos.y) > reach);
         out[n] = other->ball;
-        n += kept;
+        n += MayOverlap(*other, pos, r, side);
     }
     return n;
 }
 
-int Gather(const collision_grid_t& grid, int cell, xy_t pos, double r, int side, int* out, int n) {
+// The same over whole groups of slots.
+int GatherGroups(const grid_entry_t* other, const grid_entry_t* end, pair_t pos, double r, int side, int* out,
+                 int n) {
+    for (; other != end; other += Group) {
+        for (int k = 0; k < Group; k++) {
+            out[n] = other[k].ball;
+            n += MayOverlap(other[k], pos, r, side);
+        }
+    }
+    return n;
+}
+
+inline __attribute__((always_inline)) int Gather(const collision_grid_t& grid, int cell, pair_t pos, double r, int side, int* out, int n) {
     const grid_cell_t& c = grid.cells[cell];
     const grid_entry_t* first = grid.entries.data() + c.start;
-    n = GatherFrom(first, first + c.size, pos, r, side, out, n);
+    n = GatherGroups(first, first + WholeGroups(c.size), pos, r, side, out, n);
     if (c.start + c.size == c.end) {
         const std::vector<grid_entry_t>& overflow = grid.overflow[cell];
         n = GatherFrom(overflow.data(), overflow.data() + overflow.size(), pos, r, side, out, n);
@@ -261,10 +315,10 @@ const int* SortCandidates(int* candidates, int n, int* sorted) {
         std::sort(candidates, candidates + n);
         return candidates;
     }
-    for (int k = n; k < FewCandidates; k++) candidates[k] = Beyond;
+    const int groups = (n + 3) / 4;
+    for (int k = n; k < groups * 4; k++) candidates[k] = Beyond;
     lanes_t lanes[FewCandidates / 4];
     std::memcpy(lanes, candidates, sizeof lanes);
-    const int groups = (n + 3) / 4;
     for (int k = 0; k < n; k++) {
         const int value = candidates[k];
         const lanes_t all = {value, value, value, value};
@@ -273,6 +327,31 @@ const int* SortCandidates(int* candidates, int n, int* sorted) {
         sorted[-(smaller[0] + smaller[1] + smaller[2] + smaller[3])] = value;
     }
     return sorted;
+}
+
+// The cells that a ball at `pos` of radius `r` would search (see above).
+struct reach_t {
+    int left, right, top, bottom;
+};
+
+reach_t Reach(const collision_grid_t& grid, xy_t pos, int r) {
+    const double reach = static_cast<double>(r) + grid.maxR + ReachSlack;
+    return {CellIndex(pos.x - reach, grid.left, grid.columns), CellIndex(pos.x + reach, grid.left, grid.columns),
+            CellIndex(pos.y - reach, grid.top, grid.rows), CellIndex(pos.y + reach, grid.top, grid.rows)};
+}
+
+// Asks for the entries that the next turn will most likely search, from where
+// its ball stands now, so that they arrive during this turn.
+void FetchAhead(const collision_grid_t& grid, const ball_t& ball) {
+    if (!Finite(ball.pos)) return;
+    const reach_t cells = Reach(grid, ball.pos, ball.r);
+    for (int row = cells.top; row <= cells.bottom; row++) {
+        const grid_cell_t& first = grid.cells[row * grid.columns + cells.left];
+        const grid_cell_t& last = grid.cells[row * grid.columns + cells.right];
+        const char* from = reinterpret_cast<const char*>(grid.entries.data() + first.start);
+        const char* to = reinterpret_cast<const char*>(grid.entries.data() + last.start + last.size);
+        for (; from < to; from += 64) __builtin_prefetch(from);
+    }
 }
 
 }  // namespace
@@ -290,19 +369,16 @@ void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i) {
         return;
     }
 
-    const double reach = static_cast<double>(ball.r) + grid->maxR + ReachSlack;
-    const int left = CellIndex(ball.pos.x - reach, grid->left, grid->columns);
-    const int right = CellIndex(ball.pos.x + reach, grid->left, grid->columns);
-    const int top = CellIndex(ball.pos.y - reach, grid->top, grid->rows);
-    const int bottom = CellIndex(ball.pos.y + reach, grid->top, grid->rows);
+    if (i + 1 < count) FetchAhead(*grid, balls[i + 1]);
+    const reach_t cells = Reach(*grid, ball.pos, ball.r);
 
-    const xy_t pos = ball.pos;
+    const pair_t pos = {ball.pos.x, ball.pos.y};
     const double r = static_cast<double>(ball.r);
     const int side = ball.side;
     int* candidates = grid->candidates.data();
     int n = 0;
-    for (int row = top; row <= bottom; row++)
-        for (int column = left; column <= right; column++)
+    for (int row = cells.top; row <= cells.bottom; row++)
+        for (int column = cells.left; column <= cells.right; column++)
             n = Gather(*grid, row * grid->columns + column, pos, r, side, candidates, n);
     n = Gather(*grid, NonFiniteCell(*grid), pos, r, side, candidates, n);
 
@@ -310,7 +386,18 @@ void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i) {
     // asked for now, to arrive while the list is put in order.
     for (int k = 0; k < n; k++) __builtin_prefetch(&balls[candidates[k]]);
     const int* sorted = SortCandidates(candidates, n, grid->sorted.data());
-    for (int k = 0; k < n; k++) CheckPair(grid, balls, i, sorted[k]);
+    // The grid is not searched again before the next turn, so it follows the
+    // balls that moved once all the collisions are done: the chain of
+    // collisions, each of which waits for ball i's velocity from the last,
+    // does not wait for the grid's branches as well.
+    int* moved = grid->moved.data();
+    int m = 0;
+    for (int k = 0; k < n; k++) {
+        const int j = sorted[k];
+        moved[m] = j;
+        m += BallsCollide(&balls[i], &balls[j]);
+    }
+    for (int k = 0; k < m; k++) Follow(grid, balls, moved[k]);
 }
 
 void SkipTurn(collision_grid_t* grid, int i) {

@@ -51,6 +51,7 @@ struct collision_grid_t {
     std::vector<int> slotOf;      // per ball: its place in `entries`
     std::vector<int> candidates;  // CheckLaterBalls's working lists, room for every ball
     std::vector<int> sorted;
+    std::vector<int> moved;       // the candidates that collided with ball i
 };
 
 // Begins a ball pass. The balls are filed at the first turn with collisions,
