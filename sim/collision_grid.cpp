@@ -37,7 +37,7 @@
 // Which cells: the overlap test, with R = r_i + r_j, rejects unless
 // |fl(x_i - x_j)| <= R and |fl(y_i - y_j)| <= R, where fl is the double
 // arithmetic. A ball with a finite position lies in the cell
-// Cell(x) = clamp(floor(fl(fl(x - left) * (1 / 20))), 0, columns - 1), a
+// Cell(x) = clamp(floor(fl(fl(x - left) * (1 / CellSize))), 0, columns - 1), a
 // non-decreasing function of x (each rounding and the clamp are monotone), so
 // x_i - s <= x_j <= x_i + s puts x_j's column between those of the bounds.
 // (Clamping to [0, columns - 1] first and then dropping the fraction gives the
@@ -60,7 +60,10 @@
 
 namespace {
 
-constexpr double CellSize = 20;
+// Wide enough that a search seldom reads more than two cells across and two
+// down (a reach is about 20 pixels at most each way): fewer, fuller cells cost less
+// than more, emptier ones, each with its own loop.
+constexpr double CellSize = 40;
 constexpr double InvCellSize = 1 / CellSize;
 // Margin cells around the vessel, each side; balls pushed out farther than
 // this share the outermost ring, which costs time but never a collision.

@@ -31,7 +31,7 @@ struct grid_cell_t {
     int peak;   // the most it held in this pass and the last
 };
 
-// Square cells of 20 pixels over the vessel and a ring of margin cells around
+// Square cells of 40 pixels over the vessel and a ring of margin cells around
 // it, the outermost of which also holds every ball beyond it, and one more
 // cell for the balls whose position is not finite. All cells share one array:
 // cell c holds `cells[c].size` entries from `cells[c].start`, with room up to
