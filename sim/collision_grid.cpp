@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "sim/motion.h"
 
@@ -32,7 +37,7 @@
 // Which cells: the overlap test, with R = r_i + r_j, rejects unless
 // |fl(x_i - x_j)| <= R and |fl(y_i - y_j)| <= R, where fl is the double
 // arithmetic. A ball with a finite position lies in the cell
-// Cell(x) = clamp(floor(fl(fl(x - left) * (1 / 20))), 0, columns - 1), a
+// Cell(x) = clamp(floor(fl(fl(x - left) * (1 / CellSize))), 0, columns - 1), a
 // non-decreasing function of x (each rounding and the clamp are monotone), so
 // x_i - s <= x_j <= x_i + s puts x_j's column between those of the bounds.
 // (Clamping to [0, columns - 1] first and then dropping the fraction gives the
@@ -55,7 +60,10 @@
 
 namespace {
 
-constexpr double CellSize = 20;
+// Wide enough that a search seldom reads more than two cells across and two
+// down (a reach is about 20 pixels at most each way): fewer, fuller cells cost less
+// than more, emptier ones, each with its own loop.
+constexpr double CellSize = 40;
 constexpr double InvCellSize = 1 / CellSize;
 // Margin cells around the vessel, each side; balls pushed out farther than
 // this share the outermost ring, which costs time but never a collision.
@@ -66,10 +74,23 @@ constexpr double ReachSlack = 1.0 / 64;
 // beyond the most that the cell held in the last pass; a cell that is full
 // all the same keeps the rest in its overflow.
 constexpr int Room = 8;
+// Cells are searched this many slots at a time: every cell's slots come in
+// whole groups, and the free slots of its last group in use hold Vacant, so
+// that a search runs a loop that seldom turns more than once.
+constexpr int Group = 4;
 // Room that a cell's overflow may keep from one pass to the next.
 constexpr std::size_t KeptOverflow = 32;
-// Up to this many candidates are put in order by insertion.
-constexpr int FewCandidates = 24;
+// Up to this many candidates are put in order by counting, without a branch;
+// more go to std::sort.
+constexpr int FewCandidates = 64;
+// Pads the candidates for the count: above every index.
+constexpr int Beyond = 0x7FFFFFFF;
+// The two coordinates at once, and their bits.
+typedef double pair_t __attribute__((vector_size(16)));
+typedef long long bits_t __attribute__((vector_size(16)));
+constexpr bits_t SignBits = {static_cast<long long>(1ULL << 63), static_cast<long long>(1ULL << 63)};
+// Four indices at once.
+typedef int lanes_t __attribute__((vector_size(16)));
 
 bool Finite(xy_t p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -86,9 +107,27 @@ int NonFiniteCell(const collision_grid_t& grid) {
     return grid.columns * grid.rows;
 }
 
+// CellIndex's on both axes, in one test for the common case of a ball inside
+// the grid (which a NaN or an infinity fails), with the same result.
 int CellOf(const collision_grid_t& grid, xy_t p) {
+    const double cx = (p.x - grid.left) * InvCellSize;
+    const double cy = (p.y - grid.top) * InvCellSize;
+    if ((cx >= 0) & (cx <= static_cast<double>(grid.columns - 1)) & (cy >= 0) &
+        (cy <= static_cast<double>(grid.rows - 1)))
+        return static_cast<int>(cy) * grid.columns + static_cast<int>(cx);
     if (!Finite(p)) return NonFiniteCell(grid);
     return CellIndex(p.y, grid.top, grid.rows) * grid.columns + CellIndex(p.x, grid.left, grid.columns);
+}
+
+grid_entry_t EntryOf(const ball_t& ball, int j) {
+    return {ball.pos, ball.r + ReachSlack, j, ball.side};
+}
+
+// A free slot: no ball's side matches it.
+constexpr grid_entry_t Vacant = {{0, 0}, 0, 0, -1};
+
+int WholeGroups(int slots) {
+    return (slots + Group - 1) / Group * Group;
 }
 
 // Where a ball's entry is: a slot of the shared array, or (below 0) a place
@@ -97,19 +136,25 @@ grid_entry_t& Entry(collision_grid_t* grid, int cell, int slot) {
     return slot >= 0 ? grid->entries[slot] : grid->overflow[cell][-1 - slot];
 }
 
-void File(collision_grid_t* grid, const ball_t& ball, int j) {
-    const int cell = CellOf(*grid, ball.pos);
-    const grid_entry_t entry = {ball.pos, j, ball.r, ball.side};
-    std::vector<grid_entry_t>& overflow = grid->overflow[cell];
+// Files ball j, whose position lies in `cell`.
+void File(collision_grid_t* grid, const ball_t& ball, int j, int cell) {
+    grid_cell_t& c = grid->cells[cell];
     int slot;
-    if (grid->start[cell] + grid->size[cell] < grid->start[cell + 1]) {
-        slot = grid->start[cell] + grid->size[cell]++;
-        grid->entries[slot] = entry;
+    int held;
+    if (c.start + c.size < c.end) {
+        slot = c.start + c.size++;
+        // A group comes into use: its other slots become free ones.
+        if ((slot - c.start) % Group == 0)
+            for (int k = 1; k < Group; k++) grid->entries[slot + k] = Vacant;
+        grid->entries[slot] = EntryOf(ball, j);
+        held = c.size;
     } else {
+        std::vector<grid_entry_t>& overflow = grid->overflow[cell];
         slot = -1 - static_cast<int>(overflow.size());
-        overflow.push_back(entry);
+        overflow.push_back(EntryOf(ball, j));
+        held = c.size + static_cast<int>(overflow.size());
     }
-    grid->peak[cell] = std::max(grid->peak[cell], grid->size[cell] + static_cast<int>(overflow.size()));
+    c.peak = std::max(c.peak, held);
     grid->cellOf[j] = cell;
     grid->slotOf[j] = slot;
 }
@@ -120,16 +165,18 @@ void Unfile(collision_grid_t* grid, int j) {
     if (cell < 0) return;
     grid->cellOf[j] = -1;
     const int slot = grid->slotOf[j];
-    std::vector<grid_entry_t>& overflow = grid->overflow[cell];
+    grid_cell_t& c = grid->cells[cell];
     grid_entry_t last;
     int lastSlot;
-    if (!overflow.empty()) {
-        last = overflow.back();
-        lastSlot = -static_cast<int>(overflow.size());
-        overflow.pop_back();
+    std::vector<grid_entry_t>* overflow = c.start + c.size == c.end ? &grid->overflow[cell] : nullptr;
+    if (overflow && !overflow->empty()) {
+        last = overflow->back();
+        lastSlot = -static_cast<int>(overflow->size());
+        overflow->pop_back();
     } else {
-        lastSlot = grid->start[cell] + --grid->size[cell];
+        lastSlot = c.start + --c.size;
         last = grid->entries[lastSlot];
+        grid->entries[lastSlot] = Vacant;
     }
     if (lastSlot == slot) return;
     Entry(grid, cell, slot) = last;
@@ -147,8 +194,7 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
     const int cells = grid->columns * grid->rows + 1;
 
     // Cleared vectors keep their memory, so a steady pass allocates nothing.
-    grid->size.assign(cells, 0);
-    grid->peak.resize(cells, 0);
+    grid->cells.resize(cells, grid_cell_t{0, 0, 0, 0});
     grid->overflow.resize(cells);
     for (std::vector<grid_entry_t>& overflow : grid->overflow) {
         // An overflow that once took a crowd gives its memory back: the balls
@@ -160,83 +206,154 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
         else
             overflow.clear();
     }
-    grid->start.resize(cells + 1);
+    for (grid_cell_t& c : grid->cells) c.size = 0;
     grid->cellOf.assign(count, -1);
     grid->slotOf.resize(count);
+    // Room for every later ball, and for the padding of a short list.
+    grid->candidates.resize(count + FewCandidates);
+    grid->sorted.resize(FewCandidates);
+    grid->moved.resize(count);
     grid->maxR = 0;
     for (int j = first; j < count; j++) {
         grid->maxR = std::max(grid->maxR, balls[j].r);
         const int cell = CellOf(*grid, balls[j].pos);
         grid->cellOf[j] = cell;
-        grid->size[cell]++;
+        grid->cells[cell].size++;
     }
     int at = 0;
-    for (int c = 0; c < cells; c++) {
-        grid->start[c] = at;
-        at += std::max(grid->size[c], grid->peak[c]) + Room;
-        grid->peak[c] = grid->size[c];
-        grid->size[c] = 0;
+    for (grid_cell_t& c : grid->cells) {
+        c.start = at;
+        at += WholeGroups(std::max(c.size, c.peak) + Room);
+        c.end = at;
+        c.peak = c.size;
+        c.size = 0;
     }
-    grid->start[cells] = at;
     grid->entries.resize(at);
     for (int j = first; j < count; j++) {
-        const int cell = grid->cellOf[j];
-        const int slot = grid->start[cell] + grid->size[cell]++;
-        grid->entries[slot] = {balls[j].pos, j, balls[j].r, balls[j].side};
+        grid_cell_t& c = grid->cells[grid->cellOf[j]];
+        const int slot = c.start + c.size++;
+        grid->entries[slot] = EntryOf(balls[j], j);
         grid->slotOf[j] = slot;
     }
+    for (const grid_cell_t& c : grid->cells)
+        for (int k = c.size; k < WholeGroups(c.size); k++) grid->entries[c.start + k] = Vacant;
     grid->filed = true;
 }
 
-// CheckBalls(i, j), then the grid follows ball j if the call moved it.
-void CheckPair(collision_grid_t* grid, ball_t* balls, int i, int j) {
-    if (!BallsCollide(&balls[i], &balls[j])) return;
+// The grid follows ball j, which a collision moved.
+void Follow(collision_grid_t* grid, const ball_t* balls, int j) {
     const int cell = CellOf(*grid, balls[j].pos);
     if (cell == grid->cellOf[j]) {
         Entry(grid, cell, grid->slotOf[j]).pos = balls[j].pos;
     } else {
         Unfile(grid, j);
-        File(grid, balls[j], j);
+        File(grid, balls[j], j, cell);
     }
 }
 
-// The balls of one cell that may overlap `ball`; all of them come later than
-// it. The box test is CheckBalls's own first two, on the same operands, with
-// the slack on top: it drops only pairs that CheckBalls would drop, and, like
+// CheckBalls(i, j), then the grid follows ball j if the call moved it.
+void CheckPair(collision_grid_t* grid, ball_t* balls, int i, int j) {
+    if (BallsCollide(&balls[i], &balls[j])) Follow(grid, balls, j);
+}
+
+// Whether `other` may overlap the ball at `pos` of radius `r` and side `side`.
+// The box test is CheckBalls's own first two, on the same operands, with the
+// slack on top: it drops only pairs that CheckBalls would drop, and, like
 // CheckBalls, keeps NaNs.
-void GatherFrom(const grid_entry_t* other, const grid_entry_t* end, const ball_t& ball,
-                std::vector<int>& candidates) {
-    const double r = static_cast<double>(ball.r);
-    for (; other != end; ++other) {
-        if (other->side != ball.side) continue;
-        const double reach = r + other->r + ReachSlack;
-        if (std::fabs(ball.pos.x - other->pos.x) > reach) continue;
-        if (std::fabs(ball.pos.y - other->pos.y) > reach) continue;
-        candidates.push_back(other->ball);
-    }
+inline bool MayOverlap(const grid_entry_t& other, pair_t pos, double r, int side) {
+    const double reach = r + other.reach;
+    pair_t at;
+    std::memcpy(&at, &other.pos, sizeof at);
+    const pair_t distance = pos - at;
+    const pair_t size = (pair_t)((bits_t)distance & ~SignBits);  // |dx|, |dy|
+    const bits_t far = size > (pair_t){reach, reach};
+#ifdef __SSE2__
+    return (other.side == side) & (_mm_movemask_pd(reinterpret_cast<__m128d>(far)) == 0);
+#else
+    return (other.side == side) & ((far[0] | far[1]) == 0);
+#endif
 }
 
-void Gather(collision_grid_t* grid, int cell, const ball_t& ball) {
-    const grid_entry_t* first = grid->entries.data() + grid->start[cell];
-    GatherFrom(first, first + grid->size[cell], ball, grid->candidates);
-    const std::vector<grid_entry_t>& overflow = grid->overflow[cell];
-    if (!overflow.empty()) GatherFrom(overflow.data(), overflow.data() + overflow.size(), ball, grid->candidates);
+// The balls among `other` to `end` that may overlap the ball, written from
+// `out[n]` on; returns the new n. Every entry is written and only the kept
+// ones counted, so that the unforeseeable test costs no branch.
+int GatherFrom(const grid_entry_t* other, const grid_entry_t* end, pair_t pos, double r, int side, int* out,
+               int n) {
+    for (; other != end; ++other) {
+        out[n] = other->ball;
+        n += MayOverlap(*other, pos, r, side);
+    }
+    return n;
+}
+
+// The same over whole groups of slots.
+int GatherGroups(const grid_entry_t* other, const grid_entry_t* end, pair_t pos, double r, int side, int* out,
+                 int n) {
+    for (; other != end; other += Group) {
+        for (int k = 0; k < Group; k++) {
+            out[n] = other[k].ball;
+            n += MayOverlap(other[k], pos, r, side);
+        }
+    }
+    return n;
+}
+
+inline __attribute__((always_inline)) int Gather(const collision_grid_t& grid, int cell, pair_t pos, double r, int side, int* out, int n) {
+    const grid_cell_t& c = grid.cells[cell];
+    const grid_entry_t* first = grid.entries.data() + c.start;
+    n = GatherGroups(first, first + WholeGroups(c.size), pos, r, side, out, n);
+    if (c.start + c.size == c.end) {
+        const std::vector<grid_entry_t>& overflow = grid.overflow[cell];
+        n = GatherFrom(overflow.data(), overflow.data() + overflow.size(), pos, r, side, out, n);
+    }
+    return n;
 }
 
 // The cells hold their balls in no useful order; the all-pairs order is by
-// index. A turn has a handful of candidates, which insertion orders fastest.
-void SortCandidates(std::vector<int>& candidates) {
-    const int n = static_cast<int>(candidates.size());
+// index. A turn has a handful of candidates, all different: each one's place
+// is the number of smaller ones, counted four at a time over a list padded
+// with values above every index.
+const int* SortCandidates(int* candidates, int n, int* sorted) {
     if (n > FewCandidates) {
-        std::sort(candidates.begin(), candidates.end());
-        return;
+        std::sort(candidates, candidates + n);
+        return candidates;
     }
-    int* c = candidates.data();
-    for (int k = 1; k < n; k++) {
-        const int value = c[k];
-        int at = k;
-        for (; at > 0 && c[at - 1] > value; at--) c[at] = c[at - 1];
-        c[at] = value;
+    const int groups = (n + 3) / 4;
+    for (int k = n; k < groups * 4; k++) candidates[k] = Beyond;
+    lanes_t lanes[FewCandidates / 4];
+    std::memcpy(lanes, candidates, sizeof lanes);
+    for (int k = 0; k < n; k++) {
+        const int value = candidates[k];
+        const lanes_t all = {value, value, value, value};
+        lanes_t smaller = {0, 0, 0, 0};
+        for (int g = 0; g < groups; g++) smaller += lanes[g] < all;  // -1 where smaller
+        sorted[-(smaller[0] + smaller[1] + smaller[2] + smaller[3])] = value;
+    }
+    return sorted;
+}
+
+// The cells that a ball at `pos` of radius `r` would search (see above).
+struct reach_t {
+    int left, right, top, bottom;
+};
+
+reach_t Reach(const collision_grid_t& grid, xy_t pos, int r) {
+    const double reach = static_cast<double>(r) + grid.maxR + ReachSlack;
+    return {CellIndex(pos.x - reach, grid.left, grid.columns), CellIndex(pos.x + reach, grid.left, grid.columns),
+            CellIndex(pos.y - reach, grid.top, grid.rows), CellIndex(pos.y + reach, grid.top, grid.rows)};
+}
+
+// Asks for the entries that the next turn will most likely search, from where
+// its ball stands now, so that they arrive during this turn.
+void FetchAhead(const collision_grid_t& grid, const ball_t& ball) {
+    if (!Finite(ball.pos)) return;
+    const reach_t cells = Reach(grid, ball.pos, ball.r);
+    for (int row = cells.top; row <= cells.bottom; row++) {
+        const grid_cell_t& first = grid.cells[row * grid.columns + cells.left];
+        const grid_cell_t& last = grid.cells[row * grid.columns + cells.right];
+        const char* from = reinterpret_cast<const char*>(grid.entries.data() + first.start);
+        const char* to = reinterpret_cast<const char*>(grid.entries.data() + last.start + last.size);
+        for (; from < to; from += 64) __builtin_prefetch(from);
     }
 }
 
@@ -255,19 +372,35 @@ void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i) {
         return;
     }
 
-    const double reach = static_cast<double>(ball.r) + grid->maxR + ReachSlack;
-    const int left = CellIndex(ball.pos.x - reach, grid->left, grid->columns);
-    const int right = CellIndex(ball.pos.x + reach, grid->left, grid->columns);
-    const int top = CellIndex(ball.pos.y - reach, grid->top, grid->rows);
-    const int bottom = CellIndex(ball.pos.y + reach, grid->top, grid->rows);
+    if (i + 1 < count) FetchAhead(*grid, balls[i + 1]);
+    const reach_t cells = Reach(*grid, ball.pos, ball.r);
 
-    grid->candidates.clear();
-    for (int row = top; row <= bottom; row++)
-        for (int column = left; column <= right; column++) Gather(grid, row * grid->columns + column, ball);
-    Gather(grid, NonFiniteCell(*grid), ball);
+    const pair_t pos = {ball.pos.x, ball.pos.y};
+    const double r = static_cast<double>(ball.r);
+    const int side = ball.side;
+    int* candidates = grid->candidates.data();
+    int n = 0;
+    for (int row = cells.top; row <= cells.bottom; row++)
+        for (int column = cells.left; column <= cells.right; column++)
+            n = Gather(*grid, row * grid->columns + column, pos, r, side, candidates, n);
+    n = Gather(*grid, NonFiniteCell(*grid), pos, r, side, candidates, n);
 
-    SortCandidates(grid->candidates);
-    for (int j : grid->candidates) CheckPair(grid, balls, i, j);
+    // The candidates lie anywhere in the array of balls: their records are
+    // asked for now, to arrive while the list is put in order.
+    for (int k = 0; k < n; k++) __builtin_prefetch(&balls[candidates[k]]);
+    const int* sorted = SortCandidates(candidates, n, grid->sorted.data());
+    // The grid is not searched again before the next turn, so it follows the
+    // balls that moved once all the collisions are done: the chain of
+    // collisions, each of which waits for ball i's velocity from the last,
+    // does not wait for the grid's branches as well.
+    int* moved = grid->moved.data();
+    int m = 0;
+    for (int k = 0; k < n; k++) {
+        const int j = sorted[k];
+        moved[m] = j;
+        m += BallsCollide(&balls[i], &balls[j]);
+    }
+    for (int k = 0; k < m; k++) Follow(grid, balls, moved[k]);
 }
 
 void SkipTurn(collision_grid_t* grid, int i) {

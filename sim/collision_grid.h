@@ -18,16 +18,25 @@
 // gathering candidates stays in the cell's own memory.
 struct grid_entry_t {
     xy_t pos;
-    int ball;  // its index
-    int r;
-    bool side;
+    double reach;  // its radius and the slack of the box test
+    int ball;      // its index
+    int side;
 };
 
-// Square cells of 20 pixels over the vessel and a ring of margin cells around
+// A cell's place in the shared array of entries.
+struct grid_cell_t {
+    int start;  // its first slot
+    int size;   // how many of its slots are taken
+    int end;    // one past its last slot
+    int peak;   // the most it held in this pass and the last
+};
+
+// Square cells of 40 pixels over the vessel and a ring of margin cells around
 // it, the outermost of which also holds every ball beyond it, and one more
 // cell for the balls whose position is not finite. All cells share one array:
-// cell c holds `size[c]` entries from `start[c]`, with room up to `start[c + 1]`,
-// and the rest, if that is full, in `overflow[c]`.
+// cell c holds `cells[c].size` entries from `cells[c].start`, with room up to
+// `cells[c].end`, and the rest, if that is full, in `overflow[c]` (so an
+// overflow holds anything only while its cell's slots are all taken).
 struct collision_grid_t {
     double left = 0;  // the corner of cell (0, 0)
     double top = 0;
@@ -36,13 +45,13 @@ struct collision_grid_t {
     int maxR = 0;         // the largest radius filed, at least 0
     bool filed = false;   // whether this pass has filed the balls yet
     std::vector<grid_entry_t> entries;
-    std::vector<int> start;       // per cell, and one past the last
-    std::vector<int> size;        // per cell
-    std::vector<int> peak;        // per cell: the most it held in this pass and the last
+    std::vector<grid_cell_t> cells;
     std::vector<std::vector<grid_entry_t>> overflow;  // per cell
     std::vector<int> cellOf;      // per ball: its cell, or -1 once its turn has come
     std::vector<int> slotOf;      // per ball: its place in `entries`
-    std::vector<int> candidates;  // CheckLaterBalls's working list, kept to reuse its memory
+    std::vector<int> candidates;  // CheckLaterBalls's working lists, room for every ball
+    std::vector<int> sorted;
+    std::vector<int> moved;       // the candidates that collided with ball i
 };
 
 // Begins a ball pass. The balls are filed at the first turn with collisions,

@@ -144,6 +144,18 @@ TEST(SimGrid, OddPositionsMatchAllPairs) {
     EXPECT_GT(notFinite, 1);  // the premise: the NaN did spread
 }
 
+// Half the balls on one spot of a few pixels: ball 0 meets far more later
+// balls than a gas ever gives a turn, and they interleave with the others.
+TEST(SimGrid, CrowdOnOneSpotMatchesAllPairs) {
+    gas_t gas = PlacedGas(400, 0);
+    for (int j = 0; j < 200; j++) {
+        ball_t& b = gas.balls[2 * j];
+        b.pos = {300 + (j % 7) * 0.5, 300 + (j % 5) * 0.5};
+        b.side = false;
+    }
+    RunBothWays(gas, 20);
+}
+
 // The number of balls changes between frames, down to none and back; the same
 // grid serves every pass.
 TEST(SimGrid, ChangingCountMatchesAllPairs) {
