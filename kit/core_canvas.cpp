@@ -341,6 +341,41 @@ void Settle() {
         pending.clear();
         return;
     }
+    if (trustMarks && fromBackdrop && !made.empty() && made[0] == pending[0]) {
+        // The same picture under other blends (the glow's weight changed):
+        // outside the blends' blocks the backdrop still holds, and only the
+        // tiles under them are made afresh.
+        box under = {canvas.width, canvas.height, 0, 0};
+        for (const std::vector<step_t>* steps : {&made, &pending})
+            for (std::size_t k = 1; k < steps->size(); k++) {
+                const block& b = (*steps)[k].b;
+                under = {std::min(under.x0, b.dx), std::min(under.y0, b.dy), std::max(under.x1, b.dx + b.w),
+                         std::max(under.y1, b.dy + b.h)};
+            }
+        if (under.x0 < under.x1 && under.y0 < under.y1) {
+            const long long tx0 = under.x0 >> kTileShift, tx1 = (under.x1 - 1) >> kTileShift;
+            const long long ty0 = under.y0 >> kTileShift, ty1 = (under.y1 - 1) >> kTileShift;
+            for (long long ty = ty0; ty <= ty1; ty++)
+                std::fill(tiles.data() + ty * tilesX + tx0, tiles.data() + ty * tilesX + tx1 + 1, kSinceFrame);
+            ForMarkedRuns(kSinceBackdrop, kSinceFrame, [](long long y, long long x0, long long x1) {
+                std::copy(backdrop.data() + y * canvas.stride + x0, backdrop.data() + y * canvas.stride + x1,
+                          canvas.pixels + y * canvas.stride + x0);
+            });
+            under = Clip({tx0 << kTileShift, ty0 << kTileShift, (tx1 + 1) << kTileShift, (ty1 + 1) << kTileShift},
+                         canvas);
+            const step_t& copy = pending[0];
+            for (long long y = under.y0; y < under.y1; y++)
+                std::copy_n(copy.src->pixels + (copy.b.sy + y) * copy.src->stride + copy.b.sx + under.x0,
+                            under.x1 - under.x0, canvas.pixels + y * canvas.stride + under.x0);
+            for (std::size_t k = 1; k < pending.size(); k++) BlendBlock(&canvas, pending[k].src, pending[k].b, pending[k].a);
+            for (long long y = under.y0; y < under.y1; y++)
+                std::copy_n(canvas.pixels + y * canvas.stride + under.x0, under.x1 - under.x0,
+                            backdrop.data() + y * canvas.stride + under.x0);
+            made.swap(pending);
+            pending.clear();
+            return;
+        }
+    }
     for (const step_t& step : pending) {
         const block& b = step.b;
         if (step.a) {
