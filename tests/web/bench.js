@@ -5,7 +5,7 @@
 'use strict';
 const {execFileSync} = require('child_process');
 const path = require('path');
-const {launch} = require('./browser');
+const {launch, openWithBalls} = require('./browser');
 
 const buildWeb = path.resolve(process.argv[2]);
 const nativeRecord = path.resolve(process.argv[3]);
@@ -31,19 +31,7 @@ function nativeFrame(balls) {
 }
 
 async function pageFrame(browser, balls) {
-  const page = await browser.newPage();
-  await page.goto('file://' + path.join(buildWeb, 'gas-single.html') + '#hold=1');
-  await page.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 120000});
-  const rise = (balls - 400) / 200;
-  await page.focus('#screen');
-  if (rise > 0) {
-    await page.keyboard.down('ArrowRight');
-    await page.evaluate((n) => window.gasPage.runTo(n), 1 + rise);
-    await page.waitForFunction((n) => window.gasPage.frames >= n && window.gasPage.held, {timeout: 120000}, 1 + rise);
-    await page.keyboard.up('ArrowRight');
-  }
-  await page.evaluate(() => window.gasPage.runTo(Infinity));
-  await new Promise((r) => setTimeout(r, 1500));  // settle
+  const page = await openWithBalls(browser, 'file://' + path.join(buildWeb, 'gas-single.html'), balls);
   const start = await page.evaluate(() => [window.gasPage.frames, performance.now(), window.gasPage.work.length,
                                            window.gasPage.put.length]);
   await new Promise((r) => setTimeout(r, seconds * 1000));

@@ -50,4 +50,23 @@ function serve(root) {
   });
 }
 
-module.exports = {launch, serve};
+// Opens the page held after its first frame, raises the population to `balls`
+// (200 a frame while Right is held), lets it run and settle; returns the page.
+async function openWithBalls(browser, url, balls) {
+  const page = await browser.newPage();
+  await page.goto(url + '#hold=1');
+  await page.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 120000});
+  const rise = (balls - 400) / 200;
+  await page.focus('#screen');
+  if (rise > 0) {
+    await page.keyboard.down('ArrowRight');
+    await page.evaluate((n) => window.gasPage.runTo(n), 1 + rise);
+    await page.waitForFunction((n) => window.gasPage.frames >= n && window.gasPage.held, {timeout: 120000}, 1 + rise);
+    await page.keyboard.up('ArrowRight');
+  }
+  await page.evaluate(() => window.gasPage.runTo(Infinity));
+  await new Promise((r) => setTimeout(r, 1500));  // settle
+  return page;
+}
+
+module.exports = {launch, serve, openWithBalls};

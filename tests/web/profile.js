@@ -9,7 +9,7 @@
 // /tmp/p/gas-single.js --pictures build-web/Pictures`.
 'use strict';
 const path = require('path');
-const {launch} = require('./browser');
+const {launch, openWithBalls} = require('./browser');
 
 const pageFile = path.resolve(process.argv[2]);
 const balls = Number(process.argv[3] || 400);
@@ -18,19 +18,7 @@ const top = Number(process.argv[5] || 30);
 
 (async () => {
   const browser = await launch();
-  const page = await browser.newPage();
-  await page.goto('file://' + pageFile + '#hold=1');
-  await page.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 120000});
-  const rise = (balls - 400) / 200;
-  await page.focus('#screen');
-  if (rise > 0) {
-    await page.keyboard.down('ArrowRight');
-    await page.evaluate((n) => window.gasPage.runTo(n), 1 + rise);
-    await page.waitForFunction((n) => window.gasPage.frames >= n && window.gasPage.held, {timeout: 120000}, 1 + rise);
-    await page.keyboard.up('ArrowRight');
-  }
-  await page.evaluate(() => window.gasPage.runTo(Infinity));
-  await new Promise((r) => setTimeout(r, 1500));
+  const page = await openWithBalls(browser, 'file://' + pageFile, balls);
   const cdp = await page.target().createCDPSession();
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', {interval: 100});
