@@ -136,7 +136,8 @@ bool KeyDown(int vk) {
 short GetAsyncKeyState(int vk) {
     if (vk <= 0 || vk > 255) return 0;
     key_state& k = keys[vk];
-    bool pressed = k.pressed.exchange(false);
+    // Read first: the exchange, a locked write, only when there is a press to take.
+    bool pressed = k.pressed.load() && k.pressed.exchange(false);
     unsigned result = (k.down ? 0x8000u : 0u) | (pressed ? 1u : 0u);
     return static_cast<short>(result);
 }
