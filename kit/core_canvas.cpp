@@ -45,6 +45,13 @@ constexpr int kTileShift = 5;
 constexpr int kTile = 1 << kTileShift;
 constexpr std::uint8_t kSinceBackdrop = 1;
 constexpr std::uint8_t kSinceFrame = 2;
+// A presented frame takes the canvas's pixels as they are, and the canvas takes
+// the frame before's buffer: its tiles changed since then are stale, and what
+// they hold is in the presented frame (`stalePixels`) until they are copied
+// back or laid afresh.
+constexpr std::uint8_t kStale = 4;
+const std::uint32_t* stalePixels = nullptr;
+bool anyStale = false;
 std::vector<std::uint8_t> tiles;
 long long tilesX = 0, tilesY = 0;
 
@@ -58,10 +65,11 @@ void Touch(box b) {
                   kSinceBackdrop | kSinceFrame);
 }
 
-// Calls `copy(y, x0, x1)` for every row of every run of tiles marked `mark`
-// (side by side in a row of tiles), then takes the mark off and sets `then`.
-template <class Copy>
-void ForMarkedRuns(std::uint8_t mark, std::uint8_t then, Copy copy) {
+// Calls `copy(y, x0, x1)` for every row of every run of tiles with any bit of
+// `mark` (side by side in a row of tiles); each such tile's bits become
+// `update(bits)`.
+template <class Update, class Copy>
+void ForMarkedRuns(std::uint8_t mark, Update update, Copy copy) {
     for (long long ty = 0; ty < tilesY; ty++) {
         std::uint8_t* row = tiles.data() + ty * tilesX;
         for (long long tx = 0; tx < tilesX;) {
@@ -70,7 +78,7 @@ void ForMarkedRuns(std::uint8_t mark, std::uint8_t then, Copy copy) {
                 continue;
             }
             long long end = tx;
-            for (; end < tilesX && (row[end] & mark); end++) row[end] = (row[end] & ~mark) | then;
+            for (; end < tilesX && (row[end] & mark); end++) row[end] = update(row[end]);
             const long long x0 = tx << kTileShift, x1 = std::min<long long>(end << kTileShift, canvas.width);
             const long long y1 = std::min<long long>((ty + 1) << kTileShift, canvas.height);
             for (long long y = ty << kTileShift; y < y1; y++) copy(y, x0, x1);
@@ -331,13 +339,39 @@ bool fromBackdrop = false;
 // Whether the marks are used; without them every backdrop and frame is made whole.
 bool trustMarks = true;
 
-void Settle() {
-    if (pending.empty()) return;
-    if (trustMarks && fromBackdrop && pending == made) {
-        ForMarkedRuns(kSinceBackdrop, kSinceFrame, [](long long y, long long x0, long long x1) {
+// Copies the stale tiles back from the presented frame.
+void Freshen() {
+    ForMarkedRuns(
+        kStale, [](std::uint8_t t) { return static_cast<std::uint8_t>(t & ~kStale); },
+        [](long long y, long long x0, long long x1) {
+            std::copy(stalePixels + y * canvas.stride + x0, stalePixels + y * canvas.stride + x1,
+                      canvas.pixels + y * canvas.stride + x0);
+        });
+    anyStale = false;
+}
+
+// Lays the kept backdrop again over the tiles drawn on since, and over the
+// stale ones (what they should hold was drawn on, or is the backdrop).
+void RestoreBackdrop() {
+    ForMarkedRuns(
+        kSinceBackdrop | kStale,
+        [](std::uint8_t t) {
+            return static_cast<std::uint8_t>((t & kSinceFrame) | ((t & kSinceBackdrop) ? kSinceFrame : 0));
+        },
+        [](long long y, long long x0, long long x1) {
             std::copy(backdrop.data() + y * canvas.stride + x0, backdrop.data() + y * canvas.stride + x1,
                       canvas.pixels + y * canvas.stride + x0);
         });
+    anyStale = false;
+}
+
+void Settle() {
+    if (pending.empty()) {
+        if (anyStale) Freshen();
+        return;
+    }
+    if (trustMarks && fromBackdrop && pending == made) {
+        RestoreBackdrop();
         pending.clear();
         return;
     }
@@ -357,10 +391,7 @@ void Settle() {
             const long long ty0 = under.y0 >> kTileShift, ty1 = (under.y1 - 1) >> kTileShift;
             for (long long ty = ty0; ty <= ty1; ty++)
                 std::fill(tiles.data() + ty * tilesX + tx0, tiles.data() + ty * tilesX + tx1 + 1, kSinceFrame);
-            ForMarkedRuns(kSinceBackdrop, kSinceFrame, [](long long y, long long x0, long long x1) {
-                std::copy(backdrop.data() + y * canvas.stride + x0, backdrop.data() + y * canvas.stride + x1,
-                          canvas.pixels + y * canvas.stride + x0);
-            });
+            RestoreBackdrop();
             under = Clip({tx0 << kTileShift, ty0 << kTileShift, (tx1 + 1) << kTileShift, (ty1 + 1) << kTileShift},
                          canvas);
             const step_t& copy = pending[0];
@@ -397,6 +428,7 @@ void Settle() {
     pending.clear();
     fromBackdrop = true;
     std::fill(tiles.begin(), tiles.end(), kSinceFrame);
+    anyStale = false;
 }
 
 // Whether a step, asked for or kept, reads a picture.
@@ -423,6 +455,8 @@ void ForgetTiles() {
     made.clear();
     std::vector<std::uint32_t>().swap(backdrop);
     fromBackdrop = false;
+    stalePixels = nullptr;
+    anyStale = false;
     tilesX = (canvas.width + kTile - 1) >> kTileShift;
     tilesY = (canvas.height + kTile - 1) >> kTileShift;
     tiles.assign(static_cast<std::size_t>(tilesX * tilesY), kSinceBackdrop | kSinceFrame);
@@ -452,7 +486,8 @@ void CopyCanvasChanges(std::uint32_t* out, bool all, std::vector<frame_box>& cop
         copied.push_back({0, 0, canvas.width, canvas.height});
         return;
     }
-    ForMarkedRuns(kSinceFrame, 0, [&](long long y, long long x0, long long x1) {
+    ForMarkedRuns(kSinceFrame, [](std::uint8_t t) { return static_cast<std::uint8_t>(t & ~kSinceFrame); },
+                  [&](long long y, long long x0, long long x1) {
         std::copy(canvas.pixels + y * canvas.stride + x0, canvas.pixels + y * canvas.stride + x1, out + y * w + x0);
         if (!copied.empty() && copied.back().x0 == x0 && copied.back().x1 == x1 && copied.back().y1 == y) {
             copied.back().y1 = static_cast<int>(y + 1);
@@ -460,6 +495,28 @@ void CopyCanvasChanges(std::uint32_t* out, bool all, std::vector<frame_box>& cop
             copied.push_back({static_cast<int>(x0), static_cast<int>(y), static_cast<int>(x1), static_cast<int>(y + 1)});
         }
     });
+}
+
+bool SwapInFrame(std::vector<std::uint32_t>& out, std::vector<frame_box>& changed) {
+    changed.clear();
+    if (!canvasReady || !trustMarks || out.size() != canvas.store.size() || canvas.stride != canvas.width)
+        return false;
+    Settle();
+    ForMarkedRuns(
+        kSinceFrame, [](std::uint8_t t) { return static_cast<std::uint8_t>((t & ~kSinceFrame) | kStale); },
+        [&](long long y, long long x0, long long x1) {
+            if (!changed.empty() && changed.back().x0 == x0 && changed.back().x1 == x1 && changed.back().y1 == y) {
+                changed.back().y1 = static_cast<int>(y + 1);
+            } else {
+                changed.push_back(
+                    {static_cast<int>(x0), static_cast<int>(y), static_cast<int>(x1), static_cast<int>(y + 1)});
+            }
+        });
+    canvas.store.swap(out);
+    canvas.pixels = canvas.store.data();
+    stalePixels = out.data();
+    anyStale = !changed.empty();
+    return true;
 }
 
 void TrustMarks(bool trust) {

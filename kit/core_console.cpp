@@ -180,6 +180,13 @@ std::vector<std::string> ConsoleVisibleRows() {
     return visible;
 }
 
+bool ConsoleShows() {
+    if (_txConsole_IsBlinking) return true;
+    for (const std::string& r : ConsoleVisibleRows())
+        if (r.find_first_not_of(' ') != std::string::npos) return true;
+    return false;
+}
+
 kit::frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height) {
     kit::frame_box drawn = {0, 0, 0, 0};
     std::vector<std::string> visible = ConsoleVisibleRows();

@@ -69,6 +69,11 @@ void ComposeFrame(std::vector<std::uint32_t>& out, int& width, int& height, bool
     if (presented) {
         // The buffer holds the frame before unless it is another one, or new.
         const bool all = out.data() != presentedBuffer || n != presentedSize;
+        // Without the console over it, the frame is the canvas's own pixels.
+        if (!all && !ConsoleShows() && SwapInFrame(out, changes)) {
+            presentedBuffer = out.data();
+            return;
+        }
         CopyCanvasChanges(out.data(), all, changes);
         presentedBuffer = out.data();
         presentedSize = n;

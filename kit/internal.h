@@ -134,6 +134,12 @@ const std::vector<frame_box>& FrameChanges();
 // since the last call, or all of it, and says which boxes it copied. For one
 // buffer only; the caller holds the canvas lock.
 void CopyCanvasChanges(std::uint32_t* out, bool all, std::vector<frame_box>& copied);
+// Makes `out`, which holds the frame presented before, the frame to present
+// now without a copy: the canvas's pixels go to `out`, and the canvas takes
+// out's buffer, whose changed tiles it copies back only when it needs them.
+// Says which boxes changed; false (nothing done) where it cannot. The caller
+// holds the canvas lock and draws nothing over `out`.
+bool SwapInFrame(std::vector<std::uint32_t>& out, std::vector<frame_box>& changed);
 // Whether backdrops and frames copy only what the marks say changed (as the
 // program does), or everything: the plain way, against which tests hold it.
 void TrustMarks(bool trust);
@@ -165,6 +171,8 @@ void ConsoleFlush();
 void ConsoleReset();
 // The rows visible in the console's window, Windows-1251 bytes, top first.
 std::vector<std::string> ConsoleVisibleRows();
+// Whether ConsoleDraw would draw anything now.
+bool ConsoleShows();
 // Draws the visible rows over a frame of packed pixels; says where it drew.
 frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height);
 
