@@ -449,6 +449,16 @@ void PictureChanges(const kit_surface* picture) {
     if (pictureRuns.src == picture) pictureRuns = picture_runs_t{};
 }
 
+// Adds the row span [x0, x1) of row y to a list of boxes, growing the last box
+// when the span lies right under it.
+void AddRow(std::vector<kit::frame_box>& boxes, long long y, long long x0, long long x1) {
+    if (!boxes.empty() && boxes.back().x0 == x0 && boxes.back().x1 == x1 && boxes.back().y1 == y) {
+        boxes.back().y1 = static_cast<int>(y + 1);
+        return;
+    }
+    boxes.push_back({static_cast<int>(x0), static_cast<int>(y), static_cast<int>(x1), static_cast<int>(y + 1)});
+}
+
 // Forgets the backdrop and every mark: the canvas is new, or gone.
 void ForgetTiles() {
     pending.clear();
@@ -489,11 +499,7 @@ void CopyCanvasChanges(std::uint32_t* out, bool all, std::vector<frame_box>& cop
     ForMarkedRuns(kSinceFrame, [](std::uint8_t t) { return static_cast<std::uint8_t>(t & ~kSinceFrame); },
                   [&](long long y, long long x0, long long x1) {
         std::copy(canvas.pixels + y * canvas.stride + x0, canvas.pixels + y * canvas.stride + x1, out + y * w + x0);
-        if (!copied.empty() && copied.back().x0 == x0 && copied.back().x1 == x1 && copied.back().y1 == y) {
-            copied.back().y1 = static_cast<int>(y + 1);
-        } else {
-            copied.push_back({static_cast<int>(x0), static_cast<int>(y), static_cast<int>(x1), static_cast<int>(y + 1)});
-        }
+        AddRow(copied, y, x0, x1);
     });
 }
 
@@ -505,12 +511,7 @@ bool SwapInFrame(std::vector<std::uint32_t>& out, std::vector<frame_box>& change
     ForMarkedRuns(
         kSinceFrame, [](std::uint8_t t) { return static_cast<std::uint8_t>((t & ~kSinceFrame) | kStale); },
         [&](long long y, long long x0, long long x1) {
-            if (!changed.empty() && changed.back().x0 == x0 && changed.back().x1 == x1 && changed.back().y1 == y) {
-                changed.back().y1 = static_cast<int>(y + 1);
-            } else {
-                changed.push_back(
-                    {static_cast<int>(x0), static_cast<int>(y), static_cast<int>(x1), static_cast<int>(y + 1)});
-            }
+            AddRow(changed, y, x0, x1);
         });
     canvas.store.swap(out);
     canvas.pixels = canvas.store.data();
