@@ -2,6 +2,7 @@
 // span fills of our own (they run up to 10000 times a frame); wide lines and
 // polygons come from the kit's rasteriser (kit/raster.h).
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -87,12 +88,25 @@ void ForMarkedRuns(std::uint8_t mark, Update update, Copy copy) {
     }
 }
 
+// Fills n pixels from p: four at a time, the last four overlapping the ones
+// before, so a ball's row of a dozen pixels takes three stores, not twelve.
+typedef std::uint32_t quad_t __attribute__((vector_size(16)));
+inline void FillRun(std::uint32_t* p, long long n, std::uint32_t px) {
+    if (n < 4) {
+        for (long long k = 0; k < n; k++) p[k] = px;
+        return;
+    }
+    const quad_t q = {px, px, px, px};
+    for (long long k = 0; k + 4 < n; k += 4) std::memcpy(p + k, &q, sizeof q);
+    std::memcpy(p + n - 4, &q, sizeof q);
+}
+
 void FillSpan(long long y, long long x0, long long x1, std::uint32_t px) {
     if (y < 0 || y >= canvas.height) return;
     x0 = std::max<long long>(x0, 0);
     x1 = std::min<long long>(x1, canvas.width);
     if (x0 >= x1) return;
-    std::fill(canvas.pixels + y * canvas.stride + x0, canvas.pixels + y * canvas.stride + x1, px);
+    FillRun(canvas.pixels + y * canvas.stride + x0, x1 - x0, px);
     std::uint8_t* row = tiles.data() + (y >> kTileShift) * tilesX;
     for (long long t = x0 >> kTileShift; t <= (x1 - 1) >> kTileShift; t++) row[t] = kSinceBackdrop | kSinceFrame;
 }
@@ -155,6 +169,31 @@ const std::vector<span_t>& CachedSpans(int w, int h) {
         }
     }
     return spans;
+}
+
+// The last small ellipse wholly on the canvas (every ball) is drawn at the
+// next operation on the canvas, not at once: its rows are asked for when it
+// comes, and have arrived by then, while the program works out its next ball,
+// instead of holding up the stores (and the lock's release behind them).
+// Every operation that draws on, reads or replaces the canvas's pixels first
+// draws it (Settle), and a canvas made or freed forgets it.
+struct queued_ellipse_t {
+    const std::vector<span_t>* spans = nullptr;  // nothing queued
+    long long at = 0;                            // its box's corner, in pixels from the canvas's first
+    std::uint32_t px = 0;
+    box b{};
+};
+queued_ellipse_t queued;
+
+void DrawQueued() {
+    if (!queued.spans) return;
+    std::uint32_t* row = canvas.pixels + queued.at;
+    for (const span_t& span : *queued.spans) {
+        FillRun(row + span.x0, span.x1 - span.x0, queued.px);
+        row += canvas.stride;
+    }
+    Touch(queued.b);
+    queued.spans = nullptr;
 }
 
 // A thin line, pixel by pixel, without its last point as GDI draws it.
@@ -243,7 +282,10 @@ void FindRuns(const kit_surface* src, const block& b, std::vector<run_t>& runs) 
     }
 }
 
-void BlendBlock(kit_surface* dest, const kit_surface* src, const block& b, std::uint32_t a);
+// Blends the block of `src` over `dest`; only the rows of `dest` from `y0` up
+// to `y1`, if given.
+void BlendBlock(kit_surface* dest, const kit_surface* src, const block& b, std::uint32_t a,
+                long long y0 = LLONG_MIN, long long y1 = LLONG_MAX);
 
 }  // namespace
 
@@ -258,9 +300,11 @@ typedef float f32x8 __attribute__((vector_size(32)));
 // BlendPixel's channel is floor((s·a·255 + d·(65025 − α·a) + 32512) / 65025),
 // which is d + floor((a·(255·s − α·d) + 32512) / 65025). Every term of the
 // second form is a whole number below 2^24 in size, so floats hold it exactly;
-// the one rounding is the quotient's, by less than half a unit in its last
-// place (2^-17 below 256), while a quotient that is not whole stands at least
-// 1/65025 from the nearest whole number: the floor comes out right.
+// the numerator N lies between -16548863 and 16613887. The quotient is taken
+// as N times the float nearest 1/65025, which is off by up to 3e-5 while a
+// quotient that is not whole can stand as near as 1.5e-5 to a whole number;
+// for every whole N of that range the floor of the product is floor(N / 65025)
+// all the same (each one was tried; the first that is not lie below -16700000).
 KIT_WIDE_CLONES void BlendWide(std::uint32_t* d, const std::uint32_t* s, long long n, std::uint32_t a) {
     const float weight = static_cast<float>(a);
     const i32x8 top = {255, 255, 255, 255, 255, 255, 255, 255};
@@ -271,11 +315,12 @@ KIT_WIDE_CLONES void BlendWide(std::uint32_t* d, const std::uint32_t* s, long lo
         std::memcpy(&dst, d + k, sizeof dst);
         const f32x8 alpha = __builtin_convertvector((i32x8)(src >> 24), f32x8);
         u32x8 out = dst & 0xFF000000u;
+#pragma GCC unroll 3
         for (int shift = 0; shift <= 16; shift += 8) {
             const i32x8 sc = (i32x8)((src >> shift) & 0xFFu);
             const i32x8 dc = (i32x8)((dst >> shift) & 0xFFu);
             const f32x8 t = 255.0f * __builtin_convertvector(sc, f32x8) - alpha * __builtin_convertvector(dc, f32x8);
-            const f32x8 q = (weight * t + 32512.0f) / 65025.0f;
+            const f32x8 q = (weight * t + 32512.0f) * (1.0f / 65025.0f);
             i32x8 whole = __builtin_convertvector(q, i32x8);             // toward zero
             whole += (i32x8)(__builtin_convertvector(whole, f32x8) > q);  // less 1 below zero
             i32x8 c = dc + whole;
@@ -298,7 +343,8 @@ void BlendRow(std::uint32_t* dst, const std::uint32_t* src, long long n, std::ui
 
 namespace {
 
-void BlendBlock(kit_surface* dest, const kit_surface* src, const block& b, std::uint32_t a) {
+void BlendBlock(kit_surface* dest, const kit_surface* src, const block& b, std::uint32_t a, long long y0,
+                long long y1) {
     std::vector<run_t> scratch;
     const std::vector<run_t>* runs = &scratch;
     if (src == &canvas) {
@@ -311,9 +357,12 @@ void BlendBlock(kit_surface* dest, const kit_surface* src, const block& b, std::
         }
         runs = &pictureRuns.runs;
     }
-    for (const run_t& run : *runs)
-        kit::BlendRow(dest->pixels + (b.dy + run.row) * dest->stride + b.dx + run.x,
-                      src->pixels + (b.sy + run.row) * src->stride + b.sx + run.x, run.length, a);
+    // The runs go row by row.
+    auto run = std::lower_bound(runs->begin(), runs->end(), y0,
+                                [&b](const run_t& r, long long y) { return b.dy + r.row < y; });
+    for (; run != runs->end() && b.dy + run->row < y1; ++run)
+        kit::BlendRow(dest->pixels + (b.dy + run->row) * dest->stride + b.dx + run->x,
+                      src->pixels + (b.sy + run->row) * src->stride + b.sx + run->x, run->length, a);
 }
 
 // ---- The backdrop ----
@@ -366,6 +415,7 @@ void RestoreBackdrop() {
 }
 
 void Settle() {
+    DrawQueued();
     if (pending.empty()) {
         if (anyStale) Freshen();
         return;
@@ -394,14 +444,20 @@ void Settle() {
             RestoreBackdrop();
             under = Clip({tx0 << kTileShift, ty0 << kTileShift, (tx1 + 1) << kTileShift, (ty1 + 1) << kTileShift},
                          canvas);
+            // A band of rows at a time, so that the blends and the copy into
+            // the backdrop find the rows just copied still in the cache.
             const step_t& copy = pending[0];
-            for (long long y = under.y0; y < under.y1; y++)
-                std::copy_n(copy.src->pixels + (copy.b.sy + y) * copy.src->stride + copy.b.sx + under.x0,
-                            under.x1 - under.x0, canvas.pixels + y * canvas.stride + under.x0);
-            for (std::size_t k = 1; k < pending.size(); k++) BlendBlock(&canvas, pending[k].src, pending[k].b, pending[k].a);
-            for (long long y = under.y0; y < under.y1; y++)
-                std::copy_n(canvas.pixels + y * canvas.stride + under.x0, under.x1 - under.x0,
-                            backdrop.data() + y * canvas.stride + under.x0);
+            for (long long top = under.y0; top < under.y1; top += kTile) {
+                const long long bottom = std::min(top + kTile, under.y1);
+                for (long long y = top; y < bottom; y++)
+                    std::copy_n(copy.src->pixels + (copy.b.sy + y) * copy.src->stride + copy.b.sx + under.x0,
+                                under.x1 - under.x0, canvas.pixels + y * canvas.stride + under.x0);
+                for (std::size_t k = 1; k < pending.size(); k++)
+                    BlendBlock(&canvas, pending[k].src, pending[k].b, pending[k].a, top, bottom);
+                for (long long y = top; y < bottom; y++)
+                    std::copy_n(canvas.pixels + y * canvas.stride + under.x0, under.x1 - under.x0,
+                                backdrop.data() + y * canvas.stride + under.x0);
+            }
             made.swap(pending);
             pending.clear();
             return;
@@ -461,6 +517,7 @@ void AddRow(std::vector<kit::frame_box>& boxes, long long y, long long x0, long 
 
 // Forgets the backdrop and every mark: the canvas is new, or gone.
 void ForgetTiles() {
+    queued.spans = nullptr;
     pending.clear();
     made.clear();
     std::vector<std::uint32_t>().swap(backdrop);
@@ -657,13 +714,20 @@ bool txEllipse(double x0, double y0, double x1, double y1) {
         const std::vector<span_t>& spans = CachedSpans(static_cast<int>(w), static_cast<int>(h));
         const std::uint32_t px = fill ? fillPx : penPx;
         if (b.x0 >= 0 && b.y0 >= 0 && b.x1 <= canvas.width && b.y1 <= canvas.height) {
-            // Wholly on the canvas (every ball): no cutting, and its tiles marked once.
-            std::uint32_t* row = canvas.pixels + b.y0 * canvas.stride + b.x0;
+            // Wholly on the canvas (every ball): no cutting, its tiles marked
+            // once, and drawn at the next operation (see DrawQueued).
+            queued = {&spans, b.y0 * canvas.stride + b.x0, px, b};
+            const std::uint32_t* row = canvas.pixels + queued.at;
             for (const span_t& span : spans) {
-                for (int x = span.x0; x < span.x1; x++) row[x] = px;
+                if (span.x0 < span.x1) {
+                    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(row + span.x0) >> 6;
+                    __builtin_prefetch(row + span.x0, 1);
+                    // The row's end, if it lies on another line of 64 bytes.
+                    if (reinterpret_cast<std::uintptr_t>(row + span.x1 - 1) >> 6 != first)
+                        __builtin_prefetch(row + span.x1 - 1, 1);
+                }
                 row += canvas.stride;
             }
-            Touch(b);
             return true;
         }
         for (long long y = rows.y0; y < rows.y1; y++) {
@@ -738,6 +802,7 @@ bool txBitBlt(HDC dest, double xDest, double yDest, double width, double height,
     if (dest == &canvas && src != &canvas && b.dx == 0 && b.dy == 0 && b.w == canvas.width &&
         b.h == canvas.height) {
         // A picture over the whole canvas: a backdrop begins, made when it is needed.
+        DrawQueued();
         pending.assign(1, step_t{src, b, 0});
         return true;
     }
