@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -120,6 +123,53 @@ bool Far(long long v) {
     return v > kFar || v < -kFar;
 }
 
+// Calls `out(y, x0, x1)` with each row's span [x0, x1) of the stroke, from row
+// `top` to `bottom`, within the columns `left` to `right`: each span is
+// estimated, then its ends are settled with the exact test.
+template <class Out>
+void StrokeRows(const capsule& c, long long top, long long bottom, long long left, long long right, Out out) {
+    for (long long y = top; y <= bottom; y++) {
+        double ex0, ex1;
+        if (!c.Estimate(y, ex0, ex1)) continue;
+        long long x0 = static_cast<long long>(std::clamp(std::ceil(ex0), left - 1.0, right + 1.0));
+        long long x1 = static_cast<long long>(std::clamp(std::floor(ex1), left - 1.0, right + 1.0));
+        x0 = std::max<long long>(x0, left);
+        x1 = std::min<long long>(x1, right);
+        while (x0 <= x1 && !c.Inside(x0, y)) x0++;
+        while (x0 > left && c.Inside(x0 - 1, y)) x0--;
+        while (x1 >= x0 && !c.Inside(x1, y)) x1--;
+        while (x1 + 1 <= right && x1 >= x0 && c.Inside(x1 + 1, y)) x1++;
+        if (x0 <= x1) out(y, x0, x1 + 1);
+    }
+}
+
+// A stroke's rows relative to its first end, which are the same wherever it
+// stands: the graph's curves repeat the same short strokes frame after frame.
+struct stroke_row {
+    int y, x0, x1;
+};
+constexpr long long kCachedReach = 255;  // of either coordinate
+constexpr long long kCachedPen = 63;
+// More different strokes than this and the cache starts again.
+constexpr std::size_t kCachedStrokes = 4096;
+
+const std::vector<stroke_row>& CachedStroke(long long dx, long long dy, long long width) {
+    static std::unordered_map<std::uint64_t, std::vector<stroke_row>> cache;
+    const std::uint64_t key = std::uint64_t(dx + kCachedReach) << 32 | std::uint64_t(dy + kCachedReach) << 16 |
+                              std::uint64_t(width);
+    auto found = cache.find(key);
+    if (found != cache.end()) return found->second;
+    if (cache.size() >= kCachedStrokes) cache.clear();
+    std::vector<stroke_row>& rows = cache[key];
+    const long long reach = width / 2 + 1;
+    const long long side = kCachedReach + reach + 1;
+    StrokeRows(capsule(0, 0, dx, dy, width), std::min(0LL, dy) - reach, std::max(0LL, dy) + reach, -side, side,
+               [&](long long y, long long x0, long long x1) {
+                   rows.push_back({int(y), int(x0), int(x1)});
+               });
+    return rows;
+}
+
 }  // namespace
 
 namespace kit {
@@ -132,24 +182,16 @@ void FillWideLine(kit_surface& s, long long ax, long long ay, long long bx, long
         if (!CutFar(x0, y0, x1, y1, s.width, s.height, double(width) + 2)) return;
         ax = std::llround(x0), ay = std::llround(y0), bx = std::llround(x1), by = std::llround(y1);
     }
-    const capsule c(ax, ay, bx, by, width);
-    const long long reach = width / 2 + 1;
-    const long long top = std::max<long long>(std::min(ay, by) - reach, 0);
-    const long long bottom = std::min<long long>(std::max(ay, by) + reach, s.height - 1);
-    for (long long y = top; y <= bottom; y++) {
-        double ex0, ex1;
-        if (!c.Estimate(y, ex0, ex1)) continue;
-        // Settle both ends with the exact test, within the canvas.
-        long long x0 = static_cast<long long>(std::clamp(std::ceil(ex0), -1.0, double(s.width)));
-        long long x1 = static_cast<long long>(std::clamp(std::floor(ex1), -1.0, double(s.width)));
-        x0 = std::max<long long>(x0, 0);
-        x1 = std::min<long long>(x1, s.width - 1);
-        while (x0 <= x1 && !c.Inside(x0, y)) x0++;
-        while (x0 > 0 && c.Inside(x0 - 1, y)) x0--;
-        while (x1 >= x0 && !c.Inside(x1, y)) x1--;
-        while (x1 + 1 < s.width && x1 >= x0 && c.Inside(x1 + 1, y)) x1++;
-        if (x0 <= x1) Span(s, y, x0, x1 + 1, px);
+    const long long dx = bx - ax, dy = by - ay;
+    if (std::llabs(dx) <= kCachedReach && std::llabs(dy) <= kCachedReach && width <= kCachedPen) {
+        for (const stroke_row& row : CachedStroke(dx, dy, width))
+            Span(s, ay + row.y, ax + row.x0, ax + row.x1, px);
+        return;
     }
+    const long long reach = width / 2 + 1;
+    StrokeRows(capsule(ax, ay, bx, by, width), std::max<long long>(std::min(ay, by) - reach, 0),
+               std::min<long long>(std::max(ay, by) + reach, s.height - 1), 0, s.width - 1,
+               [&](long long y, long long x0, long long x1) { Span(s, y, x0, x1, px); });
 }
 
 void FillPolygon(kit_surface& s, const POINT* points, int count, std::uint32_t px) {

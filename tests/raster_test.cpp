@@ -148,15 +148,19 @@ TEST(Raster, RandomShapesMatchThePlainPerPixelRule) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> coord(-10, 70), width(1, 9), corners(3, 7);
     for (int round = 0; round < 300; round++) {
-        const long long ax = coord(random), ay = coord(random), bx = coord(random), by = coord(random);
-        const long long w = width(random);
-        surface s(60, 50);
-        kit::FillWideLine(s.s, ax, ay, bx, by, w, kInk);
-        for (int y = 0; y < 50; y++)
-            for (int x = 0; x < 60; x++)
-                ASSERT_EQ(s.At(x, y), NearSegment(ax, ay, bx, by, w, x, y))
-                    << "line (" << ax << "," << ay << ")-(" << bx << "," << by << ") width " << w << " at " << x
-                    << "," << y;
+        const long long ax = coord(random), ay = coord(random), w = width(random);
+        // Every fourth line is long, beyond the strokes whose rows are kept.
+        const long long bx = coord(random) + (round % 4 == 3 ? 400 : 0), by = coord(random);
+        // The same stroke twice, the second time elsewhere: its rows come kept.
+        for (const long long shift : {0, round % 13 - 6}) {
+            surface s(60, 50);
+            kit::FillWideLine(s.s, ax + shift, ay - shift, bx + shift, by - shift, w, kInk);
+            for (int y = 0; y < 50; y++)
+                for (int x = 0; x < 60; x++)
+                    ASSERT_EQ(s.At(x, y), NearSegment(ax + shift, ay - shift, bx + shift, by - shift, w, x, y))
+                        << "line (" << ax << "," << ay << ")-(" << bx << "," << by << ") width " << w << " moved by "
+                        << shift << " at " << x << "," << y;
+        }
 
         std::vector<POINT> poly(corners(random));
         for (POINT& p : poly) p = {coord(random), coord(random)};
