@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// The search four slots at once, for processors with AVX2; the build targets
+// any x86-64, so it is compiled for AVX2 alone and chosen when the grid is made.
+#define GRID_WIDE 1
+#include <immintrin.h>
 #endif
 
 #include "sim/motion.h"
@@ -34,8 +38,10 @@
 // candidate again (candidates are j > i), so every turn, with collisions or
 // without, takes its ball out of the grid, and the grid holds later balls only.
 //
-// Which cells: the overlap test, with R = r_i + r_j, rejects unless
-// |fl(x_i - x_j)| <= R and |fl(y_i - y_j)| <= R, where fl is the double
+// Which cells: CheckBalls acts on no pair of different sides, and no call
+// changes a side, so each side has cells of its own and a search reads those
+// of ball i's side only. Then the overlap test, with R = r_i + r_j, rejects
+// unless |fl(x_i - x_j)| <= R and |fl(y_i - y_j)| <= R, where fl is the double
 // arithmetic. A ball with a finite position lies in the cell
 // Cell(x) = clamp(floor(fl(fl(x - left) * (1 / CellSize))), 0, columns - 1), a
 // non-decreasing function of x (each rounding and the clamp are monotone), so
@@ -53,10 +59,17 @@
 // visited twice, and a ball sits in exactly one cell, so no candidate comes
 // twice.
 //
+// Within those cells the box test keeps a ball unless |fl(x_i - x_j)| or
+// |fl(y_i - y_j)| exceeds r_i + (r_j + 1/64), which is above R and exact (all
+// small multiples of 1/64); both searches, the wide one and the portable one,
+// compute exactly that, and like CheckBalls they keep NaNs. A free slot holds
+// an infinite position, which fails the test for every finite ball i.
+//
 // Positions that are not finite: a NaN in dx or dy passes the test (NaN > R is
 // false) and inf - inf is NaN, so such a ball can overlap any ball of its side,
-// wherever it is. It is kept in a cell of its own that joins every candidate set,
-// and when ball i itself is not finite every later ball is a candidate.
+// wherever it is. It is kept in a cell of its own (one per side) that joins
+// every candidate set of its side, and when ball i itself is not finite every
+// later ball is a candidate.
 
 namespace {
 
@@ -74,9 +87,9 @@ constexpr double ReachSlack = 1.0 / 64;
 // beyond the most that the cell held in the last pass; a cell that is full
 // all the same keeps the rest in its overflow.
 constexpr int Room = 8;
-// Cells are searched this many slots at a time: every cell's slots come in
-// whole groups, and the free slots of its last group in use hold Vacant, so
-// that a search runs a loop that seldom turns more than once.
+// Slots per group: every cell's slots come in whole groups, and the free
+// slots of its last group in use hold Vacant, so that a search reads whole
+// groups.
 constexpr int Group = 4;
 // Room that a cell's overflow may keep from one pass to the next.
 constexpr std::size_t KeptOverflow = 32;
@@ -92,6 +105,8 @@ constexpr bits_t SignBits = {static_cast<long long>(1ULL << 63), static_cast<lon
 // Four indices at once.
 typedef int lanes_t __attribute__((vector_size(16)));
 
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+
 bool Finite(xy_t p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
@@ -103,37 +118,62 @@ int CellIndex(double coordinate, double origin, int cells) {
     return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(cells - 1)));
 }
 
-int NonFiniteCell(const collision_grid_t& grid) {
-    return grid.columns * grid.rows;
+// The cells of one side: the grid's, then the one for positions that are not finite.
+int SideCells(const collision_grid_t& grid) {
+    return grid.columns * grid.rows + 1;
+}
+
+// The first cell of a side.
+int SideBase(const collision_grid_t& grid, bool side) {
+    return side ? SideCells(grid) : 0;
+}
+
+int NonFiniteCell(const collision_grid_t& grid, bool side) {
+    return SideBase(grid, side) + grid.columns * grid.rows;
 }
 
 // CellIndex's on both axes, in one test for the common case of a ball inside
 // the grid (which a NaN or an infinity fails), with the same result.
-int CellOf(const collision_grid_t& grid, xy_t p) {
+int CellOf(const collision_grid_t& grid, xy_t p, bool side) {
     const double cx = (p.x - grid.left) * InvCellSize;
     const double cy = (p.y - grid.top) * InvCellSize;
+    const int base = SideBase(grid, side);
     if ((cx >= 0) & (cx <= static_cast<double>(grid.columns - 1)) & (cy >= 0) &
         (cy <= static_cast<double>(grid.rows - 1)))
-        return static_cast<int>(cy) * grid.columns + static_cast<int>(cx);
-    if (!Finite(p)) return NonFiniteCell(grid);
-    return CellIndex(p.y, grid.top, grid.rows) * grid.columns + CellIndex(p.x, grid.left, grid.columns);
+        return base + static_cast<int>(cy) * grid.columns + static_cast<int>(cx);
+    if (!Finite(p)) return NonFiniteCell(grid, side);
+    return base + CellIndex(p.y, grid.top, grid.rows) * grid.columns + CellIndex(p.x, grid.left, grid.columns);
 }
 
 grid_entry_t EntryOf(const ball_t& ball, int j) {
-    return {ball.pos, ball.r + ReachSlack, j, ball.side};
+    return {ball.pos, ball.r + ReachSlack, j};
 }
 
-// A free slot: no ball's side matches it.
-constexpr grid_entry_t Vacant = {{0, 0}, 0, 0, -1};
+// A free slot: no finite ball comes near it.
+constexpr grid_entry_t Vacant = {{Infinity, Infinity}, 0, 0};
 
 int WholeGroups(int slots) {
     return (slots + Group - 1) / Group * Group;
 }
 
-// Where a ball's entry is: a slot of the shared array, or (below 0) a place
-// in its cell's overflow.
-grid_entry_t& Entry(collision_grid_t* grid, int cell, int slot) {
-    return slot >= 0 ? grid->entries[slot] : grid->overflow[cell][-1 - slot];
+void Put(collision_grid_t* grid, int slot, const grid_entry_t& entry) {
+    grid_group_t& g = grid->groups[slot / Group];
+    const int k = slot % Group;
+    g.x[k] = entry.pos.x;
+    g.y[k] = entry.pos.y;
+    g.reach[k] = entry.reach;
+    g.ball[k] = entry.ball;
+}
+
+grid_entry_t Get(const collision_grid_t& grid, int slot) {
+    const grid_group_t& g = grid.groups[slot / Group];
+    const int k = slot % Group;
+    return {{g.x[k], g.y[k]}, g.reach[k], g.ball[k]};
+}
+
+// Frees the slots from `slot` to the end of its group.
+void Clear(collision_grid_t* grid, int slot) {
+    for (; slot % Group != 0; slot++) Put(grid, slot, Vacant);
 }
 
 // Files ball j, whose position lies in `cell`.
@@ -144,9 +184,8 @@ void File(collision_grid_t* grid, const ball_t& ball, int j, int cell) {
     if (c.start + c.size < c.end) {
         slot = c.start + c.size++;
         // A group comes into use: its other slots become free ones.
-        if ((slot - c.start) % Group == 0)
-            for (int k = 1; k < Group; k++) grid->entries[slot + k] = Vacant;
-        grid->entries[slot] = EntryOf(ball, j);
+        if ((slot - c.start) % Group == 0) Clear(grid, slot + 1);
+        Put(grid, slot, EntryOf(ball, j));
         held = c.size;
     } else {
         std::vector<grid_entry_t>& overflow = grid->overflow[cell];
@@ -175,11 +214,14 @@ void Unfile(collision_grid_t* grid, int j) {
         overflow->pop_back();
     } else {
         lastSlot = c.start + --c.size;
-        last = grid->entries[lastSlot];
-        grid->entries[lastSlot] = Vacant;
+        last = Get(*grid, lastSlot);
+        Put(grid, lastSlot, Vacant);
     }
     if (lastSlot == slot) return;
-    Entry(grid, cell, slot) = last;
+    if (slot >= 0)
+        Put(grid, slot, last);
+    else
+        (*overflow)[-1 - slot] = last;
     grid->slotOf[last.ball] = slot;
 }
 
@@ -191,7 +233,7 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
     grid->columns =
         static_cast<int>(std::ceil((AreaBalls.rb.x - AreaBalls.lt.x) / CellSize)) + 2 * MarginCells;
     grid->rows = static_cast<int>(std::ceil((AreaBalls.rb.y - AreaBalls.lt.y) / CellSize)) + 2 * MarginCells;
-    const int cells = grid->columns * grid->rows + 1;
+    const int cells = 2 * SideCells(*grid);
 
     // Cleared vectors keep their memory, so a steady pass allocates nothing.
     grid->cells.resize(cells, grid_cell_t{0, 0, 0, 0});
@@ -209,14 +251,15 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
     for (grid_cell_t& c : grid->cells) c.size = 0;
     grid->cellOf.assign(count, -1);
     grid->slotOf.resize(count);
-    // Room for every later ball, and for the padding of a short list.
-    grid->candidates.resize(count + FewCandidates);
+    // Room for every later ball, for the padding of a short list, and for the
+    // wide search's four-slot writes past the last candidate.
+    grid->candidates.resize(count + FewCandidates + Group);
     grid->sorted.resize(FewCandidates);
     grid->moved.resize(count);
     grid->maxR = 0;
     for (int j = first; j < count; j++) {
         grid->maxR = std::max(grid->maxR, balls[j].r);
-        const int cell = CellOf(*grid, balls[j].pos);
+        const int cell = CellOf(*grid, balls[j].pos, balls[j].side);
         grid->cellOf[j] = cell;
         grid->cells[cell].size++;
     }
@@ -228,23 +271,30 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
         c.peak = c.size;
         c.size = 0;
     }
-    grid->entries.resize(at);
+    grid->groups.resize(at / Group);
     for (int j = first; j < count; j++) {
         grid_cell_t& c = grid->cells[grid->cellOf[j]];
         const int slot = c.start + c.size++;
-        grid->entries[slot] = EntryOf(balls[j], j);
+        Put(grid, slot, EntryOf(balls[j], j));
         grid->slotOf[j] = slot;
     }
     for (const grid_cell_t& c : grid->cells)
-        for (int k = c.size; k < WholeGroups(c.size); k++) grid->entries[c.start + k] = Vacant;
+        for (int k = c.size; k < WholeGroups(c.size); k++) Put(grid, c.start + k, Vacant);
     grid->filed = true;
 }
 
 // The grid follows ball j, which a collision moved.
 void Follow(collision_grid_t* grid, const ball_t* balls, int j) {
-    const int cell = CellOf(*grid, balls[j].pos);
+    const int cell = CellOf(*grid, balls[j].pos, balls[j].side);
     if (cell == grid->cellOf[j]) {
-        Entry(grid, cell, grid->slotOf[j]).pos = balls[j].pos;
+        const int slot = grid->slotOf[j];
+        if (slot >= 0) {
+            grid_group_t& g = grid->groups[slot / Group];
+            g.x[slot % Group] = balls[j].pos.x;
+            g.y[slot % Group] = balls[j].pos.y;
+        } else {
+            grid->overflow[cell][-1 - slot].pos = balls[j].pos;
+        }
     } else {
         Unfile(grid, j);
         File(grid, balls[j], j, cell);
@@ -256,58 +306,142 @@ void CheckPair(collision_grid_t* grid, ball_t* balls, int i, int j) {
     if (BallsCollide(&balls[i], &balls[j])) Follow(grid, balls, j);
 }
 
-// Whether `other` may overlap the ball at `pos` of radius `r` and side `side`.
-// The box test is CheckBalls's own first two, on the same operands, with the
-// slack on top: it drops only pairs that CheckBalls would drop, and, like
-// CheckBalls, keeps NaNs.
-inline bool MayOverlap(const grid_entry_t& other, pair_t pos, double r, int side) {
+// The cells that a ball at `pos` of radius `r` would search (see above).
+struct reach_t {
+    int left, right, top, bottom;
+};
+
+reach_t Reach(const collision_grid_t& grid, xy_t pos, int r) {
+    const double reach = static_cast<double>(r) + grid.maxR + ReachSlack;
+    return {CellIndex(pos.x - reach, grid.left, grid.columns), CellIndex(pos.x + reach, grid.left, grid.columns),
+            CellIndex(pos.y - reach, grid.top, grid.rows), CellIndex(pos.y + reach, grid.top, grid.rows)};
+}
+
+// What a search reads: ball i, and the cells of its side that it may reach.
+struct search_t {
+    xy_t pos;
+    double r;
+    reach_t cells;
+    int base;       // the side's first cell
+    int nonFinite;  // the side's cell of positions that are not finite
+};
+
+// Whether an overflow's `other` may overlap the ball (see above).
+inline bool MayOverlap(const grid_entry_t& other, pair_t pos, double r) {
     const double reach = r + other.reach;
     pair_t at;
     std::memcpy(&at, &other.pos, sizeof at);
     const pair_t distance = pos - at;
     const pair_t size = (pair_t)((bits_t)distance & ~SignBits);  // |dx|, |dy|
     const bits_t far = size > (pair_t){reach, reach};
-#ifdef __SSE2__
-    return (other.side == side) & (_mm_movemask_pd(reinterpret_cast<__m128d>(far)) == 0);
-#else
-    return (other.side == side) & ((far[0] | far[1]) == 0);
-#endif
+    return (far[0] | far[1]) == 0;
 }
 
-// The balls among `other` to `end` that may overlap the ball, written from
+// The balls of a cell's overflow that may overlap the ball, written from
 // `out[n]` on; returns the new n. Every entry is written and only the kept
 // ones counted, so that the unforeseeable test costs no branch.
-int GatherFrom(const grid_entry_t* other, const grid_entry_t* end, pair_t pos, double r, int side, int* out,
-               int n) {
-    for (; other != end; ++other) {
-        out[n] = other->ball;
-        n += MayOverlap(*other, pos, r, side);
+int GatherOverflow(const std::vector<grid_entry_t>& overflow, const search_t& s, int* out, int n) {
+    const pair_t pos = {s.pos.x, s.pos.y};
+    for (const grid_entry_t& other : overflow) {
+        out[n] = other.ball;
+        n += MayOverlap(other, pos, s.r);
     }
     return n;
 }
 
-// The same over whole groups of slots.
-int GatherGroups(const grid_entry_t* other, const grid_entry_t* end, pair_t pos, double r, int side, int* out,
-                 int n) {
-    for (; other != end; other += Group) {
-        for (int k = 0; k < Group; k++) {
-            out[n] = other[k].ball;
-            n += MayOverlap(other[k], pos, r, side);
+// The portable search: two slots at a time where the processor has the
+// registers for it, one at a time where it has not, with the same result.
+int GatherPortable(const collision_grid_t& grid, const search_t& s, int* out) {
+    const pair_t x = {s.pos.x, s.pos.x};
+    const pair_t y = {s.pos.y, s.pos.y};
+    const pair_t r = {s.r, s.r};
+    int n = 0;
+    auto cell = [&](int index) {
+        const grid_cell_t& c = grid.cells[index];
+        const grid_group_t* g = grid.groups.data() + c.start / Group;
+        const grid_group_t* end = g + (c.size + Group - 1) / Group;
+        for (; g != end; ++g) {
+            for (int half = 0; half < Group; half += 2) {
+                pair_t gx, gy, reach;
+                std::memcpy(&gx, g->x + half, sizeof gx);
+                std::memcpy(&gy, g->y + half, sizeof gy);
+                std::memcpy(&reach, g->reach + half, sizeof reach);
+                const pair_t limit = r + reach;
+                const pair_t dx = (pair_t)((bits_t)(x - gx) & ~SignBits);
+                const pair_t dy = (pair_t)((bits_t)(y - gy) & ~SignBits);
+                const bits_t far = (dx > limit) | (dy > limit);
+                out[n] = g->ball[half];
+                n += far[0] == 0;
+                out[n] = g->ball[half + 1];
+                n += far[1] == 0;
+            }
         }
-    }
+        if (c.start + c.size == c.end) n = GatherOverflow(grid.overflow[index], s, out, n);
+    };
+    for (int row = s.cells.top; row <= s.cells.bottom; row++)
+        for (int column = s.cells.left; column <= s.cells.right; column++)
+            cell(s.base + row * grid.columns + column);
+    cell(s.nonFinite);
     return n;
 }
 
-inline __attribute__((always_inline)) int Gather(const collision_grid_t& grid, int cell, pair_t pos, double r, int side, int* out, int n) {
-    const grid_cell_t& c = grid.cells[cell];
-    const grid_entry_t* first = grid.entries.data() + c.start;
-    n = GatherGroups(first, first + WholeGroups(c.size), pos, r, side, out, n);
-    if (c.start + c.size == c.end) {
-        const std::vector<grid_entry_t>& overflow = grid.overflow[cell];
-        n = GatherFrom(overflow.data(), overflow.data() + overflow.size(), pos, r, side, out, n);
+#ifdef GRID_WIDE
+// For each pattern of kept slots of a group, the bytes that bring the kept
+// ones' indices to the front.
+struct compress_t {
+    alignas(16) unsigned char bytes[16][16];
+    unsigned char kept[16];
+};
+
+constexpr compress_t MakeCompress() {
+    compress_t table{};
+    for (int mask = 0; mask < 16; mask++) {
+        int n = 0;
+        for (int k = 0; k < 4; k++)
+            if (mask >> k & 1) {
+                for (int b = 0; b < 4; b++) table.bytes[mask][4 * n + b] = static_cast<unsigned char>(4 * k + b);
+                n++;
+            }
+        for (int b = 4 * n; b < 16; b++) table.bytes[mask][b] = 0x80;
+        table.kept[mask] = static_cast<unsigned char>(n);
     }
+    return table;
+}
+
+constexpr compress_t Compress = MakeCompress();
+
+// The wide search: a group's four slots in one test, and the kept ones'
+// indices written in one store.
+__attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, const search_t& s, int* out) {
+    const __m256d x = _mm256_set1_pd(s.pos.x);
+    const __m256d y = _mm256_set1_pd(s.pos.y);
+    const __m256d r = _mm256_set1_pd(s.r);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+    int n = 0;
+    auto cell = [&](int index) __attribute__((target("avx2"))) {
+        const grid_cell_t& c = grid.cells[index];
+        const grid_group_t* g = grid.groups.data() + c.start / Group;
+        const grid_group_t* end = g + (c.size + Group - 1) / Group;
+        for (; g != end; ++g) {
+            const __m256d limit = _mm256_add_pd(r, _mm256_load_pd(g->reach));
+            const __m256d dx = _mm256_and_pd(_mm256_sub_pd(x, _mm256_load_pd(g->x)), magnitude);
+            const __m256d dy = _mm256_and_pd(_mm256_sub_pd(y, _mm256_load_pd(g->y)), magnitude);
+            const __m256d far = _mm256_or_pd(_mm256_cmp_pd(dx, limit, _CMP_GT_OQ), _mm256_cmp_pd(dy, limit, _CMP_GT_OQ));
+            const int kept = ~_mm256_movemask_pd(far) & 15;
+            const __m128i balls = _mm_load_si128(reinterpret_cast<const __m128i*>(g->ball));
+            const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(Compress.bytes[kept]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_shuffle_epi8(balls, order));
+            n += Compress.kept[kept];
+        }
+        if (c.start + c.size == c.end) n = GatherOverflow(grid.overflow[index], s, out, n);
+    };
+    for (int row = s.cells.top; row <= s.cells.bottom; row++)
+        for (int column = s.cells.left; column <= s.cells.right; column++)
+            cell(s.base + row * grid.columns + column);
+    cell(s.nonFinite);
     return n;
 }
+#endif
 
 // The cells hold their balls in no useful order; the all-pairs order is by
 // index. A turn has a handful of candidates, all different: each one's place
@@ -332,32 +466,30 @@ const int* SortCandidates(int* candidates, int n, int* sorted) {
     return sorted;
 }
 
-// The cells that a ball at `pos` of radius `r` would search (see above).
-struct reach_t {
-    int left, right, top, bottom;
-};
-
-reach_t Reach(const collision_grid_t& grid, xy_t pos, int r) {
-    const double reach = static_cast<double>(r) + grid.maxR + ReachSlack;
-    return {CellIndex(pos.x - reach, grid.left, grid.columns), CellIndex(pos.x + reach, grid.left, grid.columns),
-            CellIndex(pos.y - reach, grid.top, grid.rows), CellIndex(pos.y + reach, grid.top, grid.rows)};
-}
-
-// Asks for the entries that the next turn will most likely search, from where
+// Asks for the slots that the next turn will most likely search, from where
 // its ball stands now, so that they arrive during this turn.
 void FetchAhead(const collision_grid_t& grid, const ball_t& ball) {
     if (!Finite(ball.pos)) return;
     const reach_t cells = Reach(grid, ball.pos, ball.r);
+    const int base = SideBase(grid, ball.side);
     for (int row = cells.top; row <= cells.bottom; row++) {
-        const grid_cell_t& first = grid.cells[row * grid.columns + cells.left];
-        const grid_cell_t& last = grid.cells[row * grid.columns + cells.right];
-        const char* from = reinterpret_cast<const char*>(grid.entries.data() + first.start);
-        const char* to = reinterpret_cast<const char*>(grid.entries.data() + last.start + last.size);
+        const grid_cell_t& first = grid.cells[base + row * grid.columns + cells.left];
+        const grid_cell_t& last = grid.cells[base + row * grid.columns + cells.right];
+        const char* from = reinterpret_cast<const char*>(grid.groups.data() + first.start / Group);
+        const char* to = reinterpret_cast<const char*>(grid.groups.data() + (last.start + last.size) / Group);
         for (; from < to; from += 64) __builtin_prefetch(from);
     }
 }
 
 }  // namespace
+
+bool GridWideAvailable() {
+#ifdef GRID_WIDE
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
 
 void GridStart(collision_grid_t* grid) {
     grid->filed = false;
@@ -373,17 +505,14 @@ void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i) {
     }
 
     if (i + 1 < count) FetchAhead(*grid, balls[i + 1]);
-    const reach_t cells = Reach(*grid, ball.pos, ball.r);
-
-    const pair_t pos = {ball.pos.x, ball.pos.y};
-    const double r = static_cast<double>(ball.r);
-    const int side = ball.side;
+    const search_t search = {ball.pos, static_cast<double>(ball.r), Reach(*grid, ball.pos, ball.r),
+                             SideBase(*grid, ball.side), NonFiniteCell(*grid, ball.side)};
     int* candidates = grid->candidates.data();
-    int n = 0;
-    for (int row = cells.top; row <= cells.bottom; row++)
-        for (int column = cells.left; column <= cells.right; column++)
-            n = Gather(*grid, row * grid->columns + column, pos, r, side, candidates, n);
-    n = Gather(*grid, NonFiniteCell(*grid), pos, r, side, candidates, n);
+#ifdef GRID_WIDE
+    const int n = grid->wide ? GatherWide(*grid, search, candidates) : GatherPortable(*grid, search, candidates);
+#else
+    const int n = GatherPortable(*grid, search, candidates);
+#endif
 
     // The candidates lie anywhere in the array of balls: their records are
     // asked for now, to arrive while the list is put in order.

@@ -14,13 +14,20 @@
 
 #include "sim/balls.h"
 
-// A ball as its cell holds it: a copy of what the overlap test reads, so that
-// gathering candidates stays in the cell's own memory.
+// A ball as an overflow holds it: a copy of what the overlap test reads.
 struct grid_entry_t {
     xy_t pos;
     double reach;  // its radius and the slack of the box test
     int ball;      // its index
-    int side;
+};
+
+// Four slots of the shared array, each field's four side by side, so that one
+// box test reads four balls at once.
+struct alignas(64) grid_group_t {
+    double x[4];
+    double y[4];
+    double reach[4];
+    int ball[4];
 };
 
 // A cell's place in the shared array of entries.
@@ -31,12 +38,17 @@ struct grid_cell_t {
     int peak;   // the most it held in this pass and the last
 };
 
-// Square cells of 40 pixels over the vessel and a ring of margin cells around
-// it, the outermost of which also holds every ball beyond it, and one more
-// cell for the balls whose position is not finite. All cells share one array:
-// cell c holds `cells[c].size` entries from `cells[c].start`, with room up to
-// `cells[c].end`, and the rest, if that is full, in `overflow[c]` (so an
-// overflow holds anything only while its cell's slots are all taken).
+// Whether this processor can run the wide search (AVX2).
+bool GridWideAvailable();
+
+// Square cells over the vessel and a ring of margin cells around it, the
+// outermost of which also holds every ball beyond it, and one more cell for the
+// balls whose position is not finite: all of that twice, once for each side,
+// so that a search reads only the balls of its own side. All cells share one
+// array of slots, four to a group: cell c holds `cells[c].size` entries from
+// slot `cells[c].start`, with room up to `cells[c].end`, and the rest, if that
+// is full, in `overflow[c]` (so an overflow holds anything only while its
+// cell's slots are all taken).
 struct collision_grid_t {
     double left = 0;  // the corner of cell (0, 0)
     double top = 0;
@@ -44,11 +56,15 @@ struct collision_grid_t {
     int rows = 0;
     int maxR = 0;         // the largest radius filed, at least 0
     bool filed = false;   // whether this pass has filed the balls yet
-    std::vector<grid_entry_t> entries;
+    // Whether the search reads four slots at once with the processor's wide
+    // registers; the portable search, which the tests run as well, gives the
+    // same candidates.
+    bool wide = GridWideAvailable();
+    std::vector<grid_group_t> groups;
     std::vector<grid_cell_t> cells;
     std::vector<std::vector<grid_entry_t>> overflow;  // per cell
     std::vector<int> cellOf;      // per ball: its cell, or -1 once its turn has come
-    std::vector<int> slotOf;      // per ball: its place in `entries`
+    std::vector<int> slotOf;      // per ball: its slot, or (below 0) its place in its cell's overflow
     std::vector<int> candidates;  // CheckLaterBalls's working lists, room for every ball
     std::vector<int> sorted;
     std::vector<int> moved;       // the candidates that collided with ball i

@@ -188,7 +188,7 @@ TEST(SimGrid, MemoryFollowsTheCrowdNotItsPast) {
             balls[j] = {{spot.x + (j % 7) * 0.5, spot.y + (j % 5) * 0.5}, {1, 0}, 0, 3, 1, false};
         GridStart(&grid);
         for (int i = 0; i < n; i++) CheckLaterBalls(&grid, balls.data(), n, i);
-        std::size_t held = grid.entries.capacity();
+        std::size_t held = grid.groups.capacity() * 4;
         for (const std::vector<grid_entry_t>& overflow : grid.overflow) held += overflow.capacity();
         most = std::max(most, held);
     }
