@@ -194,16 +194,16 @@ void File(collision_grid_t* grid, const ball_t& ball, int j, int cell) {
         held = c.size + static_cast<int>(overflow.size());
     }
     c.peak = std::max(c.peak, held);
-    grid->cellOf[j] = cell;
-    grid->slotOf[j] = slot;
+    grid->placeOf[j] = {cell, slot};
 }
 
 // Takes ball j out: the cell's last entry (the overflow's, if any) fills its place.
 void Unfile(collision_grid_t* grid, int j) {
-    const int cell = grid->cellOf[j];
+    const grid_place_t place = grid->placeOf[j];
+    const int cell = place.cell;
     if (cell < 0) return;
-    grid->cellOf[j] = -1;
-    const int slot = grid->slotOf[j];
+    grid->placeOf[j].cell = -1;
+    const int slot = place.slot;
     grid_cell_t& c = grid->cells[cell];
     grid_entry_t last;
     int lastSlot;
@@ -222,7 +222,7 @@ void Unfile(collision_grid_t* grid, int j) {
         Put(grid, slot, last);
     else
         (*overflow)[-1 - slot] = last;
-    grid->slotOf[last.ball] = slot;
+    grid->placeOf[last.ball].slot = slot;
 }
 
 // Files balls `first` to `count` - 1 by their positions, each cell's together.
@@ -249,8 +249,7 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
             overflow.clear();
     }
     for (grid_cell_t& c : grid->cells) c.size = 0;
-    grid->cellOf.assign(count, -1);
-    grid->slotOf.resize(count);
+    grid->placeOf.assign(count, grid_place_t{-1, 0});
     // Room for every later ball, for the padding of a short list, and for the
     // wide search's four-slot writes past the last candidate.
     grid->candidates.resize(count + FewCandidates + Group);
@@ -260,7 +259,7 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
     for (int j = first; j < count; j++) {
         grid->maxR = std::max(grid->maxR, balls[j].r);
         const int cell = CellOf(*grid, balls[j].pos, balls[j].side);
-        grid->cellOf[j] = cell;
+        grid->placeOf[j].cell = cell;
         grid->cells[cell].size++;
     }
     int at = 0;
@@ -273,10 +272,10 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
     }
     grid->groups.resize(at / Group);
     for (int j = first; j < count; j++) {
-        grid_cell_t& c = grid->cells[grid->cellOf[j]];
+        grid_cell_t& c = grid->cells[grid->placeOf[j].cell];
         const int slot = c.start + c.size++;
         Put(grid, slot, EntryOf(balls[j], j));
-        grid->slotOf[j] = slot;
+        grid->placeOf[j].slot = slot;
     }
     for (const grid_cell_t& c : grid->cells)
         for (int k = c.size; k < WholeGroups(c.size); k++) Put(grid, c.start + k, Vacant);
@@ -286,8 +285,9 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
 // The grid follows ball j, which a collision moved.
 void Follow(collision_grid_t* grid, const ball_t* balls, int j) {
     const int cell = CellOf(*grid, balls[j].pos, balls[j].side);
-    if (cell == grid->cellOf[j]) {
-        const int slot = grid->slotOf[j];
+    const grid_place_t place = grid->placeOf[j];
+    if (cell == place.cell) {
+        const int slot = place.slot;
         if (slot >= 0) {
             grid_group_t& g = grid->groups[slot / Group];
             g.x[slot % Group] = balls[j].pos.x;

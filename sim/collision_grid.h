@@ -38,6 +38,12 @@ struct grid_cell_t {
     int peak;   // the most it held in this pass and the last
 };
 
+// Where a ball is filed.
+struct grid_place_t {
+    int cell;  // -1 once its turn has come
+    int slot;  // its slot, or (below 0) its place in its cell's overflow
+};
+
 // Whether this processor can run the wide search (AVX2).
 bool GridWideAvailable();
 
@@ -63,8 +69,7 @@ struct collision_grid_t {
     std::vector<grid_group_t> groups;
     std::vector<grid_cell_t> cells;
     std::vector<std::vector<grid_entry_t>> overflow;  // per cell
-    std::vector<int> cellOf;      // per ball: its cell, or -1 once its turn has come
-    std::vector<int> slotOf;      // per ball: its slot, or (below 0) its place in its cell's overflow
+    std::vector<grid_place_t> placeOf;  // per ball
     std::vector<int> candidates;  // CheckLaterBalls's working lists, room for every ball
     std::vector<int> sorted;
     std::vector<int> moved;       // the candidates that collided with ball i
