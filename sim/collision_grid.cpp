@@ -59,11 +59,17 @@
 // visited twice, and a ball sits in exactly one cell, so no candidate comes
 // twice.
 //
-// Within those cells the box test keeps a ball unless |fl(x_i - x_j)| or
-// |fl(y_i - y_j)| exceeds r_i + (r_j + 1/64), which is above R and exact (all
-// small multiples of 1/64); both searches, the wide one and the portable one,
-// compute exactly that, and like CheckBalls they keep NaNs. A free slot holds
-// an infinite position, which fails the test for every finite ball i.
+// Within those cells a search keeps a ball by CheckBalls's own overlap test
+// on the same operands: dx = fl(x_i - x_j), dy = fl(y_i - y_j), R = r_i + r_j
+// (whole numbers, exact in a double, and R * R too while R < 2^26, so the
+// same as CheckBalls's int R and R * R), and it rejects when |dx| > R,
+// |dy| > R or fl(fl(dx * dx) + fl(dy * dy)) > R * R, as CheckBalls does; a NaN
+// fails every comparison and is kept by both. Each operation is one rounding
+// of IEEE double arithmetic (the build fuses no multiply-add), so the wide
+// search, the portable one and CheckBalls get the same bits, and the
+// candidates are exactly the later balls that CheckBalls(i, j) will act on.
+// (The pass relies only on their holding all of those.) A free slot holds an
+// infinite position, which fails the test for every finite ball i.
 //
 // Positions that are not finite: a NaN in dx or dy passes the test (NaN > R is
 // false) and inf - inf is NaN, so such a ball can overlap any ball of its side,
@@ -146,7 +152,7 @@ int CellOf(const collision_grid_t& grid, xy_t p, bool side) {
 }
 
 grid_entry_t EntryOf(const ball_t& ball, int j) {
-    return {ball.pos, ball.r + ReachSlack, j};
+    return {ball.pos, static_cast<double>(ball.r), j};
 }
 
 // A free slot: no finite ball comes near it.
@@ -161,14 +167,14 @@ void Put(collision_grid_t* grid, int slot, const grid_entry_t& entry) {
     const int k = slot % Group;
     g.x[k] = entry.pos.x;
     g.y[k] = entry.pos.y;
-    g.reach[k] = entry.reach;
+    g.r[k] = entry.r;
     g.ball[k] = entry.ball;
 }
 
 grid_entry_t Get(const collision_grid_t& grid, int slot) {
     const grid_group_t& g = grid.groups[slot / Group];
     const int k = slot % Group;
-    return {{g.x[k], g.y[k]}, g.reach[k], g.ball[k]};
+    return {{g.x[k], g.y[k]}, g.r[k], g.ball[k]};
 }
 
 // Frees the slots from `slot` to the end of its group.
@@ -326,25 +332,22 @@ struct search_t {
     int nonFinite;  // the side's cell of positions that are not finite
 };
 
-// Whether an overflow's `other` may overlap the ball (see above).
-inline bool MayOverlap(const grid_entry_t& other, pair_t pos, double r) {
-    const double reach = r + other.reach;
-    pair_t at;
-    std::memcpy(&at, &other.pos, sizeof at);
-    const pair_t distance = pos - at;
-    const pair_t size = (pair_t)((bits_t)distance & ~SignBits);  // |dx|, |dy|
-    const bits_t far = size > (pair_t){reach, reach};
-    return (far[0] | far[1]) == 0;
+// Whether the ball at `pos` of radius `r` overlaps an overflow's `other`,
+// by CheckBalls's own test (see above).
+inline bool Overlaps(const grid_entry_t& other, xy_t pos, double r) {
+    const double R = r + other.r;
+    const double dx = pos.x - other.pos.x;
+    const double dy = pos.y - other.pos.y;
+    return !(std::fabs(dx) > R) & !(std::fabs(dy) > R) & !(dx * dx + dy * dy > R * R);
 }
 
 // The balls of a cell's overflow that may overlap the ball, written from
 // `out[n]` on; returns the new n. Every entry is written and only the kept
 // ones counted, so that the unforeseeable test costs no branch.
 int GatherOverflow(const std::vector<grid_entry_t>& overflow, const search_t& s, int* out, int n) {
-    const pair_t pos = {s.pos.x, s.pos.y};
     for (const grid_entry_t& other : overflow) {
         out[n] = other.ball;
-        n += MayOverlap(other, pos, s.r);
+        n += Overlaps(other, s.pos, s.r);
     }
     return n;
 }
@@ -362,14 +365,16 @@ int GatherPortable(const collision_grid_t& grid, const search_t& s, int* out) {
         const grid_group_t* end = g + (c.size + Group - 1) / Group;
         for (; g != end; ++g) {
             for (int half = 0; half < Group; half += 2) {
-                pair_t gx, gy, reach;
+                pair_t gx, gy, gr;
                 std::memcpy(&gx, g->x + half, sizeof gx);
                 std::memcpy(&gy, g->y + half, sizeof gy);
-                std::memcpy(&reach, g->reach + half, sizeof reach);
-                const pair_t limit = r + reach;
-                const pair_t dx = (pair_t)((bits_t)(x - gx) & ~SignBits);
-                const pair_t dy = (pair_t)((bits_t)(y - gy) & ~SignBits);
-                const bits_t far = (dx > limit) | (dy > limit);
+                std::memcpy(&gr, g->r + half, sizeof gr);
+                const pair_t R = r + gr;
+                const pair_t dx = x - gx;
+                const pair_t dy = y - gy;
+                const pair_t sizeX = (pair_t)((bits_t)dx & ~SignBits);  // |dx|
+                const pair_t sizeY = (pair_t)((bits_t)dy & ~SignBits);
+                const bits_t far = (sizeX > R) | (sizeY > R) | (dx * dx + dy * dy > R * R);
                 out[n] = g->ball[half];
                 n += far[0] == 0;
                 out[n] = g->ball[half + 1];
@@ -423,10 +428,14 @@ __attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, con
         const grid_group_t* g = grid.groups.data() + c.start / Group;
         const grid_group_t* end = g + (c.size + Group - 1) / Group;
         for (; g != end; ++g) {
-            const __m256d limit = _mm256_add_pd(r, _mm256_load_pd(g->reach));
-            const __m256d dx = _mm256_and_pd(_mm256_sub_pd(x, _mm256_load_pd(g->x)), magnitude);
-            const __m256d dy = _mm256_and_pd(_mm256_sub_pd(y, _mm256_load_pd(g->y)), magnitude);
-            const __m256d far = _mm256_or_pd(_mm256_cmp_pd(dx, limit, _CMP_GT_OQ), _mm256_cmp_pd(dy, limit, _CMP_GT_OQ));
+            const __m256d R = _mm256_add_pd(r, _mm256_load_pd(g->r));
+            const __m256d dx = _mm256_sub_pd(x, _mm256_load_pd(g->x));
+            const __m256d dy = _mm256_sub_pd(y, _mm256_load_pd(g->y));
+            const __m256d square = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+            const __m256d farX = _mm256_cmp_pd(_mm256_and_pd(dx, magnitude), R, _CMP_GT_OQ);
+            const __m256d farY = _mm256_cmp_pd(_mm256_and_pd(dy, magnitude), R, _CMP_GT_OQ);
+            const __m256d farXY = _mm256_cmp_pd(square, _mm256_mul_pd(R, R), _CMP_GT_OQ);
+            const __m256d far = _mm256_or_pd(_mm256_or_pd(farX, farY), farXY);
             const int kept = ~_mm256_movemask_pd(far) & 15;
             const __m128i balls = _mm_load_si128(reinterpret_cast<const __m128i*>(g->ball));
             const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(Compress.bytes[kept]));

@@ -17,16 +17,16 @@
 // A ball as an overflow holds it: a copy of what the overlap test reads.
 struct grid_entry_t {
     xy_t pos;
-    double reach;  // its radius and the slack of the box test
-    int ball;      // its index
+    double r;  // its radius
+    int ball;  // its index
 };
 
 // Four slots of the shared array, each field's four side by side, so that one
-// box test reads four balls at once.
+// overlap test reads four balls at once.
 struct alignas(64) grid_group_t {
     double x[4];
     double y[4];
-    double reach[4];
+    double r[4];
     int ball[4];
 };
 
