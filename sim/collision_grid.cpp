@@ -59,17 +59,11 @@
 // visited twice, and a ball sits in exactly one cell, so no candidate comes
 // twice.
 //
-// Within those cells a search keeps a ball by CheckBalls's own overlap test
-// on the same operands: dx = fl(x_i - x_j), dy = fl(y_i - y_j), R = r_i + r_j
-// (whole numbers, exact in a double, and R * R too while R < 2^26, so the
-// same as CheckBalls's int R and R * R), and it rejects when |dx| > R,
-// |dy| > R or fl(fl(dx * dx) + fl(dy * dy)) > R * R, as CheckBalls does; a NaN
-// fails every comparison and is kept by both. Each operation is one rounding
-// of IEEE double arithmetic (the build fuses no multiply-add), so the wide
-// search, the portable one and CheckBalls get the same bits, and the
-// candidates are exactly the later balls that CheckBalls(i, j) will act on.
-// (The pass relies only on their holding all of those.) A free slot holds an
-// infinite position, which fails the test for every finite ball i.
+// Within those cells the box test keeps a ball unless |fl(x_i - x_j)| or
+// |fl(y_i - y_j)| exceeds r_i + (r_j + 1/64), which is above R and exact (all
+// small multiples of 1/64); both searches, the wide one and the portable one,
+// compute exactly that, and like CheckBalls they keep NaNs. A free slot holds
+// an infinite position, which fails the test for every finite ball i.
 //
 // Positions that are not finite: a NaN in dx or dy passes the test (NaN > R is
 // false) and inf - inf is NaN, so such a ball can overlap any ball of its side,
@@ -359,7 +353,7 @@ int GatherPortable(const collision_grid_t& grid, const search_t& s, int* out) {
     const pair_t y = {s.pos.y, s.pos.y};
     const pair_t r = {s.r, s.r};
     int n = 0;
-    auto cell = [&](int index) {
+    auto cell = [&](int index) __attribute__((always_inline)) {
         const grid_cell_t& c = grid.cells[index];
         const grid_group_t* g = grid.groups.data() + c.start / Group;
         const grid_group_t* end = g + (c.size + Group - 1) / Group;
@@ -423,7 +417,7 @@ __attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, con
     const __m256d r = _mm256_set1_pd(s.r);
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
     int n = 0;
-    auto cell = [&](int index) __attribute__((target("avx2"))) {
+    auto cell = [&](int index) __attribute__((target("avx2"), always_inline)) {
         const grid_cell_t& c = grid.cells[index];
         const grid_group_t* g = grid.groups.data() + c.start / Group;
         const grid_group_t* end = g + (c.size + Group - 1) / Group;
