@@ -447,23 +447,33 @@ __attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, con
 #endif
 
 // The cells hold their balls in no useful order; the all-pairs order is by
-// index. A turn has a handful of candidates, all different: each one's place
-// is the number of smaller ones, counted four at a time over a list padded
-// with values above every index.
+// index. A turn has a handful of candidates, all different: one or none is in
+// order, two are put in order by one comparison, and up to FewCandidates get
+// each one's place as the number of smaller ones, counted four at a time over
+// a list padded with values above every index.
 const int* SortCandidates(int* candidates, int n, int* sorted) {
+    if (n <= 1) return candidates;
+    if (n == 2) {
+        sorted[0] = std::min(candidates[0], candidates[1]);
+        sorted[1] = std::max(candidates[0], candidates[1]);
+        return sorted;
+    }
     if (n > FewCandidates) {
         std::sort(candidates, candidates + n);
         return candidates;
     }
     const int groups = (n + 3) / 4;
-    for (int k = n; k < groups * 4; k++) candidates[k] = Beyond;
-    lanes_t lanes[FewCandidates / 4];
-    std::memcpy(lanes, candidates, sizeof lanes);
+    // The list has room past its end for the padding (see Fill).
+    for (int k = 0; k < 3; k++) candidates[n + k] = Beyond;
     for (int k = 0; k < n; k++) {
         const int value = candidates[k];
         const lanes_t all = {value, value, value, value};
         lanes_t smaller = {0, 0, 0, 0};
-        for (int g = 0; g < groups; g++) smaller += lanes[g] < all;  // -1 where smaller
+        for (int g = 0; g < groups; g++) {
+            lanes_t lane;
+            std::memcpy(&lane, candidates + 4 * g, sizeof lane);
+            smaller += lane < all;  // -1 where smaller
+        }
         sorted[-(smaller[0] + smaller[1] + smaller[2] + smaller[3])] = value;
     }
     return sorted;
