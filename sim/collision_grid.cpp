@@ -134,15 +134,19 @@ int NonFiniteCell(const collision_grid_t& grid, bool side) {
 
 // CellIndex's on both axes, in one test for the common case of a ball inside
 // the grid (which a NaN or an infinity fails), with the same result.
-int CellOf(const collision_grid_t& grid, xy_t p, bool side) {
+__attribute__((noinline)) int CellOfOutside(const collision_grid_t& grid, xy_t p, bool side) {
+    if (!Finite(p)) return NonFiniteCell(grid, side);
+    return SideBase(grid, side) + CellIndex(p.y, grid.top, grid.rows) * grid.columns +
+           CellIndex(p.x, grid.left, grid.columns);
+}
+
+inline __attribute__((always_inline)) int CellOf(const collision_grid_t& grid, xy_t p, bool side) {
     const double cx = (p.x - grid.left) * InvCellSize;
     const double cy = (p.y - grid.top) * InvCellSize;
-    const int base = SideBase(grid, side);
     if ((cx >= 0) & (cx <= static_cast<double>(grid.columns - 1)) & (cy >= 0) &
         (cy <= static_cast<double>(grid.rows - 1)))
-        return base + static_cast<int>(cy) * grid.columns + static_cast<int>(cx);
-    if (!Finite(p)) return NonFiniteCell(grid, side);
-    return base + CellIndex(p.y, grid.top, grid.rows) * grid.columns + CellIndex(p.x, grid.left, grid.columns);
+        return SideBase(grid, side) + static_cast<int>(cy) * grid.columns + static_cast<int>(cx);
+    return CellOfOutside(grid, p, side);
 }
 
 grid_entry_t EntryOf(const ball_t& ball, int j) {
@@ -283,21 +287,27 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
 }
 
 // The grid follows ball j, which a collision moved.
-void Follow(collision_grid_t* grid, const ball_t* balls, int j) {
-    const int cell = CellOf(*grid, balls[j].pos, balls[j].side);
+// Its new place, when that is another cell or its cell's overflow.
+__attribute__((noinline)) void Refile(collision_grid_t* grid, const ball_t* balls, int j, int cell) {
     const grid_place_t place = grid->placeOf[j];
     if (cell == place.cell) {
-        const int slot = place.slot;
-        if (slot >= 0) {
-            grid_group_t& g = grid->groups[slot / Group];
-            g.x[slot % Group] = balls[j].pos.x;
-            g.y[slot % Group] = balls[j].pos.y;
-        } else {
-            grid->overflow[cell][-1 - slot].pos = balls[j].pos;
-        }
+        grid->overflow[cell][-1 - place.slot].pos = balls[j].pos;
     } else {
         Unfile(grid, j);
         File(grid, balls[j], j, cell);
+    }
+}
+
+inline __attribute__((always_inline)) void Follow(collision_grid_t* grid, const ball_t* balls, int j) {
+    const xy_t pos = balls[j].pos;
+    const int cell = CellOf(*grid, pos, balls[j].side);
+    const grid_place_t place = grid->placeOf[j];
+    if ((cell == place.cell) & (place.slot >= 0)) {
+        grid_group_t& g = grid->groups[place.slot / Group];
+        g.x[place.slot % Group] = pos.x;
+        g.y[place.slot % Group] = pos.y;
+    } else {
+        Refile(grid, balls, j, cell);
     }
 }
 
