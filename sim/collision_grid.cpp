@@ -59,11 +59,18 @@
 // visited twice, and a ball sits in exactly one cell, so no candidate comes
 // twice.
 //
-// Within those cells the box test keeps a ball unless |fl(x_i - x_j)| or
-// |fl(y_i - y_j)| exceeds r_i + (r_j + 1/64), which is above R and exact (all
-// small multiples of 1/64); both searches, the wide one and the portable one,
-// compute exactly that, and like CheckBalls they keep NaNs. A free slot holds
-// an infinite position, which fails the test for every finite ball i.
+// Within those cells a search keeps a ball by CheckBalls's own overlap test
+// on the same operands: dx = fl(x_i - x_j), dy = fl(y_i - y_j) and
+// R = r_i + r_j, a whole number that a double holds exactly, as it does
+// R * R while that fits CheckBalls's int; it rejects when |dx| > R, |dy| > R
+// or fl(fl(dx * dx) + fl(dy * dy)) > R * R, as CheckBalls does, and a NaN,
+// which fails every comparison, is kept by both. Each step is one rounding of
+// IEEE double arithmetic (the build fuses no multiply-add), so the wide
+// search, the portable one and CheckBalls get the same bits, and the
+// candidates are exactly the later balls that CheckBalls(i, j) will act on:
+// no call is made in vain (though the pass would stay exact with extra
+// candidates). A free slot holds an infinite position, which fails the test
+// for every finite ball i.
 //
 // Positions that are not finite: a NaN in dx or dy passes the test (NaN > R is
 // false) and inf - inf is NaN, so such a ball can overlap any ball of its side,
@@ -74,8 +81,9 @@
 namespace {
 
 // Wide enough that a search seldom reads more than two cells across and two
-// down (a reach is about 20 pixels at most each way): fewer, fuller cells cost less
-// than more, emptier ones, each with its own loop.
+// down (a reach is about 20 pixels at most each way): fewer, fuller cells cost
+// less than more, emptier ones, each with its own loop (measured: 24 and 30
+// pixels are slower, 50 no faster).
 constexpr double CellSize = 40;
 constexpr double InvCellSize = 1 / CellSize;
 // Margin cells around the vessel, each side; balls pushed out farther than
@@ -89,7 +97,7 @@ constexpr double ReachSlack = 1.0 / 64;
 constexpr int Room = 8;
 // Slots per group: every cell's slots come in whole groups, and the free
 // slots of its last group in use hold Vacant, so that a search reads whole
-// groups.
+// groups, four slots at once.
 constexpr int Group = 4;
 // Room that a cell's overflow may keep from one pass to the next.
 constexpr std::size_t KeptOverflow = 32;
@@ -156,13 +164,22 @@ grid_entry_t EntryOf(const ball_t& ball, int j) {
 // A free slot: no finite ball comes near it.
 constexpr grid_entry_t Vacant = {{Infinity, Infinity}, 0, 0};
 
+// Slots and sizes are never negative: their groups are found without a sign's fix.
+inline unsigned GroupOf(int slot) {
+    return static_cast<unsigned>(slot) / Group;
+}
+
+inline unsigned LaneOf(int slot) {
+    return static_cast<unsigned>(slot) % Group;
+}
+
 int WholeGroups(int slots) {
     return (slots + Group - 1) / Group * Group;
 }
 
 void Put(collision_grid_t* grid, int slot, const grid_entry_t& entry) {
-    grid_group_t& g = grid->groups[slot / Group];
-    const int k = slot % Group;
+    grid_group_t& g = grid->groups[GroupOf(slot)];
+    const unsigned k = LaneOf(slot);
     g.x[k] = entry.pos.x;
     g.y[k] = entry.pos.y;
     g.r[k] = entry.r;
@@ -170,8 +187,8 @@ void Put(collision_grid_t* grid, int slot, const grid_entry_t& entry) {
 }
 
 grid_entry_t Get(const collision_grid_t& grid, int slot) {
-    const grid_group_t& g = grid.groups[slot / Group];
-    const int k = slot % Group;
+    const grid_group_t& g = grid.groups[GroupOf(slot)];
+    const unsigned k = LaneOf(slot);
     return {{g.x[k], g.y[k]}, g.r[k], g.ball[k]};
 }
 
@@ -303,9 +320,9 @@ inline __attribute__((always_inline)) void Follow(collision_grid_t* grid, const 
     const int cell = CellOf(*grid, pos, balls[j].side);
     const grid_place_t place = grid->placeOf[j];
     if ((cell == place.cell) & (place.slot >= 0)) {
-        grid_group_t& g = grid->groups[place.slot / Group];
-        g.x[place.slot % Group] = pos.x;
-        g.y[place.slot % Group] = pos.y;
+        grid_group_t& g = grid->groups[GroupOf(place.slot)];
+        g.x[LaneOf(place.slot)] = pos.x;
+        g.y[LaneOf(place.slot)] = pos.y;
     } else {
         Refile(grid, balls, j, cell);
     }
@@ -345,7 +362,7 @@ inline bool Overlaps(const grid_entry_t& other, xy_t pos, double r) {
     return !(std::fabs(dx) > R) & !(std::fabs(dy) > R) & !(dx * dx + dy * dy > R * R);
 }
 
-// The balls of a cell's overflow that may overlap the ball, written from
+// The balls of a cell's overflow that overlap the ball, written from
 // `out[n]` on; returns the new n. Every entry is written and only the kept
 // ones counted, so that the unforeseeable test costs no branch.
 int GatherOverflow(const std::vector<grid_entry_t>& overflow, const search_t& s, int* out, int n) {
@@ -365,8 +382,8 @@ int GatherPortable(const collision_grid_t& grid, const search_t& s, int* out) {
     int n = 0;
     auto cell = [&](int index) __attribute__((always_inline)) {
         const grid_cell_t& c = grid.cells[index];
-        const grid_group_t* g = grid.groups.data() + c.start / Group;
-        const grid_group_t* end = g + (c.size + Group - 1) / Group;
+        const grid_group_t* g = grid.groups.data() + GroupOf(c.start);
+        const grid_group_t* end = g + GroupOf(c.size + Group - 1);
         for (; g != end; ++g) {
             for (int half = 0; half < Group; half += 2) {
                 pair_t gx, gy, gr;
@@ -429,8 +446,8 @@ __attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, con
     int n = 0;
     auto cell = [&](int index) __attribute__((target("avx2"), always_inline)) {
         const grid_cell_t& c = grid.cells[index];
-        const grid_group_t* g = grid.groups.data() + c.start / Group;
-        const grid_group_t* end = g + (c.size + Group - 1) / Group;
+        const grid_group_t* g = grid.groups.data() + GroupOf(c.start);
+        const grid_group_t* end = g + GroupOf(c.size + Group - 1);
         for (; g != end; ++g) {
             const __m256d R = _mm256_add_pd(r, _mm256_load_pd(g->r));
             const __m256d dx = _mm256_sub_pd(x, _mm256_load_pd(g->x));

@@ -1,6 +1,6 @@
-// The broad phase of the ball pass: a uniform grid that finds, for ball i,
-// every later ball that CheckBalls could collide with, so that the pass ends
-// bit for bit where the all-pairs order ends, at a fraction of its cost.
+// The search of the ball pass: a uniform grid that finds, for ball i, the
+// later balls that CheckBalls will collide with it, so that the pass ends bit
+// for bit where the all-pairs order ends, at a fraction of its cost.
 //
 // The ball pass (sim/ball_pass.h) drives it, once per frame:
 //   GridStart(&grid);
