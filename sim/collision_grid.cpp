@@ -140,14 +140,16 @@ int NonFiniteCell(const collision_grid_t& grid, bool side) {
     return SideBase(grid, side) + grid.columns * grid.rows;
 }
 
-// CellIndex's on both axes, in one test for the common case of a ball inside
-// the grid (which a NaN or an infinity fails), with the same result.
+// The cell of a position outside the grid or not finite: CellIndex's on both axes.
 __attribute__((noinline)) int CellOfOutside(const collision_grid_t& grid, xy_t p, bool side) {
     if (!Finite(p)) return NonFiniteCell(grid, side);
     return SideBase(grid, side) + CellIndex(p.y, grid.top, grid.rows) * grid.columns +
            CellIndex(p.x, grid.left, grid.columns);
 }
 
+// The cell of a ball of `side` at `p`: CellIndex's on both axes, in one test
+// for the common case of a ball inside the grid (which a NaN or an infinity
+// fails), with the same result.
 inline __attribute__((always_inline)) int CellOf(const collision_grid_t& grid, xy_t p, bool side) {
     const double cx = (p.x - grid.left) * InvCellSize;
     const double cy = (p.y - grid.top) * InvCellSize;
@@ -303,8 +305,7 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
     grid->filed = true;
 }
 
-// The grid follows ball j, which a collision moved.
-// Its new place, when that is another cell or its cell's overflow.
+// Ball j's new place, when that is another cell or its cell's overflow.
 __attribute__((noinline)) void Refile(collision_grid_t* grid, const ball_t* balls, int j, int cell) {
     const grid_place_t place = grid->placeOf[j];
     if (cell == place.cell) {
@@ -315,6 +316,7 @@ __attribute__((noinline)) void Refile(collision_grid_t* grid, const ball_t* ball
     }
 }
 
+// The grid follows ball j, which a collision moved.
 inline __attribute__((always_inline)) void Follow(collision_grid_t* grid, const ball_t* balls, int j) {
     const xy_t pos = balls[j].pos;
     const int cell = CellOf(*grid, pos, balls[j].side);
