@@ -59,11 +59,18 @@
 // visited twice, and a ball sits in exactly one cell, so no candidate comes
 // twice.
 //
-// Within those cells the box test keeps a ball unless |fl(x_i - x_j)| or
-// |fl(y_i - y_j)| exceeds r_i + (r_j + 1/64), which is above R and exact (all
-// small multiples of 1/64); both searches, the wide one and the portable one,
-// compute exactly that, and like CheckBalls they keep NaNs. A free slot holds
-// an infinite position, which fails the test for every finite ball i.
+// Within those cells a search keeps a ball by CheckBalls's own overlap test
+// on the same operands: dx = fl(x_i - x_j), dy = fl(y_i - y_j) and
+// R = r_i + r_j, a whole number that a double holds exactly, as it does
+// R * R while that fits CheckBalls's int; it rejects when |dx| > R, |dy| > R
+// or fl(fl(dx * dx) + fl(dy * dy)) > R * R, as CheckBalls does, and a NaN,
+// which fails every comparison, is kept by both. Each step is one rounding of
+// IEEE double arithmetic (the build fuses no multiply-add), so the wide
+// search, the portable one and CheckBalls get the same bits, and the
+// candidates are exactly the later balls that CheckBalls(i, j) will act on:
+// no call is made in vain (though the pass would stay exact with extra
+// candidates). A free slot holds an infinite position, which fails the test
+// for every finite ball i.
 //
 // Positions that are not finite: a NaN in dx or dy passes the test (NaN > R is
 // false) and inf - inf is NaN, so such a ball can overlap any ball of its side,
@@ -74,8 +81,9 @@
 namespace {
 
 // Wide enough that a search seldom reads more than two cells across and two
-// down (a reach is about 20 pixels at most each way): fewer, fuller cells cost less
-// than more, emptier ones, each with its own loop.
+// down (a reach is about 20 pixels at most each way): fewer, fuller cells cost
+// less than more, emptier ones, each with its own loop (measured: 24 and 30
+// pixels are slower, 50 no faster).
 constexpr double CellSize = 40;
 constexpr double InvCellSize = 1 / CellSize;
 // Margin cells around the vessel, each side; balls pushed out farther than
@@ -89,7 +97,7 @@ constexpr double ReachSlack = 1.0 / 64;
 constexpr int Room = 8;
 // Slots per group: every cell's slots come in whole groups, and the free
 // slots of its last group in use hold Vacant, so that a search reads whole
-// groups.
+// groups, four slots at once.
 constexpr int Group = 4;
 // Room that a cell's overflow may keep from one pass to the next.
 constexpr std::size_t KeptOverflow = 32;
@@ -132,43 +140,58 @@ int NonFiniteCell(const collision_grid_t& grid, bool side) {
     return SideBase(grid, side) + grid.columns * grid.rows;
 }
 
-// CellIndex's on both axes, in one test for the common case of a ball inside
-// the grid (which a NaN or an infinity fails), with the same result.
-int CellOf(const collision_grid_t& grid, xy_t p, bool side) {
+// The cell of a position outside the grid or not finite: CellIndex's on both axes.
+__attribute__((noinline)) int CellOfOutside(const collision_grid_t& grid, xy_t p, bool side) {
+    if (!Finite(p)) return NonFiniteCell(grid, side);
+    return SideBase(grid, side) + CellIndex(p.y, grid.top, grid.rows) * grid.columns +
+           CellIndex(p.x, grid.left, grid.columns);
+}
+
+// The cell of a ball of `side` at `p`: CellIndex's on both axes, in one test
+// for the common case of a ball inside the grid (which a NaN or an infinity
+// fails), with the same result.
+inline __attribute__((always_inline)) int CellOf(const collision_grid_t& grid, xy_t p, bool side) {
     const double cx = (p.x - grid.left) * InvCellSize;
     const double cy = (p.y - grid.top) * InvCellSize;
-    const int base = SideBase(grid, side);
     if ((cx >= 0) & (cx <= static_cast<double>(grid.columns - 1)) & (cy >= 0) &
         (cy <= static_cast<double>(grid.rows - 1)))
-        return base + static_cast<int>(cy) * grid.columns + static_cast<int>(cx);
-    if (!Finite(p)) return NonFiniteCell(grid, side);
-    return base + CellIndex(p.y, grid.top, grid.rows) * grid.columns + CellIndex(p.x, grid.left, grid.columns);
+        return SideBase(grid, side) + static_cast<int>(cy) * grid.columns + static_cast<int>(cx);
+    return CellOfOutside(grid, p, side);
 }
 
 grid_entry_t EntryOf(const ball_t& ball, int j) {
-    return {ball.pos, ball.r + ReachSlack, j};
+    return {ball.pos, static_cast<double>(ball.r), j};
 }
 
 // A free slot: no finite ball comes near it.
 constexpr grid_entry_t Vacant = {{Infinity, Infinity}, 0, 0};
+
+// Slots and sizes are never negative: their groups are found without a sign's fix.
+inline unsigned GroupOf(int slot) {
+    return static_cast<unsigned>(slot) / Group;
+}
+
+inline unsigned LaneOf(int slot) {
+    return static_cast<unsigned>(slot) % Group;
+}
 
 int WholeGroups(int slots) {
     return (slots + Group - 1) / Group * Group;
 }
 
 void Put(collision_grid_t* grid, int slot, const grid_entry_t& entry) {
-    grid_group_t& g = grid->groups[slot / Group];
-    const int k = slot % Group;
+    grid_group_t& g = grid->groups[GroupOf(slot)];
+    const unsigned k = LaneOf(slot);
     g.x[k] = entry.pos.x;
     g.y[k] = entry.pos.y;
-    g.reach[k] = entry.reach;
+    g.r[k] = entry.r;
     g.ball[k] = entry.ball;
 }
 
 grid_entry_t Get(const collision_grid_t& grid, int slot) {
-    const grid_group_t& g = grid.groups[slot / Group];
-    const int k = slot % Group;
-    return {{g.x[k], g.y[k]}, g.reach[k], g.ball[k]};
+    const grid_group_t& g = grid.groups[GroupOf(slot)];
+    const unsigned k = LaneOf(slot);
+    return {{g.x[k], g.y[k]}, g.r[k], g.ball[k]};
 }
 
 // Frees the slots from `slot` to the end of its group.
@@ -194,16 +217,16 @@ void File(collision_grid_t* grid, const ball_t& ball, int j, int cell) {
         held = c.size + static_cast<int>(overflow.size());
     }
     c.peak = std::max(c.peak, held);
-    grid->cellOf[j] = cell;
-    grid->slotOf[j] = slot;
+    grid->placeOf[j] = {cell, slot};
 }
 
 // Takes ball j out: the cell's last entry (the overflow's, if any) fills its place.
 void Unfile(collision_grid_t* grid, int j) {
-    const int cell = grid->cellOf[j];
+    const grid_place_t place = grid->placeOf[j];
+    const int cell = place.cell;
     if (cell < 0) return;
-    grid->cellOf[j] = -1;
-    const int slot = grid->slotOf[j];
+    grid->placeOf[j].cell = -1;
+    const int slot = place.slot;
     grid_cell_t& c = grid->cells[cell];
     grid_entry_t last;
     int lastSlot;
@@ -222,7 +245,7 @@ void Unfile(collision_grid_t* grid, int j) {
         Put(grid, slot, last);
     else
         (*overflow)[-1 - slot] = last;
-    grid->slotOf[last.ball] = slot;
+    grid->placeOf[last.ball].slot = slot;
 }
 
 // Files balls `first` to `count` - 1 by their positions, each cell's together.
@@ -249,8 +272,7 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
             overflow.clear();
     }
     for (grid_cell_t& c : grid->cells) c.size = 0;
-    grid->cellOf.assign(count, -1);
-    grid->slotOf.resize(count);
+    grid->placeOf.assign(count, grid_place_t{-1, 0});
     // Room for every later ball, for the padding of a short list, and for the
     // wide search's four-slot writes past the last candidate.
     grid->candidates.resize(count + FewCandidates + Group);
@@ -260,7 +282,7 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
     for (int j = first; j < count; j++) {
         grid->maxR = std::max(grid->maxR, balls[j].r);
         const int cell = CellOf(*grid, balls[j].pos, balls[j].side);
-        grid->cellOf[j] = cell;
+        grid->placeOf[j].cell = cell;
         grid->cells[cell].size++;
     }
     int at = 0;
@@ -273,31 +295,38 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
     }
     grid->groups.resize(at / Group);
     for (int j = first; j < count; j++) {
-        grid_cell_t& c = grid->cells[grid->cellOf[j]];
+        grid_cell_t& c = grid->cells[grid->placeOf[j].cell];
         const int slot = c.start + c.size++;
         Put(grid, slot, EntryOf(balls[j], j));
-        grid->slotOf[j] = slot;
+        grid->placeOf[j].slot = slot;
     }
     for (const grid_cell_t& c : grid->cells)
         for (int k = c.size; k < WholeGroups(c.size); k++) Put(grid, c.start + k, Vacant);
     grid->filed = true;
 }
 
-// The grid follows ball j, which a collision moved.
-void Follow(collision_grid_t* grid, const ball_t* balls, int j) {
-    const int cell = CellOf(*grid, balls[j].pos, balls[j].side);
-    if (cell == grid->cellOf[j]) {
-        const int slot = grid->slotOf[j];
-        if (slot >= 0) {
-            grid_group_t& g = grid->groups[slot / Group];
-            g.x[slot % Group] = balls[j].pos.x;
-            g.y[slot % Group] = balls[j].pos.y;
-        } else {
-            grid->overflow[cell][-1 - slot].pos = balls[j].pos;
-        }
+// Ball j's new place, when that is another cell or its cell's overflow.
+__attribute__((noinline)) void Refile(collision_grid_t* grid, const ball_t* balls, int j, int cell) {
+    const grid_place_t place = grid->placeOf[j];
+    if (cell == place.cell) {
+        grid->overflow[cell][-1 - place.slot].pos = balls[j].pos;
     } else {
         Unfile(grid, j);
         File(grid, balls[j], j, cell);
+    }
+}
+
+// The grid follows ball j, which a collision moved.
+inline __attribute__((always_inline)) void Follow(collision_grid_t* grid, const ball_t* balls, int j) {
+    const xy_t pos = balls[j].pos;
+    const int cell = CellOf(*grid, pos, balls[j].side);
+    const grid_place_t place = grid->placeOf[j];
+    if ((cell == place.cell) & (place.slot >= 0)) {
+        grid_group_t& g = grid->groups[GroupOf(place.slot)];
+        g.x[LaneOf(place.slot)] = pos.x;
+        g.y[LaneOf(place.slot)] = pos.y;
+    } else {
+        Refile(grid, balls, j, cell);
     }
 }
 
@@ -326,25 +355,22 @@ struct search_t {
     int nonFinite;  // the side's cell of positions that are not finite
 };
 
-// Whether an overflow's `other` may overlap the ball (see above).
-inline bool MayOverlap(const grid_entry_t& other, pair_t pos, double r) {
-    const double reach = r + other.reach;
-    pair_t at;
-    std::memcpy(&at, &other.pos, sizeof at);
-    const pair_t distance = pos - at;
-    const pair_t size = (pair_t)((bits_t)distance & ~SignBits);  // |dx|, |dy|
-    const bits_t far = size > (pair_t){reach, reach};
-    return (far[0] | far[1]) == 0;
+// Whether the ball at `pos` of radius `r` overlaps an overflow's `other`,
+// by CheckBalls's own test (see above).
+inline bool Overlaps(const grid_entry_t& other, xy_t pos, double r) {
+    const double R = r + other.r;
+    const double dx = pos.x - other.pos.x;
+    const double dy = pos.y - other.pos.y;
+    return !(std::fabs(dx) > R) & !(std::fabs(dy) > R) & !(dx * dx + dy * dy > R * R);
 }
 
-// The balls of a cell's overflow that may overlap the ball, written from
+// The balls of a cell's overflow that overlap the ball, written from
 // `out[n]` on; returns the new n. Every entry is written and only the kept
 // ones counted, so that the unforeseeable test costs no branch.
 int GatherOverflow(const std::vector<grid_entry_t>& overflow, const search_t& s, int* out, int n) {
-    const pair_t pos = {s.pos.x, s.pos.y};
     for (const grid_entry_t& other : overflow) {
         out[n] = other.ball;
-        n += MayOverlap(other, pos, s.r);
+        n += Overlaps(other, s.pos, s.r);
     }
     return n;
 }
@@ -356,20 +382,22 @@ int GatherPortable(const collision_grid_t& grid, const search_t& s, int* out) {
     const pair_t y = {s.pos.y, s.pos.y};
     const pair_t r = {s.r, s.r};
     int n = 0;
-    auto cell = [&](int index) {
+    auto cell = [&](int index) __attribute__((always_inline)) {
         const grid_cell_t& c = grid.cells[index];
-        const grid_group_t* g = grid.groups.data() + c.start / Group;
-        const grid_group_t* end = g + (c.size + Group - 1) / Group;
+        const grid_group_t* g = grid.groups.data() + GroupOf(c.start);
+        const grid_group_t* end = g + GroupOf(c.size + Group - 1);
         for (; g != end; ++g) {
             for (int half = 0; half < Group; half += 2) {
-                pair_t gx, gy, reach;
+                pair_t gx, gy, gr;
                 std::memcpy(&gx, g->x + half, sizeof gx);
                 std::memcpy(&gy, g->y + half, sizeof gy);
-                std::memcpy(&reach, g->reach + half, sizeof reach);
-                const pair_t limit = r + reach;
-                const pair_t dx = (pair_t)((bits_t)(x - gx) & ~SignBits);
-                const pair_t dy = (pair_t)((bits_t)(y - gy) & ~SignBits);
-                const bits_t far = (dx > limit) | (dy > limit);
+                std::memcpy(&gr, g->r + half, sizeof gr);
+                const pair_t R = r + gr;
+                const pair_t dx = x - gx;
+                const pair_t dy = y - gy;
+                const pair_t sizeX = (pair_t)((bits_t)dx & ~SignBits);  // |dx|
+                const pair_t sizeY = (pair_t)((bits_t)dy & ~SignBits);
+                const bits_t far = (sizeX > R) | (sizeY > R) | (dx * dx + dy * dy > R * R);
                 out[n] = g->ball[half];
                 n += far[0] == 0;
                 out[n] = g->ball[half + 1];
@@ -418,15 +446,19 @@ __attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, con
     const __m256d r = _mm256_set1_pd(s.r);
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
     int n = 0;
-    auto cell = [&](int index) __attribute__((target("avx2"))) {
+    auto cell = [&](int index) __attribute__((target("avx2"), always_inline)) {
         const grid_cell_t& c = grid.cells[index];
-        const grid_group_t* g = grid.groups.data() + c.start / Group;
-        const grid_group_t* end = g + (c.size + Group - 1) / Group;
+        const grid_group_t* g = grid.groups.data() + GroupOf(c.start);
+        const grid_group_t* end = g + GroupOf(c.size + Group - 1);
         for (; g != end; ++g) {
-            const __m256d limit = _mm256_add_pd(r, _mm256_load_pd(g->reach));
-            const __m256d dx = _mm256_and_pd(_mm256_sub_pd(x, _mm256_load_pd(g->x)), magnitude);
-            const __m256d dy = _mm256_and_pd(_mm256_sub_pd(y, _mm256_load_pd(g->y)), magnitude);
-            const __m256d far = _mm256_or_pd(_mm256_cmp_pd(dx, limit, _CMP_GT_OQ), _mm256_cmp_pd(dy, limit, _CMP_GT_OQ));
+            const __m256d R = _mm256_add_pd(r, _mm256_load_pd(g->r));
+            const __m256d dx = _mm256_sub_pd(x, _mm256_load_pd(g->x));
+            const __m256d dy = _mm256_sub_pd(y, _mm256_load_pd(g->y));
+            const __m256d square = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+            const __m256d farX = _mm256_cmp_pd(_mm256_and_pd(dx, magnitude), R, _CMP_GT_OQ);
+            const __m256d farY = _mm256_cmp_pd(_mm256_and_pd(dy, magnitude), R, _CMP_GT_OQ);
+            const __m256d farXY = _mm256_cmp_pd(square, _mm256_mul_pd(R, R), _CMP_GT_OQ);
+            const __m256d far = _mm256_or_pd(_mm256_or_pd(farX, farY), farXY);
             const int kept = ~_mm256_movemask_pd(far) & 15;
             const __m128i balls = _mm_load_si128(reinterpret_cast<const __m128i*>(g->ball));
             const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(Compress.bytes[kept]));
@@ -444,23 +476,33 @@ __attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, con
 #endif
 
 // The cells hold their balls in no useful order; the all-pairs order is by
-// index. A turn has a handful of candidates, all different: each one's place
-// is the number of smaller ones, counted four at a time over a list padded
-// with values above every index.
+// index. A turn has a handful of candidates, all different: one or none is in
+// order, two are put in order by one comparison, and up to FewCandidates get
+// each one's place as the number of smaller ones, counted four at a time over
+// a list padded with values above every index.
 const int* SortCandidates(int* candidates, int n, int* sorted) {
+    if (n <= 1) return candidates;
+    if (n == 2) {
+        sorted[0] = std::min(candidates[0], candidates[1]);
+        sorted[1] = std::max(candidates[0], candidates[1]);
+        return sorted;
+    }
     if (n > FewCandidates) {
         std::sort(candidates, candidates + n);
         return candidates;
     }
     const int groups = (n + 3) / 4;
-    for (int k = n; k < groups * 4; k++) candidates[k] = Beyond;
-    lanes_t lanes[FewCandidates / 4];
-    std::memcpy(lanes, candidates, sizeof lanes);
+    // The list has room past its end for the padding (see Fill).
+    for (int k = 0; k < 3; k++) candidates[n + k] = Beyond;
     for (int k = 0; k < n; k++) {
         const int value = candidates[k];
         const lanes_t all = {value, value, value, value};
         lanes_t smaller = {0, 0, 0, 0};
-        for (int g = 0; g < groups; g++) smaller += lanes[g] < all;  // -1 where smaller
+        for (int g = 0; g < groups; g++) {
+            lanes_t lane;
+            std::memcpy(&lane, candidates + 4 * g, sizeof lane);
+            smaller += lane < all;  // -1 where smaller
+        }
         sorted[-(smaller[0] + smaller[1] + smaller[2] + smaller[3])] = value;
     }
     return sorted;

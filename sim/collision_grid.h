@@ -1,6 +1,6 @@
-// The broad phase of the ball pass: a uniform grid that finds, for ball i,
-// every later ball that CheckBalls could collide with, so that the pass ends
-// bit for bit where the all-pairs order ends, at a fraction of its cost.
+// The search of the ball pass: a uniform grid that finds, for ball i, the
+// later balls that CheckBalls will collide with it, so that the pass ends bit
+// for bit where the all-pairs order ends, at a fraction of its cost.
 //
 // The ball pass (sim/ball_pass.h) drives it, once per frame:
 //   GridStart(&grid);
@@ -17,16 +17,16 @@
 // A ball as an overflow holds it: a copy of what the overlap test reads.
 struct grid_entry_t {
     xy_t pos;
-    double reach;  // its radius and the slack of the box test
-    int ball;      // its index
+    double r;  // its radius
+    int ball;  // its index
 };
 
 // Four slots of the shared array, each field's four side by side, so that one
-// box test reads four balls at once.
+// overlap test reads four balls at once.
 struct alignas(64) grid_group_t {
     double x[4];
     double y[4];
-    double reach[4];
+    double r[4];
     int ball[4];
 };
 
@@ -36,6 +36,12 @@ struct grid_cell_t {
     int size;   // how many of its slots are taken
     int end;    // one past its last slot
     int peak;   // the most it held in this pass and the last
+};
+
+// Where a ball is filed.
+struct grid_place_t {
+    int cell;  // -1 once its turn has come
+    int slot;  // its slot, or (below 0) its place in its cell's overflow
 };
 
 // Whether this processor can run the wide search (AVX2).
@@ -63,8 +69,7 @@ struct collision_grid_t {
     std::vector<grid_group_t> groups;
     std::vector<grid_cell_t> cells;
     std::vector<std::vector<grid_entry_t>> overflow;  // per cell
-    std::vector<int> cellOf;      // per ball: its cell, or -1 once its turn has come
-    std::vector<int> slotOf;      // per ball: its slot, or (below 0) its place in its cell's overflow
+    std::vector<grid_place_t> placeOf;  // per ball
     std::vector<int> candidates;  // CheckLaterBalls's working lists, room for every ball
     std::vector<int> sorted;
     std::vector<int> moved;       // the candidates that collided with ball i

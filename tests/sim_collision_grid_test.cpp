@@ -89,19 +89,26 @@ struct run_t {
     double farthest;  // the farthest that a ball was pushed outside the vessel
 };
 
-// Runs `start` for `frames` frames both ways, comparing after every frame.
+// Runs `start` for `frames` frames both ways, comparing after every frame;
+// the grid's way twice, with the wide search where the processor has it and
+// with the portable one, which must find the same candidates.
 // `counts` gives the number of live balls frame by frame, cyclically (all of
 // them when empty).
 run_t RunBothWays(const gas_t& start, int frames, const std::vector<int>& counts = {}, int ctrlEvery = 0,
                   int ctrlBefore = 0) {
     run_t run = {start, 0};
+    gas_t portable = start;
     gas_t oracle = start;
     collision_grid_t grid;
+    collision_grid_t portableGrid;
+    portableGrid.wide = false;
     for (int frame = 0; frame < frames; frame++) {
         int count = counts.empty() ? static_cast<int>(start.balls.size()) : counts[frame % counts.size()];
         run.farthest = std::max(run.farthest, Frame(&run.end, count, &grid, ctrlEvery, ctrlBefore));
+        Frame(&portable, count, &portableGrid, ctrlEvery, ctrlBefore);
         Frame(&oracle, count, nullptr, ctrlEvery, ctrlBefore);
         EXPECT_TRUE(SameBits(run.end, oracle)) << "frame " << frame;
+        EXPECT_TRUE(SameBits(portable, oracle)) << "portable search, frame " << frame;
         if (::testing::Test::HasFailure()) break;
     }
     return run;
