@@ -293,9 +293,12 @@ namespace kit {
 
 namespace {
 
-typedef std::uint32_t u32x8 __attribute__((vector_size(32)));
-typedef std::int32_t i32x8 __attribute__((vector_size(32)));
-typedef float f32x8 __attribute__((vector_size(32)));
+// Sixteen pixels a step: one register's worth where the processor has 512-bit
+// ones, two or four elsewhere.
+constexpr int kLanes = 16;
+typedef std::uint32_t u32xN __attribute__((vector_size(4 * kLanes)));
+typedef std::int32_t i32xN __attribute__((vector_size(4 * kLanes)));
+typedef float f32xN __attribute__((vector_size(4 * kLanes)));
 
 // BlendPixel's channel is floor((s·a·255 + d·(65025 − α·a) + 32512) / 65025),
 // which is d + floor((a·(255·s − α·d) + 32512) / 65025). Every term of the
@@ -305,28 +308,28 @@ typedef float f32x8 __attribute__((vector_size(32)));
 // quotient that is not whole can stand as near as 1.5e-5 to a whole number;
 // for every whole N of that range the floor of the product is floor(N / 65025)
 // all the same (each one was tried; the first that is not lie below -16700000).
-KIT_WIDE_CLONES void BlendWide(std::uint32_t* d, const std::uint32_t* s, long long n, std::uint32_t a) {
+KIT_WIDEST_CLONES void BlendWide(std::uint32_t* d, const std::uint32_t* s, long long n, std::uint32_t a) {
     const float weight = static_cast<float>(a);
-    const i32x8 top = {255, 255, 255, 255, 255, 255, 255, 255};
+    const i32xN top = i32xN{} + 255;
     long long k = 0;
-    for (; k + 8 <= n; k += 8) {
-        u32x8 src, dst;
+    for (; k + kLanes <= n; k += kLanes) {
+        u32xN src, dst;
         std::memcpy(&src, s + k, sizeof src);
         std::memcpy(&dst, d + k, sizeof dst);
-        const f32x8 alpha = __builtin_convertvector((i32x8)(src >> 24), f32x8);
-        u32x8 out = dst & 0xFF000000u;
+        const f32xN alpha = __builtin_convertvector((i32xN)(src >> 24), f32xN);
+        u32xN out = dst & 0xFF000000u;
 #pragma GCC unroll 3
         for (int shift = 0; shift <= 16; shift += 8) {
-            const i32x8 sc = (i32x8)((src >> shift) & 0xFFu);
-            const i32x8 dc = (i32x8)((dst >> shift) & 0xFFu);
-            const f32x8 t = 255.0f * __builtin_convertvector(sc, f32x8) - alpha * __builtin_convertvector(dc, f32x8);
-            const f32x8 q = (weight * t + 32512.0f) * (1.0f / 65025.0f);
-            i32x8 whole = __builtin_convertvector(q, i32x8);             // toward zero
-            whole += (i32x8)(__builtin_convertvector(whole, f32x8) > q);  // less 1 below zero
-            i32x8 c = dc + whole;
-            const i32x8 over = c > top;
+            const i32xN sc = (i32xN)((src >> shift) & 0xFFu);
+            const i32xN dc = (i32xN)((dst >> shift) & 0xFFu);
+            const f32xN t = 255.0f * __builtin_convertvector(sc, f32xN) - alpha * __builtin_convertvector(dc, f32xN);
+            const f32xN q = (weight * t + 32512.0f) * (1.0f / 65025.0f);
+            i32xN whole = __builtin_convertvector(q, i32xN);             // toward zero
+            whole += (i32xN)(__builtin_convertvector(whole, f32xN) > q);  // less 1 below zero
+            i32xN c = dc + whole;
+            const i32xN over = c > top;
             c = (c & ~over) | (top & over);
-            out |= (u32x8)c << shift;
+            out |= (u32xN)c << shift;
         }
         std::memcpy(d + k, &out, sizeof out);
     }

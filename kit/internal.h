@@ -201,8 +201,10 @@ void CanvasWritten(long long x0, long long y0, long long x1, long long y1);
 // Eight pixels at a time where the processor has the room for them.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define KIT_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#define KIT_WIDEST_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define KIT_WIDE_CLONES
+#define KIT_WIDEST_CLONES
 #endif
 
 // One pixel of a blend of premultiplied `src` over `dst` with constant alpha a:
