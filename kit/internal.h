@@ -42,9 +42,10 @@
 // What each lock guards:
 // - canvas lock: the canvas's pixels and the font,
 //   the pixels of every picture while an operation reads or releases them, and
-//   the caches of drawing: ellipse spans, the tiles' marks and the kept
-//   backdrop, the rendered texts, the last font measure (core_canvas.cpp,
-//   core_text.cpp, the text engines). ComposeFrame holds it while it copies
+//   the caches of drawing: ellipse spans, the ball waiting to be drawn, the
+//   tiles' marks and the kept backdrop, the wide strokes' rows (core_raster.cpp),
+//   the rendered texts, the last font measure (core_canvas.cpp, core_text.cpp,
+//   the text engines). ComposeFrame holds it while it copies
 //   the canvas and draws the console over the copy.
 // - picture registry lock (core_image.cpp): the set of live pictures, the names
 //   of released ones, and the records released pictures leave behind.
