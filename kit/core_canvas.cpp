@@ -107,13 +107,14 @@ void FillSpan(long long y, long long x0, long long x1, std::uint32_t px) {
     x1 = std::min<long long>(x1, canvas.width);
     if (x0 >= x1) return;
     FillRun(canvas.pixels + y * canvas.stride + x0, x1 - x0, px);
-    std::uint8_t* row = tiles.data() + (y >> kTileShift) * tilesX;
-    for (long long t = x0 >> kTileShift; t <= (x1 - 1) >> kTileShift; t++) row[t] = kSinceBackdrop | kSinceFrame;
+    Touch({x0, y, x1, y + 1});
 }
 
 void FillBox(box b, std::uint32_t px) {
     b = Clip(b, canvas);
-    for (long long y = b.y0; y < b.y1; y++) FillSpan(y, b.x0, b.x1, px);
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    for (long long y = b.y0; y < b.y1; y++) FillRun(canvas.pixels + y * canvas.stride + b.x0, b.x1 - b.x0, px);
+    Touch(b);
 }
 
 bool Finite(std::initializer_list<double> values) {
