@@ -161,6 +161,16 @@ BENCHMARK(PresentFrame)->Unit(benchmark::kMillisecond);
 // The real frame loop on the headless backend, timed frame by frame once the
 // population has reached `balls` and the gas has settled: every step of a
 // frame, in its order, present included.
+//
+// Settled means a steady cost per frame. A vessel of 10000 balls cools for
+// some hundreds of frames after the last ball came in (the balloon's weight
+// falls from 0.69 to 0.23 in the 200 frames after the first hundred), and
+// while it does a frame costs up to a quarter more than later: the glow is
+// made again in every frame. From about 500 frames on the cost holds steady
+// at every population, so the timing starts 600 frames after the population
+// reached its size.
+constexpr int kSettleFrames = 600;
+
 struct frame_observer {
     benchmark::State* state;
     int settle;  // frames run before the timing starts
@@ -188,7 +198,7 @@ void Frame(benchmark::State& state) {
     }
     kit::headless::Begin(parsed);
     SeedRand(1);
-    frame_observer observer{&state, growing + 100};
+    frame_observer observer{&state, growing + kSettleFrames};
     CreateMyWindow(Window);
     _txCanvas_SetRefreshLock(_txCanvas_RefreshLock + 1);
     RunMain(observer);
