@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -102,7 +103,7 @@ constexpr int Group = 4;
 // Room that a cell's overflow may keep from one pass to the next.
 constexpr std::size_t KeptOverflow = 32;
 // Up to this many candidates are put in order by counting, without a branch;
-// more go to std::sort.
+// more (a turn in a pile of balls) by marking them in a bitmap of the balls.
 constexpr int FewCandidates = 64;
 // Pads the candidates for the count: above every index.
 constexpr int Beyond = 0x7FFFFFFF;
@@ -277,6 +278,7 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
     // wide search's four-slot writes past the last candidate.
     grid->candidates.resize(count + FewCandidates + Group);
     grid->sorted.resize(FewCandidates);
+    grid->marks.assign(count / 64 + 1, 0);
     grid->moved.resize(count);
     grid->maxR = 0;
     for (int j = first; j < count; j++) {
@@ -475,12 +477,32 @@ __attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, con
 }
 #endif
 
+// Many candidates, all different, in order: each is marked in the bitmap
+// (all clear, and clear again after), which is then read from the lowest
+// word marked to the highest.
+__attribute__((noinline)) void SortMany(int* candidates, int n, std::uint64_t* marks) {
+    int low = candidates[0];
+    int high = candidates[0];
+    for (int k = 0; k < n; k++) {
+        const int j = candidates[k];
+        marks[j / 64] |= std::uint64_t{1} << (j % 64);
+        low = std::min(low, j);
+        high = std::max(high, j);
+    }
+    int k = 0;
+    for (int word = low / 64; word <= high / 64; word++) {
+        for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1)
+            candidates[k++] = word * 64 + __builtin_ctzll(bits);
+        marks[word] = 0;
+    }
+}
+
 // The cells hold their balls in no useful order; the all-pairs order is by
 // index. A turn has a handful of candidates, all different: one or none is in
 // order, two are put in order by one comparison, and up to FewCandidates get
 // each one's place as the number of smaller ones, counted four at a time over
 // a list padded with values above every index.
-const int* SortCandidates(int* candidates, int n, int* sorted) {
+const int* SortCandidates(int* candidates, int n, int* sorted, std::uint64_t* marks) {
     if (n <= 1) return candidates;
     if (n == 2) {
         sorted[0] = std::min(candidates[0], candidates[1]);
@@ -488,7 +510,7 @@ const int* SortCandidates(int* candidates, int n, int* sorted) {
         return sorted;
     }
     if (n > FewCandidates) {
-        std::sort(candidates, candidates + n);
+        SortMany(candidates, n, marks);
         return candidates;
     }
     const int groups = (n + 3) / 4;
@@ -559,7 +581,7 @@ void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i) {
     // The candidates lie anywhere in the array of balls: their records are
     // asked for now, to arrive while the list is put in order.
     for (int k = 0; k < n; k++) __builtin_prefetch(&balls[candidates[k]]);
-    const int* sorted = SortCandidates(candidates, n, grid->sorted.data());
+    const int* sorted = SortCandidates(candidates, n, grid->sorted.data(), grid->marks.data());
     // The grid is not searched again before the next turn, so it follows the
     // balls that moved once all the collisions are done: the chain of
     // collisions, each of which waits for ball i's velocity from the last,

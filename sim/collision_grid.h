@@ -10,6 +10,7 @@
 // is never a candidate again in this pass, and its turn takes it out.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "sim/balls.h"
@@ -72,6 +73,7 @@ struct collision_grid_t {
     std::vector<grid_place_t> placeOf;  // per ball
     std::vector<int> candidates;  // CheckLaterBalls's working lists, room for every ball
     std::vector<int> sorted;
+    std::vector<std::uint64_t> marks;  // a bit per ball, all clear between turns
     std::vector<int> moved;       // the candidates that collided with ball i
 };
 
