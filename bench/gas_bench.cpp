@@ -85,8 +85,10 @@ struct screen {
 void DrawBalls(benchmark::State& state) {
     screen on;
     gas_scene scene(static_cast<int>(state.range(0)));
-    for (auto _ : state)
+    for (auto _ : state) {
         for (const ball_t& b : scene.balls) DrawBall(b);
+        kit::Canvas();  // the balls that wait are drawn
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(DrawBalls)->Arg(400)->Arg(10000)->Unit(benchmark::kMillisecond);
