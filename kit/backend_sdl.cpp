@@ -36,6 +36,8 @@
 #include "kit/window_mode.h"
 #include "kit/x11_guard.h"
 
+static_assert(kRedShift == 16, "the window's ARGB8888 textures take the desktop's pixel order");
+
 namespace {
 
 using clock_type = std::chrono::steady_clock;

@@ -4,7 +4,6 @@
 // imports. MAIN's loop stays blocking: the waiting imports suspend the
 // program (asyncify) until the browser's next animation frame, or until OK.
 #include <emscripten.h>
-#include <wasm_simd128.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,13 +13,10 @@
 #include "kit/window_mode.h"
 
 extern "C" {
-// Shows rows firstRow..lastRow-1 of a frame of the kit's own 0xAARRGGBB words
-// where the page can take them as they are (its canvas drawn by WebGL, which
-// swaps the bytes as it draws); returns 0 where it cannot.
-int kit_web_present_argb(const std::uint32_t* argb, int width, int height, int firstRow, int lastRow);
-// Shows rows firstRow..lastRow-1 of a frame of RGBA bytes in the page's canvas
-// (the rest of the canvas keeps what it showed).
-void kit_web_present(const std::uint8_t* rgba, int width, int height, int firstRow, int lastRow);
+// Shows rows firstRow..lastRow-1 of a frame in the page's canvas (the rest of
+// the canvas keeps what it showed). The page's pixels are R, G, B, A bytes
+// (see kit_surface), as the browser's canvas takes them.
+void kit_web_present(const std::uint32_t* rgba, int width, int height, int firstRow, int lastRow);
 // Returns at the browser's next animation frame (frames at most 60 per second).
 void kit_web_wait_frame();
 // Shows the message dialog and returns when it is closed.
@@ -34,24 +30,6 @@ namespace {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
-std::vector<std::uint32_t> rgba;
-
-// The canvas's pixels are 0xAARRGGBB words, in memory B, G, R, A; the page
-// wants R, G, B, A bytes: one byte shuffle for four pixels.
-__attribute__((noinline)) void ToRgba(const std::uint32_t* in, std::uint32_t* out, std::size_t n) {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const v128_t a = wasm_v128_load(in + i);
-        const v128_t b = wasm_v128_load(in + i + 4);
-        wasm_v128_store(out + i, wasm_i8x16_shuffle(a, a, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
-        wasm_v128_store(out + i + 4, wasm_i8x16_shuffle(b, b, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
-    }
-    for (; i < n; i++) {
-        const std::uint32_t p = in[i];
-        out[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-    }
-}
-
 }  // namespace
 
 namespace kit {
@@ -64,27 +42,16 @@ bool BackendOpenWindow(int, int, bool, bool) {
     return true;
 }
 
+static_assert(kRedShift == 0, "the page is built with KIT_PIXELS_RGBA");
+
 void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height) {
-    // Only the parts that changed since the frame before are converted, and
-    // only the band of rows that holds them is put; the page keeps the rest.
-    const std::vector<frame_box>& changes = FrameChanges();
+    // Only the band of rows that holds the changes since the frame before is
+    // put; the page keeps the rest. The first frame goes whole.
+    static bool shown = false;
     int first = height, last = 0;
-    for (const frame_box& b : changes) first = std::min(first, b.y0), last = std::max(last, b.y1);
-    if (kit_web_present_argb(frame.data(), width, height, first, last)) return;
-    const std::size_t n = static_cast<std::size_t>(width) * height;
-    if (rgba.size() != n) {
-        rgba.assign(n, 0);
-        ToRgba(frame.data(), rgba.data(), n);
-        first = 0;
-        last = height;
-    } else {
-        for (const frame_box& b : changes)
-            for (int y = b.y0; y < b.y1; y++) {
-                const std::size_t at = static_cast<std::size_t>(y) * width + b.x0;
-                ToRgba(frame.data() + at, rgba.data() + at, static_cast<std::size_t>(b.x1 - b.x0));
-            }
-    }
-    kit_web_present(reinterpret_cast<const std::uint8_t*>(rgba.data()), width, height, first, last);
+    for (const frame_box& b : FrameChanges()) first = std::min(first, b.y0), last = std::max(last, b.y1);
+    if (!shown) first = 0, last = height, shown = true;
+    kit_web_present(frame.data(), width, height, first, last);
 }
 
 void BackendSleep(double) {

@@ -93,7 +93,7 @@ void Grow(kit::frame_box& drawn, int x0, int y0, int x1, int y1) {
     drawn = {std::min(drawn.x0, x0), std::min(drawn.y0, y0), std::max(drawn.x1, x1), std::max(drawn.y1, y1)};
 }
 
-// A rectangle of one colour blended over the pixels with a constant alpha in 0..255.
+// A rectangle of one colour (given as a pixel) blended over the pixels with a constant alpha in 0..255.
 void Shade(std::uint32_t* pixels, int width, int height, int x0, int y0, int x1, int y1, std::uint32_t rgb,
            std::uint32_t alpha, kit::frame_box& drawn) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width), y1 = std::min(y1, height);
@@ -213,7 +213,7 @@ kit::frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height) {
     }
     if (lastRow >= 0)
         Shade(pixels, width, height, 0, 0, widest + 24, static_cast<int>(8 + kRowPixels * (lastRow + 1) + 8),
-              0x05080F, 184, drawn);
+              kit::Pixel(0x0F0805), 184, drawn);
     for (size_t i = 0; i < visible.size(); i++) {
         if (!masks[i]) continue;
         const kit::text::mask_t& m = *masks[i];
@@ -230,7 +230,7 @@ kit::frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height) {
             col = column;
         }
         const int x = static_cast<int>(8.5 + col * 10.2), y = static_cast<int>(8 + kRowPixels * (row + 1) - 4);
-        Shade(pixels, width, height, x, y, x + 10, y + 2, 0xD9D9D9, 255, drawn);
+        Shade(pixels, width, height, x, y, x + 10, y + 2, kit::Pixel(0xD9D9D9), 255, drawn);
     }
     return drawn;
 }

@@ -1,5 +1,5 @@
 // Pictures: Windows bitmaps of 24 or 32 bits, uncompressed or with 32-bit
-// channel masks, read by the kit itself and kept as ARGB32 surfaces. The
+// channel masks, read by the kit itself and kept as the canvas's pixels. The
 // colours are taken as the file holds them: the program's glow is stored
 // premultiplied already.
 //
@@ -150,6 +150,11 @@ bool ReadAt(int fd, unsigned char* to, long long size, long long offset) {
     return true;
 }
 
+// A pixel with its red and blue bytes exchanged.
+std::uint32_t SwapRedBlue(std::uint32_t p) {
+    return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+}
+
 // Turns the rows, read into the end of the picture's store in the file's order,
 // into pixels in the same order, in place.
 void Decode(const layout_t& l, std::uint32_t* pixels) {
@@ -168,7 +173,8 @@ void Decode(const layout_t& l, std::uint32_t* pixels) {
             std::uint32_t* out = pixels + k * w;
             for (std::size_t x = 0; x < w; x++) {
                 const unsigned char* p = &row[3 * x];
-                out[x] = 0xFF000000u | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+                out[x] = 0xFF000000u | (std::uint32_t(p[2]) << kRedShift) | (std::uint32_t(p[1]) << 8) |
+                         (std::uint32_t(p[0]) << kBlueShift);
             }
         }
         return;
@@ -181,14 +187,18 @@ void Decode(const layout_t& l, std::uint32_t* pixels) {
         for (std::size_t i = 0; i < n; i++) anyAlpha |= pixels[i];
         if ((anyAlpha >> 24) == 0)
             for (std::size_t i = 0; i < n; i++) pixels[i] |= 0xFF000000u;
+        // The file's B, G, R, A bytes are the desktop's words; the page's have red and blue the other way.
+        if (kRedShift != 16)
+            for (std::size_t i = 0; i < n; i++) pixels[i] = SwapRedBlue(pixels[i]);
         return;
     }
     const int r = l.shift[0], g = l.shift[1], b = l.shift[2], a = l.shift[3];
-    if (l.alpha && r == 16 && g == 8 && b == 0 && a == 24) return;  // the kit's own order
+    if (l.alpha && r == kRedShift && g == 8 && b == kBlueShift && a == 24) return;  // the kit's own order
     for (std::size_t i = 0; i < n; i++) {
         const std::uint32_t v = pixels[i];
         const std::uint32_t alpha = l.alpha ? (v >> a) & 0xFF : 0xFF;
-        pixels[i] = (alpha << 24) | (((v >> r) & 0xFF) << 16) | (((v >> g) & 0xFF) << 8) | ((v >> b) & 0xFF);
+        pixels[i] = (alpha << 24) | (((v >> r) & 0xFF) << kRedShift) | (((v >> g) & 0xFF) << 8) |
+                    (((v >> b) & 0xFF) << kBlueShift);
     }
 }
 

@@ -76,7 +76,19 @@
 
 #include "kit/tx.h"
 
-// A drawing surface: premultiplied ARGB32 pixels (0xAARRGGBB in native order).
+// A drawing surface: premultiplied 32-bit pixels, alpha in the top byte. On
+// the desktop they are 0xAARRGGBB words, as SDL's textures and cairo take
+// them. The page (KIT_PIXELS_RGBA) keeps red and blue the other way round,
+// 0xAABBGGRR, whose bytes in memory are R, G, B, A: a frame goes to the
+// browser's canvas as it is, without a pass over it.
+#ifdef KIT_PIXELS_RGBA
+constexpr int kRedShift = 0;
+constexpr int kBlueShift = 16;
+#else
+constexpr int kRedShift = 16;
+constexpr int kBlueShift = 0;
+#endif
+
 struct kit_surface {
     int width = 0;
     int height = 0;
@@ -110,9 +122,9 @@ void PreferHugePages(void* data, std::size_t bytes);
 
 // Rounds a coordinate as floor(v + 0.5), clamped to a range that cannot overflow.
 long long Round(double v);
-// COLORREF 0x00BBGGRR to an opaque canvas pixel 0xFFRRGGBB.
+// COLORREF 0x00BBGGRR to an opaque canvas pixel (0xFFRRGGBB on the desktop).
 inline std::uint32_t Pixel(COLORREF c) {
-    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+    return 0xFF000000u | ((c & 0xFFu) << kRedShift) | (c & 0xFF00u) | (((c >> 16) & 0xFFu) << kBlueShift);
 }
 
 // The current pen colour, which is also the text colour.

@@ -2,6 +2,9 @@
 #include <cairo.h>
 
 #include "kit/headless.h"
+#include "kit/internal.h"
+
+static_assert(kRedShift == 16, "cairo's ARGB32 is the desktop's pixel order");
 
 namespace kit::headless {
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "kit/headless.h"
+#include "kit/internal.h"
 
 namespace {
 
@@ -54,9 +55,9 @@ bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels,
                 unsigned c = (p >> shift) & 0xFF;
                 return static_cast<unsigned char>(a == 0 ? 0 : a == 255 ? c : (c * 255 + a / 2) / a);
             };
-            raw.push_back(channel(16));
+            raw.push_back(channel(kRedShift));
             raw.push_back(channel(8));
-            raw.push_back(channel(0));
+            raw.push_back(channel(kBlueShift));
             raw.push_back(static_cast<unsigned char>(a));
         }
     }

@@ -209,12 +209,6 @@ mergeInto(LibraryManager.library, {
     return n;
   },
 
-  kit_web_present_argb: function (argb, width, height, firstRow, lastRow) {
-    if (!Module.page || !Module.page.presentArgb) return 0;
-    return Module.page.presentArgb(HEAPU8.subarray(argb, argb + width * height * 4), width, height, firstRow,
-                                   lastRow) ? 1 : 0;
-  },
-
   kit_web_present: function (rgba, width, height, firstRow, lastRow) {
     if (Module.page) Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, firstRow, lastRow);
   },

@@ -9,12 +9,12 @@
   const screen = document.getElementById('screen');
   const stage = document.getElementById('stage');
   const status = document.getElementById('status');
-  // The frame comes as RGBA bytes for putImageData. With `draw=webgl` in the
-  // address the canvas is drawn by WebGL instead: the program's frame goes up
-  // as it is, and the drawing puts its bytes in the screen's order. That way
-  // gives the same pixels but is chosen only on request: drawn in software
-  // (SwiftShader, llvmpipe) it is slower than the conversion, and on a
-  // graphics card its speed has not been measured.
+  // The frame comes as RGBA bytes, a view of the program's memory, and goes
+  // to the canvas by putImageData. With `draw=webgl` in the address the
+  // canvas is drawn by WebGL instead: the frame goes up into a texture. That
+  // way gives the same pixels but is chosen only on request: drawn in software
+  // (SwiftShader, llvmpipe) it is slower, and on a graphics card its speed
+  // has not been measured.
   const asked = /(?:^#|&)draw=(webgl|2d)(?:&|$)/.exec(location.hash);
   const gl = asked && asked[1] === 'webgl' ? makeGl(screen) : null;
   const context = gl ? null : screen.getContext('2d', {alpha: false});
@@ -164,10 +164,9 @@
     document.getElementById('restart').focus();
   }
 
-  // WebGL's part: one texture that holds the frame's 0xAARRGGBB words as
-  // they lie in memory (B, G, R, A), and one triangle over the canvas whose
-  // every pixel fetches its own texel and swaps R and B. Exact bytes: no
-  // filtering, no scaling, no blending.
+  // WebGL's part: one texture that holds the frame's RGBA bytes, and one
+  // triangle over the canvas whose every pixel fetches its own texel. Exact
+  // bytes: no filtering, no scaling, no blending.
   function makeGl(canvas) {
     const g = canvas.getContext('webgl2', {alpha: false, antialias: false, depth: false, stencil: false,
                                            premultipliedAlpha: false, preserveDrawingBuffer: false});
@@ -202,7 +201,7 @@
       out vec4 color;
       void main() {
         ivec2 p = ivec2(gl_FragCoord.xy);
-        color = vec4(texelFetch(frame, ivec2(p.x, lastRow - p.y), 0).bgr, 1.0);
+        color = vec4(texelFetch(frame, ivec2(p.x, lastRow - p.y), 0).rgb, 1.0);
       }`));
     g.linkProgram(program);
     if (!g.getProgramParameter(program, g.LINK_STATUS)) return false;
@@ -215,9 +214,9 @@
     g.viewport(0, 0, gl.width, gl.height);
     g.drawArrays(g.TRIANGLES, 0, 3);
   }
-  // Rows firstRow..lastRow-1 of the frame's words (a view of the program's
-  // memory, all of the frame) go up into the texture; the canvas is drawn.
-  function glPresent(argb, width, height, firstRow, lastRow) {
+  // Rows firstRow..lastRow-1 of the frame (a view of the program's memory,
+  // all of the frame) go up into the texture; the canvas is drawn.
+  function glPresent(rgba, width, height, firstRow, lastRow) {
     const g = gl.g;
     if (g.isContextLost()) return;
     if (!gl.texture || width !== gl.width || height !== gl.height) {
@@ -240,7 +239,7 @@
       gl.whole = false;
     }
     if (lastRow > firstRow) {
-      g.texSubImage2D(g.TEXTURE_2D, 0, 0, firstRow, width, lastRow - firstRow, g.RGBA, g.UNSIGNED_BYTE, argb,
+      g.texSubImage2D(g.TEXTURE_2D, 0, 0, firstRow, width, lastRow - firstRow, g.RGBA, g.UNSIGNED_BYTE, rgba,
                       firstRow * width * 4);
     }
     glDraw();
@@ -248,21 +247,12 @@
 
   const PERIOD = 1000 / 60;
   let nextFrame = -1;
-  let image = null;
+  // The images over the program's memory: the program presents from two
+  // buffers in turn.
+  let images = [];
   const page = {
-    // With WebGL: rows firstRow..lastRow-1 of the frame's own words (a view
-    // of the program's memory) go to the canvas; the other rows stay as they were.
-    presentArgb: gl ? function (argb, width, height, firstRow = 0, lastRow = height) {
-      if (width !== screen.width || height !== screen.height) {
-        screen.width = width;
-        screen.height = height;
-      }
-      const t = performance.now();
-      glPresent(argb, width, height, firstRow, lastRow);
-      page.shown(t);
-      return true;
-    } : null,
-    // Without: the same with the frame's RGBA bytes.
+    // Rows firstRow..lastRow-1 of the frame's RGBA bytes (a view of the
+    // program's memory) go to the canvas; the other rows stay as they were.
     present(rgba, width, height, firstRow = 0, lastRow = height) {
       if (width !== screen.width || height !== screen.height) {
         screen.width = width;
@@ -270,13 +260,19 @@
         firstRow = 0;
         lastRow = height;
       }
-      // The image over the program's memory is made again only when that memory has grown or moved.
-      if (!image || image.data.buffer !== rgba.buffer || image.data.byteOffset !== rgba.byteOffset ||
-          image.width !== width || image.height !== height) {
-        image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
-      }
       const t = performance.now();
-      if (lastRow > firstRow) context.putImageData(image, 0, 0, 0, firstRow, width, lastRow - firstRow);
+      if (gl) {
+        glPresent(rgba, width, height, firstRow, lastRow);
+      } else {
+        // An image is made again only when the memory under it has grown or moved.
+        let image = images.find((i) => i.data.buffer === rgba.buffer && i.data.byteOffset === rgba.byteOffset &&
+                                       i.width === width && i.height === height);
+        if (!image) {
+          image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
+          images = [image, ...images.slice(0, 1)];
+        }
+        if (lastRow > firstRow) context.putImageData(image, 0, 0, 0, firstRow, width, lastRow - firstRow);
+      }
       page.shown(t);
     },
     // A frame is on the canvas; t: when its showing began.
