@@ -24,7 +24,9 @@ function nativeFrame(balls) {
     execFileSync(nativeRecord, ['--frames', String(frames), '--input', script], {cwd: path.dirname(nativeRecord)});
     return Number(process.hrtime.bigint() - t) / 1e6;
   };
-  const a = rise + 20, b = rise + 220;
+  // Enough frames that the start of a process, which the difference takes
+  // out only on average, is a small part of them.
+  const a = rise + 20, b = rise + (balls >= 10000 ? 420 : 1020);
   const times = [];
   for (let i = 0; i < 3; i++) times.push((run(b) - run(a)) / (b - a));
   return median(times);
