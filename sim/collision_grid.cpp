@@ -185,14 +185,14 @@ void Put(collision_grid_t* grid, int slot, const grid_entry_t& entry) {
     const unsigned k = LaneOf(slot);
     g.x[k] = entry.pos.x;
     g.y[k] = entry.pos.y;
-    g.r[k] = entry.r;
+    g.r[k] = static_cast<int>(entry.r);
     g.ball[k] = entry.ball;
 }
 
 grid_entry_t Get(const collision_grid_t& grid, int slot) {
     const grid_group_t& g = grid.groups[GroupOf(slot)];
     const unsigned k = LaneOf(slot);
-    return {{g.x[k], g.y[k]}, g.r[k], g.ball[k]};
+    return {{g.x[k], g.y[k]}, static_cast<double>(g.r[k]), g.ball[k]};
 }
 
 // Frees the slots from `slot` to the end of its group.
@@ -393,7 +393,7 @@ int GatherPortable(const collision_grid_t& grid, const search_t& s, int* out) {
                 pair_t gx, gy, gr;
                 std::memcpy(&gx, g->x + half, sizeof gx);
                 std::memcpy(&gy, g->y + half, sizeof gy);
-                std::memcpy(&gr, g->r + half, sizeof gr);
+                gr = pair_t{static_cast<double>(g->r[half]), static_cast<double>(g->r[half + 1])};
                 const pair_t R = r + gr;
                 const pair_t dx = x - gx;
                 const pair_t dy = y - gy;
@@ -453,7 +453,8 @@ __attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, con
         const grid_group_t* g = grid.groups.data() + GroupOf(c.start);
         const grid_group_t* end = g + GroupOf(c.size + Group - 1);
         for (; g != end; ++g) {
-            const __m256d R = _mm256_add_pd(r, _mm256_load_pd(g->r));
+            const __m256d R =
+                _mm256_add_pd(r, _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(g->r))));
             const __m256d dx = _mm256_sub_pd(x, _mm256_load_pd(g->x));
             const __m256d dy = _mm256_sub_pd(y, _mm256_load_pd(g->y));
             const __m256d square = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));

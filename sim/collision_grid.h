@@ -23,11 +23,12 @@ struct grid_entry_t {
 };
 
 // Four slots of the shared array, each field's four side by side, so that one
-// overlap test reads four balls at once.
-struct alignas(64) grid_group_t {
+// overlap test reads four balls at once. Radii are whole numbers: as ints, a
+// group takes 96 bytes instead of 128.
+struct alignas(32) grid_group_t {
     double x[4];
     double y[4];
-    double r[4];
+    int r[4];
     int ball[4];
 };
 
