@@ -3,6 +3,13 @@
 // drawing of the balls, the panels, the background, the present.
 //
 //   build/bench/gas_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
+//
+// The ratio of a whole frame to the all-pairs pass, on a machine whose speed
+// drifts (a shared virtual machine's does, by a third within a minute): the
+// two timed in turns, five times each, and their medians compared:
+//   taskset -c 1 build/bench/gas_bench --benchmark_repetitions=5
+//       --benchmark_enable_random_interleaving=true
+//       --benchmark_filter='Frame/10000|AllPairs/10000'
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
