@@ -2,6 +2,7 @@
 // against the desktop recorder, at 400, 2000 and 10000 balls; and the single
 // file's time from opening to its first frame. A benchmark, not a test:
 //   node tests/web/bench.js BUILD_WEB_DIR NATIVE_GAS_RECORD [SECONDS]
+// (SECONDS: each of the page's three turns at each population).
 'use strict';
 const {execFileSync} = require('child_process');
 const path = require('path');
@@ -16,7 +17,7 @@ const median = (a) => {
 };
 
 // The desktop recorder's frame: the difference of two runs, per frame.
-function nativeFrame(balls) {
+function nativeFrame(balls, rounds) {
   const rise = (balls - 400) / 200;
   const script = rise > 0 ? '1-' + rise + ':Right' : '';
   const run = (frames) => {
@@ -28,7 +29,7 @@ function nativeFrame(balls) {
   // out only on average, is a small part of them.
   const a = rise + 20, b = rise + (balls >= 10000 ? 420 : 1020);
   const times = [];
-  for (let i = 0; i < 3; i++) times.push((run(b) - run(a)) / (b - a));
+  for (let i = 0; i < rounds; i++) times.push((run(b) - run(a)) / (b - a));
   return median(times);
 }
 
@@ -59,9 +60,17 @@ async function firstFrame(browser) {
 (async () => {
   const browser = await launch();
   console.log('balls  page fps  page work ms  (of it putImageData)  desktop work ms  ratio');
+  // The page and the desktop in turns, three times each, and the medians
+  // compared: this machine's speed drifts by a third within a minute.
   for (const balls of [400, 2000, 10000]) {
-    const p = await pageFrame(browser, balls);
-    const n = nativeFrame(balls);
+    const pages = [], natives = [];
+    for (let i = 0; i < 3; i++) {
+      pages.push(await pageFrame(browser, balls));
+      natives.push(nativeFrame(balls, 1));
+    }
+    const p = {fps: median(pages.map((x) => x.fps)), work: median(pages.map((x) => x.work)),
+               put: median(pages.map((x) => x.put))};
+    const n = median(natives);
     console.log(String(balls).padStart(5), p.fps.toFixed(1).padStart(9), p.work.toFixed(2).padStart(13),
                 p.put.toFixed(2).padStart(21), n.toFixed(2).padStart(16), (p.work / n).toFixed(2).padStart(6));
   }
