@@ -223,6 +223,9 @@ TEST_F(KitCanvas, FramesOfWhatChangedEqualWholeFrames) {
         {"the canvas onto itself", [&] { txBitBlt(txDC(), 170, 80, 20, 20, txDC(), 0, 0); }},
         {"the backdrop's picture", [&] { txBitBlt(under, 0, 0, 60, 60, glow, 200, 200); }},
     };
+    // No console over the frames: each frame is the canvas's own buffer, and
+    // the canvas takes the one before.
+    _txConsole_IsBlinking = false;
     auto frames = [&](bool trust) {
         kit::TrustMarks(trust);
         std::vector<std::vector<std::uint32_t>> shown;
@@ -244,12 +247,49 @@ TEST_F(KitCanvas, FramesOfWhatChangedEqualWholeFrames) {
     txDeleteDC(under);
     under = txLoadImage(GAS_BUILD_DIR "/Pictures/background.bmp");
     const auto parts = frames(true);
+    _txConsole_IsBlinking = true;
     ASSERT_EQ(whole.size(), 3 * std::size(between));
     ASSERT_EQ(parts.size(), whole.size());
     for (size_t k = 0; k < whole.size(); k++)
         EXPECT_TRUE(parts[k] == whole[k]) << between[k / 3].first << ", frame " << k % 3;
     txDeleteDC(under);
     txDeleteDC(glow);
+}
+
+// Frames without the backdrop between frames with it (the program with Z
+// held): a thin line drawn in each buffer, kept over frames that lay nothing,
+// and gone once the backdrop is laid again, as in frames made whole.
+TEST_F(KitCanvas, FramesWithoutTheBackdropBetweenOnesWithItEqualWholeFrames) {
+    HDC under = txLoadImage(GAS_BUILD_DIR "/Pictures/background.bmp");
+    ASSERT_NE(under, nullptr);
+    // Per frame: whether the backdrop is laid, and the row of a thin line (or none).
+    const std::pair<bool, int> script[] = {{true, 10}, {true, -1}, {false, 40}, {false, 70}, {false, -1},
+                                           {true, -1}, {true, 20},  {false, -1}, {true, -1},  {true, -1}};
+    // No console over the frames (no blinking cursor, nothing printed): each
+    // frame is the canvas's own buffer, and the canvas takes the one before.
+    _txConsole_IsBlinking = false;
+    auto frames = [&](bool trust) {
+        kit::TrustMarks(trust);
+        std::vector<std::vector<std::uint32_t>> shown;
+        kit::headless::OnFrame([&](int, const std::vector<std::uint32_t>& pixels, int, int) { shown.push_back(pixels); });
+        for (const auto& [backdrop, row] : script) {
+            if (backdrop) txBitBlt(txDC(), 0, 0, 200, 100, under, 0, 0);
+            if (row >= 0) {
+                txSetColor(0xFFFFFF);
+                txLine(0, row, 200, row);
+            }
+            txSleep(0);
+        }
+        kit::TrustMarks(true);
+        return shown;
+    };
+    const auto whole = frames(false);
+    const auto parts = frames(true);
+    _txConsole_IsBlinking = true;
+    ASSERT_EQ(whole.size(), std::size(script));
+    ASSERT_EQ(parts.size(), whole.size());
+    for (size_t k = 0; k < whole.size(); k++) EXPECT_TRUE(parts[k] == whole[k]) << "frame " << k;
+    txDeleteDC(under);
 }
 
 TEST(KitBlend, ConstantAlphaFromHeat) {
