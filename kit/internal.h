@@ -211,7 +211,8 @@ void PictureReleased(const kit_surface* picture);
 // the canvas lock. Frames and backdrops copy back only what was written, and
 // trust that nothing else was.
 void CanvasWritten(long long x0, long long y0, long long x1, long long y1);
-// Eight pixels at a time where the processor has the room for them.
+// Eight pixels at a time (KIT_WIDE_CLONES), or sixteen (KIT_WIDEST_CLONES),
+// where the processor has the room for them.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define KIT_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #define KIT_WIDEST_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))

@@ -161,7 +161,7 @@ inline __attribute__((always_inline)) int CellOf(const collision_grid_t& grid, x
 }
 
 grid_entry_t EntryOf(const ball_t& ball, int j) {
-    return {ball.pos, static_cast<double>(ball.r), j};
+    return {ball.pos, ball.r, j};
 }
 
 // A free slot: no finite ball comes near it.
@@ -185,14 +185,14 @@ void Put(collision_grid_t* grid, int slot, const grid_entry_t& entry) {
     const unsigned k = LaneOf(slot);
     g.x[k] = entry.pos.x;
     g.y[k] = entry.pos.y;
-    g.r[k] = static_cast<int>(entry.r);
+    g.r[k] = entry.r;
     g.ball[k] = entry.ball;
 }
 
 grid_entry_t Get(const collision_grid_t& grid, int slot) {
     const grid_group_t& g = grid.groups[GroupOf(slot)];
     const unsigned k = LaneOf(slot);
-    return {{g.x[k], g.y[k]}, static_cast<double>(g.r[k]), g.ball[k]};
+    return {{g.x[k], g.y[k]}, g.r[k], g.ball[k]};
 }
 
 // Frees the slots from `slot` to the end of its group.

@@ -18,7 +18,7 @@
 // A ball as an overflow holds it: a copy of what the overlap test reads.
 struct grid_entry_t {
     xy_t pos;
-    double r;  // its radius
+    int r;     // its radius
     int ball;  // its index
 };
 

@@ -17,7 +17,7 @@ const median = (a) => {
 };
 
 // The desktop recorder's frame: the difference of two runs, per frame.
-function nativeFrame(balls, rounds) {
+function nativeFrame(balls) {
   const rise = (balls - 400) / 200;
   const script = rise > 0 ? '1-' + rise + ':Right' : '';
   const run = (frames) => {
@@ -28,9 +28,7 @@ function nativeFrame(balls, rounds) {
   // Enough frames that the start of a process, which the difference takes
   // out only on average, is a small part of them.
   const a = rise + 20, b = rise + (balls >= 10000 ? 420 : 1020);
-  const times = [];
-  for (let i = 0; i < rounds; i++) times.push((run(b) - run(a)) / (b - a));
-  return median(times);
+  return (run(b) - run(a)) / (b - a);
 }
 
 async function pageFrame(browser, balls) {
@@ -66,7 +64,7 @@ async function firstFrame(browser) {
     const pages = [], natives = [];
     for (let i = 0; i < 3; i++) {
       pages.push(await pageFrame(browser, balls));
-      natives.push(nativeFrame(balls, 1));
+      natives.push(nativeFrame(balls));
     }
     const p = {fps: median(pages.map((x) => x.fps)), work: median(pages.map((x) => x.work)),
                put: median(pages.map((x) => x.put))};
