@@ -11,6 +11,10 @@
 // any x86-64, so it is compiled for AVX2 alone and chosen when the grid is made.
 #define GRID_WIDE 1
 #include <immintrin.h>
+#elif defined(__wasm_simd128__)
+// The search four slots at once in WebAssembly's 128-bit vectors (the page).
+#define GRID_WASM 1
+#include <wasm_simd128.h>
 #endif
 
 #include "sim/motion.h"
@@ -107,10 +111,6 @@ constexpr std::size_t KeptOverflow = 32;
 constexpr int FewCandidates = 64;
 // Pads the candidates for the count: above every index.
 constexpr int Beyond = 0x7FFFFFFF;
-// The two coordinates at once, and their bits.
-typedef double pair_t __attribute__((vector_size(16)));
-typedef long long bits_t __attribute__((vector_size(16)));
-constexpr bits_t SignBits = {static_cast<long long>(1ULL << 63), static_cast<long long>(1ULL << 63)};
 // Four indices at once.
 typedef int lanes_t __attribute__((vector_size(16)));
 
@@ -377,6 +377,12 @@ int GatherOverflow(const std::vector<grid_entry_t>& overflow, const search_t& s,
     return n;
 }
 
+#ifndef GRID_WASM
+// The two coordinates at once, and their bits.
+typedef double pair_t __attribute__((vector_size(16)));
+typedef long long bits_t __attribute__((vector_size(16)));
+constexpr bits_t SignBits = {static_cast<long long>(1ULL << 63), static_cast<long long>(1ULL << 63)};
+
 // The portable search: two slots at a time where the processor has the
 // registers for it, one at a time where it has not, with the same result.
 int GatherPortable(const collision_grid_t& grid, const search_t& s, int* out) {
@@ -414,8 +420,9 @@ int GatherPortable(const collision_grid_t& grid, const search_t& s, int* out) {
     cell(s.nonFinite);
     return n;
 }
+#endif
 
-#ifdef GRID_WIDE
+#if defined(GRID_WIDE) || defined(GRID_WASM)
 // For each pattern of kept slots of a group, the bytes that bring the kept
 // ones' indices to the front.
 struct compress_t {
@@ -439,7 +446,9 @@ constexpr compress_t MakeCompress() {
 }
 
 constexpr compress_t Compress = MakeCompress();
+#endif
 
+#ifdef GRID_WIDE
 // The wide search: a group's four slots in one test, and the kept ones'
 // indices written in one store.
 __attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, const search_t& s, int* out) {
@@ -466,6 +475,46 @@ __attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, con
             const __m128i balls = _mm_load_si128(reinterpret_cast<const __m128i*>(g->ball));
             const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(Compress.bytes[kept]));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_shuffle_epi8(balls, order));
+            n += Compress.kept[kept];
+        }
+        if (c.start + c.size == c.end) n = GatherOverflow(grid.overflow[index], s, out, n);
+    };
+    for (int row = s.cells.top; row <= s.cells.bottom; row++)
+        for (int column = s.cells.left; column <= s.cells.right; column++)
+            cell(s.base + row * grid.columns + column);
+    cell(s.nonFinite);
+    return n;
+}
+#endif
+
+#ifdef GRID_WASM
+// The wide search in two vectors of two doubles each: the same tests, lane by
+// lane, as GatherWide's, and the kept slots' indices written in one store.
+int GatherWasm(const collision_grid_t& grid, const search_t& s, int* out) {
+    const v128_t x = wasm_f64x2_splat(s.pos.x);
+    const v128_t y = wasm_f64x2_splat(s.pos.y);
+    const v128_t r = wasm_f64x2_splat(s.r);
+    // Two slots' test: all ones in a lane that is too far.
+    auto far = [&](const double* gx, const double* gy, v128_t radii) __attribute__((always_inline)) {
+        const v128_t R = wasm_f64x2_add(r, wasm_f64x2_convert_low_i32x4(radii));
+        const v128_t dx = wasm_f64x2_sub(x, wasm_v128_load(gx));
+        const v128_t dy = wasm_f64x2_sub(y, wasm_v128_load(gy));
+        const v128_t square = wasm_f64x2_add(wasm_f64x2_mul(dx, dx), wasm_f64x2_mul(dy, dy));
+        return wasm_v128_or(wasm_v128_or(wasm_f64x2_gt(wasm_f64x2_abs(dx), R), wasm_f64x2_gt(wasm_f64x2_abs(dy), R)),
+                            wasm_f64x2_gt(square, wasm_f64x2_mul(R, R)));
+    };
+    int n = 0;
+    auto cell = [&](int index) __attribute__((always_inline)) {
+        const grid_cell_t& c = grid.cells[index];
+        const grid_group_t* g = grid.groups.data() + GroupOf(c.start);
+        const grid_group_t* end = g + GroupOf(c.size + Group - 1);
+        for (; g != end; ++g) {
+            const v128_t radii = wasm_v128_load(g->r);
+            const v128_t farLow = far(g->x, g->y, radii);
+            const v128_t farHigh = far(g->x + 2, g->y + 2, wasm_i32x4_shuffle(radii, radii, 2, 3, 2, 3));
+            const int kept = ~(wasm_i64x2_bitmask(farLow) | wasm_i64x2_bitmask(farHigh) << 2) & 15;
+            const v128_t order = wasm_v128_load(Compress.bytes[kept]);
+            wasm_v128_store(out + n, wasm_i8x16_swizzle(wasm_v128_load(g->ball), order));
             n += Compress.kept[kept];
         }
         if (c.start + c.size == c.end) n = GatherOverflow(grid.overflow[index], s, out, n);
@@ -573,8 +622,10 @@ void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i) {
     const search_t search = {ball.pos, static_cast<double>(ball.r), Reach(*grid, ball.pos, ball.r),
                              SideBase(*grid, ball.side), NonFiniteCell(*grid, ball.side)};
     int* candidates = grid->candidates.data();
-#ifdef GRID_WIDE
+#if defined(GRID_WIDE)
     const int n = grid->wide ? GatherWide(*grid, search, candidates) : GatherPortable(*grid, search, candidates);
+#elif defined(GRID_WASM)
+    const int n = GatherWasm(*grid, search, candidates);
 #else
     const int n = GatherPortable(*grid, search, candidates);
 #endif

@@ -41,7 +41,7 @@
   // of the recorder would have them.
   const hold = /(?:^#|&)hold=(\d+)/.exec(location.hash);
   const state = window.gasPage = {
-    frames: 0, started: 0, firstFrameAt: 0, ended: false, messages: [], work: [], put: [], pictures: 'none',
+    frames: 0, started: 0, firstFrameAt: 0, ended: false, messages: [], work: [], program: [], put: [], pictures: 'none',
     get texts() {
       return page.texts || [];
     },
@@ -261,6 +261,10 @@
         lastRow = height;
       }
       const t = performance.now();
+      if (page.resumed !== undefined) {
+        state.program.push(t - page.resumed);
+        if (state.program.length > 2000) state.program.splice(0, 1000);
+      }
       if (gl) {
         glPresent(rgba, width, height, firstRow, lastRow);
       } else {

@@ -1,8 +1,9 @@
 // Frames per second and the work of a frame in the page (headless Chromium)
 // against the desktop recorder, at 400, 2000 and 10000 balls; and the single
 // file's time from opening to its first frame. A benchmark, not a test:
-//   node tests/web/bench.js BUILD_WEB_DIR NATIVE_GAS_RECORD [SECONDS]
-// (SECONDS: each of the page's three turns at each population).
+//   node tests/web/bench.js BUILD_WEB_DIR NATIVE_GAS_RECORD [SECONDS] [BALLS,...]
+// (SECONDS: each of the page's three turns at each population; BALLS: the
+// populations, 400,2000,10000 unless given).
 'use strict';
 const {execFileSync} = require('child_process');
 const path = require('path');
@@ -11,6 +12,7 @@ const {launch, openWithBalls} = require('./browser');
 const buildWeb = path.resolve(process.argv[2]);
 const nativeRecord = path.resolve(process.argv[3]);
 const seconds = Number(process.argv[4] || 6);
+const populations = (process.argv[5] || '400,2000,10000').split(',').map(Number);
 const median = (a) => {
   const s = [...a].sort((x, y) => x - y);
   return s.length ? s[Math.floor(s.length / 2)] : NaN;
@@ -33,13 +35,15 @@ function nativeFrame(balls) {
 
 async function pageFrame(browser, balls) {
   const page = await openWithBalls(browser, 'file://' + path.join(buildWeb, 'gas-single.html'), balls);
-  const start = await page.evaluate(() => [window.gasPage.frames, performance.now(), window.gasPage.work.length,
-                                           window.gasPage.put.length]);
+  const start = await page.evaluate(() => [window.gasPage.frames, performance.now(),
+                                           ['work', 'program', 'put'].map((k) => window.gasPage[k].length)]);
   await new Promise((r) => setTimeout(r, seconds * 1000));
-  const end = await page.evaluate(([k, j]) => [window.gasPage.frames, performance.now(), window.gasPage.work.slice(k),
-                                                window.gasPage.put.slice(j)], [start[2], start[3]]);
+  const end = await page.evaluate((from) => [window.gasPage.frames, performance.now(),
+                                             ['work', 'program', 'put'].map((k, i) => window.gasPage[k].slice(from[i]))],
+                                  start[2]);
   await page.close();
-  return {fps: (end[0] - start[0]) * 1000 / (end[1] - start[1]), work: median(end[2]), put: median(end[3])};
+  const [work, program, put] = end[2].map(median);
+  return {fps: (end[0] - start[0]) * 1000 / (end[1] - start[1]), work, program, put};
 }
 
 async function firstFrame(browser) {
@@ -57,20 +61,21 @@ async function firstFrame(browser) {
 
 (async () => {
   const browser = await launch();
-  console.log('balls  page fps  page work ms  (of it putImageData)  desktop work ms  ratio');
+  console.log('balls  page fps  page work ms  (the program  putImageData)  desktop work ms  ratio');
   // The page and the desktop in turns, three times each, and the medians
   // compared: this machine's speed drifts by a third within a minute.
-  for (const balls of [400, 2000, 10000]) {
+  for (const balls of populations) {
     const pages = [], natives = [];
     for (let i = 0; i < 3; i++) {
       pages.push(await pageFrame(browser, balls));
       natives.push(nativeFrame(balls));
     }
-    const p = {fps: median(pages.map((x) => x.fps)), work: median(pages.map((x) => x.work)),
-               put: median(pages.map((x) => x.put))};
+    const p = {};
+    for (const k of ['fps', 'work', 'program', 'put']) p[k] = median(pages.map((x) => x[k]));
     const n = median(natives);
     console.log(String(balls).padStart(5), p.fps.toFixed(1).padStart(9), p.work.toFixed(2).padStart(13),
-                p.put.toFixed(2).padStart(21), n.toFixed(2).padStart(16), (p.work / n).toFixed(2).padStart(6));
+                p.program.toFixed(2).padStart(12), p.put.toFixed(2).padStart(13), n.toFixed(2).padStart(17),
+                (p.work / n).toFixed(2).padStart(6));
   }
   console.log('single file, opening to first frame: ' + (await firstFrame(browser)).toFixed(0) + ' ms (median of 3)');
   await browser.close();

@@ -54,7 +54,7 @@ function serve(root) {
 // (200 a frame while Right is held), lets it run and settle; returns the page.
 async function openWithBalls(browser, url, balls) {
   const page = await browser.newPage();
-  await page.goto(url + '#hold=1');
+  await page.goto(url + (url.includes('#') ? '&' : '#') + 'hold=1');
   await page.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 120000});
   const rise = (balls - 400) / 200;
   await page.focus('#screen');
