@@ -5,7 +5,6 @@
 // program (asyncify) until the browser's next animation frame, or until OK.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -13,10 +12,11 @@
 #include "kit/window_mode.h"
 
 extern "C" {
-// Shows rows firstRow..lastRow-1 of a frame in the page's canvas (the rest of
-// the canvas keeps what it showed). The page's pixels are R, G, B, A bytes
-// (see kit_surface), as the browser's canvas takes them.
-void kit_web_present(const std::uint32_t* rgba, int width, int height, int firstRow, int lastRow);
+// Shows the parts of a frame given by `count` rectangles (x0, y0, x1, y1 each)
+// in the page's canvas; the rest of the canvas keeps what it showed. The
+// page's pixels are R, G, B, A bytes (see kit_surface), as the browser's
+// canvas takes them.
+void kit_web_present(const std::uint32_t* rgba, int width, int height, const int* parts, int count);
 // Returns at the browser's next animation frame (frames at most 60 per second).
 void kit_web_wait_frame();
 // Shows the message dialog and returns when it is closed.
@@ -29,6 +29,9 @@ namespace {
 
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
+// Putting a rectangle into the page's canvas costs about as much as copying
+// this many pixels more.
+constexpr long long kPutWaste = 1024;
 
 }  // namespace
 
@@ -45,13 +48,19 @@ bool BackendOpenWindow(int, int, bool, bool) {
 static_assert(kRedShift == 0, "the page is built with KIT_PIXELS_RGBA");
 
 void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height) {
-    // Only the band of rows that holds the changes since the frame before is
-    // put; the page keeps the rest. The first frame goes whole.
+    // Only the changes since the frame before are put, in a few rectangles;
+    // the page keeps the rest. The first frame goes whole.
     static bool shown = false;
-    int first = height, last = 0;
-    for (const frame_box& b : FrameChanges()) first = std::min(first, b.y0), last = std::max(last, b.y1);
-    if (!shown) first = 0, last = height, shown = true;
-    kit_web_present(frame.data(), width, height, first, last);
+    static std::vector<frame_box> parts;
+    static_assert(sizeof(frame_box) == 4 * sizeof(int), "the page reads the rectangles as ints");
+    if (shown) {
+        CoverBoxes(FrameChanges(), kPutWaste, parts);
+    } else {
+        parts.assign(1, frame_box{0, 0, width, height});
+        shown = true;
+    }
+    kit_web_present(frame.data(), width, height, parts.empty() ? nullptr : &parts[0].x0,
+                    static_cast<int>(parts.size()));
 }
 
 void BackendSleep(double) {

@@ -143,6 +143,10 @@ struct frame_box {
     int x0, y0, x1, y1;  // [x0, x1) × [y0, y1)
 };
 const std::vector<frame_box>& FrameChanges();
+// Boxes gathered into fewer rectangles that cover them all, into `out`: a
+// rectangle takes in a box when its area grows by at most `waste` pixels more
+// than the box's own.
+void CoverBoxes(const std::vector<frame_box>& boxes, long long waste, std::vector<frame_box>& out);
 // Copies into `out` (the canvas's size, packed) what changed on the canvas
 // since the last call, or all of it, and says which boxes it copied. For one
 // buffer only; the caller holds the canvas lock.

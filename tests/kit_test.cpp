@@ -1,6 +1,7 @@
 // The drawing kit: rounding, shapes, pictures, the blend and the keyboard.
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +34,21 @@ protected:
 };
 
 constexpr std::uint32_t kBlack = 0xFF000000;
+
+// Whether every pixel in which frame `now` differs from the frame before lies
+// in a rectangle that the page puts: the changes the frame reports, gathered
+// as the page gathers them.
+bool PutCoversChanges(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& now, int width) {
+    std::vector<kit::frame_box> parts;
+    kit::CoverBoxes(kit::FrameChanges(), 1024, parts);
+    for (std::size_t i = 0; i < now.size(); i++) {
+        if (now[i] == before[i]) continue;
+        const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+        auto holds = [&](const kit::frame_box& b) { return b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1; };
+        if (std::none_of(parts.begin(), parts.end(), holds)) return false;
+    }
+    return true;
+}
 
 TEST(KitRound, HalvesGoUp) {
     struct {
@@ -226,10 +242,16 @@ TEST_F(KitCanvas, FramesOfWhatChangedEqualWholeFrames) {
     // No console over the frames: each frame is the canvas's own buffer, and
     // the canvas takes the one before.
     _txConsole_IsBlinking = false;
+    // Whether each frame's reported changes held all it changed.
+    std::vector<bool> covered;
     auto frames = [&](bool trust) {
         kit::TrustMarks(trust);
         std::vector<std::vector<std::uint32_t>> shown;
-        kit::headless::OnFrame([&](int, const std::vector<std::uint32_t>& pixels, int, int) { shown.push_back(pixels); });
+        covered.clear();
+        kit::headless::OnFrame([&](int, const std::vector<std::uint32_t>& pixels, int width, int) {
+            if (!shown.empty()) covered.push_back(PutCoversChanges(shown.back(), pixels, width));
+            shown.push_back(pixels);
+        });
         for (const auto& [what, draw] : between)
             for (int k = 0; k < 3; k++) {
                 txBitBlt(txDC(), 0, 0, 200, 100, under, 0, 0);
@@ -250,8 +272,12 @@ TEST_F(KitCanvas, FramesOfWhatChangedEqualWholeFrames) {
     _txConsole_IsBlinking = true;
     ASSERT_EQ(whole.size(), 3 * std::size(between));
     ASSERT_EQ(parts.size(), whole.size());
-    for (size_t k = 0; k < whole.size(); k++)
+    for (size_t k = 0; k < whole.size(); k++) {
         EXPECT_TRUE(parts[k] == whole[k]) << between[k / 3].first << ", frame " << k % 3;
+        if (k > 0) {
+            EXPECT_TRUE(covered[k - 1]) << between[k / 3].first << ", frame " << k % 3 << ": a change not reported";
+        }
+    }
     txDeleteDC(under);
     txDeleteDC(glow);
 }
@@ -268,10 +294,15 @@ TEST_F(KitCanvas, FramesWithoutTheBackdropBetweenOnesWithItEqualWholeFrames) {
     // No console over the frames (no blinking cursor, nothing printed): each
     // frame is the canvas's own buffer, and the canvas takes the one before.
     _txConsole_IsBlinking = false;
+    std::vector<bool> covered;
     auto frames = [&](bool trust) {
         kit::TrustMarks(trust);
         std::vector<std::vector<std::uint32_t>> shown;
-        kit::headless::OnFrame([&](int, const std::vector<std::uint32_t>& pixels, int, int) { shown.push_back(pixels); });
+        covered.clear();
+        kit::headless::OnFrame([&](int, const std::vector<std::uint32_t>& pixels, int width, int) {
+            if (!shown.empty()) covered.push_back(PutCoversChanges(shown.back(), pixels, width));
+            shown.push_back(pixels);
+        });
         for (const auto& [backdrop, row] : script) {
             if (backdrop) txBitBlt(txDC(), 0, 0, 200, 100, under, 0, 0);
             if (row >= 0) {
@@ -288,8 +319,45 @@ TEST_F(KitCanvas, FramesWithoutTheBackdropBetweenOnesWithItEqualWholeFrames) {
     _txConsole_IsBlinking = true;
     ASSERT_EQ(whole.size(), std::size(script));
     ASSERT_EQ(parts.size(), whole.size());
-    for (size_t k = 0; k < whole.size(); k++) EXPECT_TRUE(parts[k] == whole[k]) << "frame " << k;
+    for (size_t k = 0; k < whole.size(); k++) {
+        EXPECT_TRUE(parts[k] == whole[k]) << "frame " << k;
+        if (k > 0) {
+            EXPECT_TRUE(covered[k - 1]) << "frame " << k << ": a change not reported";
+        }
+    }
     txDeleteDC(under);
+}
+
+// The page puts a frame's changes as a few rectangles: boxes that meet or
+// nearly meet become one, boxes far apart stay apart, and each box lies in one.
+TEST(KitFrame, CoverBoxesJoinsOnlyWhatWastesLittle) {
+    using boxes_t = std::vector<kit::frame_box>;
+    struct {
+        const char* what;
+        boxes_t boxes;
+        long long waste;
+        boxes_t cover;
+    } cases[] = {
+        {"none", {}, 1024, {}},
+        {"side by side", {{0, 0, 32, 32}, {32, 0, 64, 32}}, 0, {{0, 0, 64, 32}}},
+        {"one under another", {{0, 0, 32, 32}, {0, 32, 32, 64}}, 0, {{0, 0, 32, 64}}},
+        {"a tile apart, with room for it", {{0, 0, 32, 32}, {64, 0, 96, 32}}, 1024, {{0, 0, 96, 32}}},
+        {"a tile apart, without", {{0, 0, 32, 32}, {64, 0, 96, 32}}, 1023, {{0, 0, 32, 32}, {64, 0, 96, 32}}},
+        {"a row and a box under its end", {{0, 0, 640, 32}, {608, 32, 640, 64}}, 1024,
+         {{0, 0, 640, 32}, {608, 32, 640, 64}}},
+        {"the nearer of two", {{0, 0, 32, 32}, {200, 0, 232, 32}, {120, 0, 152, 32}}, 3000,
+         {{0, 0, 32, 32}, {120, 0, 232, 32}}},
+    };
+    for (const auto& c : cases) {
+        boxes_t cover = {{1, 2, 3, 4}};  // what was there before goes
+        kit::CoverBoxes(c.boxes, c.waste, cover);
+        ASSERT_EQ(cover.size(), c.cover.size()) << c.what;
+        for (std::size_t k = 0; k < cover.size(); k++) {
+            const kit::frame_box& a = cover[k];
+            const kit::frame_box& e = c.cover[k];
+            EXPECT_TRUE(a.x0 == e.x0 && a.y0 == e.y0 && a.x1 == e.x1 && a.y1 == e.y1) << c.what << ", rectangle " << k;
+        }
+    }
 }
 
 TEST(KitBlend, ConstantAlphaFromHeat) {

@@ -209,8 +209,11 @@ mergeInto(LibraryManager.library, {
     return n;
   },
 
-  kit_web_present: function (rgba, width, height, firstRow, lastRow) {
-    if (Module.page) Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, firstRow, lastRow);
+  kit_web_present: function (rgba, width, height, parts, count) {
+    if (Module.page) {
+      Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                          HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count));
+    }
   },
 
   // The program goes on from a wait; when it comes back without waiting

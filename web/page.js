@@ -251,14 +251,14 @@
   // buffers in turn.
   let images = [];
   const page = {
-    // Rows firstRow..lastRow-1 of the frame's RGBA bytes (a view of the
-    // program's memory) go to the canvas; the other rows stay as they were.
-    present(rgba, width, height, firstRow = 0, lastRow = height) {
+    // The rectangles `parts` (x0, y0, x1, y1 each) of the frame's RGBA bytes
+    // (a view of the program's memory) go to the canvas; the rest of it stays
+    // as it was.
+    present(rgba, width, height, parts = [0, 0, width, height]) {
       if (width !== screen.width || height !== screen.height) {
         screen.width = width;
         screen.height = height;
-        firstRow = 0;
-        lastRow = height;
+        parts = [0, 0, width, height];
       }
       const t = performance.now();
       if (page.resumed !== undefined) {
@@ -266,6 +266,12 @@
         if (state.program.length > 2000) state.program.splice(0, 1000);
       }
       if (gl) {
+        // The texture takes the band of rows that holds them all.
+        let firstRow = height, lastRow = 0;
+        for (let k = 0; k < parts.length; k += 4) {
+          firstRow = Math.min(firstRow, parts[k + 1]);
+          lastRow = Math.max(lastRow, parts[k + 3]);
+        }
         glPresent(rgba, width, height, firstRow, lastRow);
       } else {
         // An image is made again only when the memory under it has grown or moved.
@@ -275,7 +281,9 @@
           image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
           images = [image, ...images.slice(0, 1)];
         }
-        if (lastRow > firstRow) context.putImageData(image, 0, 0, 0, firstRow, width, lastRow - firstRow);
+        for (let k = 0; k < parts.length; k += 4) {
+          context.putImageData(image, 0, 0, parts[k], parts[k + 1], parts[k + 2] - parts[k], parts[k + 3] - parts[k + 1]);
+        }
       }
       page.shown(t);
     },
