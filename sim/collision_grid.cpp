@@ -377,6 +377,28 @@ int GatherOverflow(const std::vector<grid_entry_t>& overflow, const search_t& s,
     return n;
 }
 
+// The cells that a search reaches, in order: `group(g, n)` tests each group of
+// their slots, writes its kept balls' indices from out[n] on and returns the
+// new n; the overflows are tested one entry at a time. Inlined into each
+// search, so that its test is inlined too.
+template <class GroupTest>
+inline __attribute__((always_inline)) int WalkCells(const collision_grid_t& grid, const search_t& s, int* out,
+                                                    GroupTest group) {
+    int n = 0;
+    auto cell = [&](int index) __attribute__((always_inline)) {
+        const grid_cell_t& c = grid.cells[index];
+        const grid_group_t* g = grid.groups.data() + GroupOf(c.start);
+        const grid_group_t* end = g + GroupOf(c.size + Group - 1);
+        for (; g != end; ++g) n = group(*g, n);
+        if (c.start + c.size == c.end) n = GatherOverflow(grid.overflow[index], s, out, n);
+    };
+    for (int row = s.cells.top; row <= s.cells.bottom; row++)
+        for (int column = s.cells.left; column <= s.cells.right; column++)
+            cell(s.base + row * grid.columns + column);
+    cell(s.nonFinite);
+    return n;
+}
+
 #ifndef GRID_WASM
 // The two coordinates at once, and their bits.
 typedef double pair_t __attribute__((vector_size(16)));
@@ -389,36 +411,25 @@ int GatherPortable(const collision_grid_t& grid, const search_t& s, int* out) {
     const pair_t x = {s.pos.x, s.pos.x};
     const pair_t y = {s.pos.y, s.pos.y};
     const pair_t r = {s.r, s.r};
-    int n = 0;
-    auto cell = [&](int index) __attribute__((always_inline)) {
-        const grid_cell_t& c = grid.cells[index];
-        const grid_group_t* g = grid.groups.data() + GroupOf(c.start);
-        const grid_group_t* end = g + GroupOf(c.size + Group - 1);
-        for (; g != end; ++g) {
-            for (int half = 0; half < Group; half += 2) {
-                pair_t gx, gy, gr;
-                std::memcpy(&gx, g->x + half, sizeof gx);
-                std::memcpy(&gy, g->y + half, sizeof gy);
-                gr = pair_t{static_cast<double>(g->r[half]), static_cast<double>(g->r[half + 1])};
-                const pair_t R = r + gr;
-                const pair_t dx = x - gx;
-                const pair_t dy = y - gy;
-                const pair_t sizeX = (pair_t)((bits_t)dx & ~SignBits);  // |dx|
-                const pair_t sizeY = (pair_t)((bits_t)dy & ~SignBits);
-                const bits_t far = (sizeX > R) | (sizeY > R) | (dx * dx + dy * dy > R * R);
-                out[n] = g->ball[half];
-                n += far[0] == 0;
-                out[n] = g->ball[half + 1];
-                n += far[1] == 0;
-            }
+    return WalkCells(grid, s, out, [&](const grid_group_t& g, int n) {
+        for (int half = 0; half < Group; half += 2) {
+            pair_t gx, gy, gr;
+            std::memcpy(&gx, g.x + half, sizeof gx);
+            std::memcpy(&gy, g.y + half, sizeof gy);
+            gr = pair_t{static_cast<double>(g.r[half]), static_cast<double>(g.r[half + 1])};
+            const pair_t R = r + gr;
+            const pair_t dx = x - gx;
+            const pair_t dy = y - gy;
+            const pair_t sizeX = (pair_t)((bits_t)dx & ~SignBits);  // |dx|
+            const pair_t sizeY = (pair_t)((bits_t)dy & ~SignBits);
+            const bits_t far = (sizeX > R) | (sizeY > R) | (dx * dx + dy * dy > R * R);
+            out[n] = g.ball[half];
+            n += far[0] == 0;
+            out[n] = g.ball[half + 1];
+            n += far[1] == 0;
         }
-        if (c.start + c.size == c.end) n = GatherOverflow(grid.overflow[index], s, out, n);
-    };
-    for (int row = s.cells.top; row <= s.cells.bottom; row++)
-        for (int column = s.cells.left; column <= s.cells.right; column++)
-            cell(s.base + row * grid.columns + column);
-    cell(s.nonFinite);
-    return n;
+        return n;
+    });
 }
 #endif
 
@@ -456,34 +467,21 @@ __attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, con
     const __m256d y = _mm256_set1_pd(s.pos.y);
     const __m256d r = _mm256_set1_pd(s.r);
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
-    int n = 0;
-    auto cell = [&](int index) __attribute__((target("avx2"), always_inline)) {
-        const grid_cell_t& c = grid.cells[index];
-        const grid_group_t* g = grid.groups.data() + GroupOf(c.start);
-        const grid_group_t* end = g + GroupOf(c.size + Group - 1);
-        for (; g != end; ++g) {
-            const __m256d R =
-                _mm256_add_pd(r, _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(g->r))));
-            const __m256d dx = _mm256_sub_pd(x, _mm256_load_pd(g->x));
-            const __m256d dy = _mm256_sub_pd(y, _mm256_load_pd(g->y));
-            const __m256d square = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
-            const __m256d farX = _mm256_cmp_pd(_mm256_and_pd(dx, magnitude), R, _CMP_GT_OQ);
-            const __m256d farY = _mm256_cmp_pd(_mm256_and_pd(dy, magnitude), R, _CMP_GT_OQ);
-            const __m256d farXY = _mm256_cmp_pd(square, _mm256_mul_pd(R, R), _CMP_GT_OQ);
-            const __m256d far = _mm256_or_pd(_mm256_or_pd(farX, farY), farXY);
-            const int kept = ~_mm256_movemask_pd(far) & 15;
-            const __m128i balls = _mm_load_si128(reinterpret_cast<const __m128i*>(g->ball));
-            const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(Compress.bytes[kept]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_shuffle_epi8(balls, order));
-            n += Compress.kept[kept];
-        }
-        if (c.start + c.size == c.end) n = GatherOverflow(grid.overflow[index], s, out, n);
-    };
-    for (int row = s.cells.top; row <= s.cells.bottom; row++)
-        for (int column = s.cells.left; column <= s.cells.right; column++)
-            cell(s.base + row * grid.columns + column);
-    cell(s.nonFinite);
-    return n;
+    return WalkCells(grid, s, out, [&](const grid_group_t& g, int n) __attribute__((target("avx2"))) {
+        const __m256d R = _mm256_add_pd(r, _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(g.r))));
+        const __m256d dx = _mm256_sub_pd(x, _mm256_load_pd(g.x));
+        const __m256d dy = _mm256_sub_pd(y, _mm256_load_pd(g.y));
+        const __m256d square = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+        const __m256d farX = _mm256_cmp_pd(_mm256_and_pd(dx, magnitude), R, _CMP_GT_OQ);
+        const __m256d farY = _mm256_cmp_pd(_mm256_and_pd(dy, magnitude), R, _CMP_GT_OQ);
+        const __m256d farXY = _mm256_cmp_pd(square, _mm256_mul_pd(R, R), _CMP_GT_OQ);
+        const __m256d far = _mm256_or_pd(_mm256_or_pd(farX, farY), farXY);
+        const int kept = ~_mm256_movemask_pd(far) & 15;
+        const __m128i balls = _mm_load_si128(reinterpret_cast<const __m128i*>(g.ball));
+        const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(Compress.bytes[kept]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_shuffle_epi8(balls, order));
+        return n + Compress.kept[kept];
+    });
 }
 #endif
 
@@ -503,27 +501,15 @@ int GatherWasm(const collision_grid_t& grid, const search_t& s, int* out) {
         return wasm_v128_or(wasm_v128_or(wasm_f64x2_gt(wasm_f64x2_abs(dx), R), wasm_f64x2_gt(wasm_f64x2_abs(dy), R)),
                             wasm_f64x2_gt(square, wasm_f64x2_mul(R, R)));
     };
-    int n = 0;
-    auto cell = [&](int index) __attribute__((always_inline)) {
-        const grid_cell_t& c = grid.cells[index];
-        const grid_group_t* g = grid.groups.data() + GroupOf(c.start);
-        const grid_group_t* end = g + GroupOf(c.size + Group - 1);
-        for (; g != end; ++g) {
-            const v128_t radii = wasm_v128_load(g->r);
-            const v128_t farLow = far(g->x, g->y, radii);
-            const v128_t farHigh = far(g->x + 2, g->y + 2, wasm_i32x4_shuffle(radii, radii, 2, 3, 2, 3));
-            const int kept = ~(wasm_i64x2_bitmask(farLow) | wasm_i64x2_bitmask(farHigh) << 2) & 15;
-            const v128_t order = wasm_v128_load(Compress.bytes[kept]);
-            wasm_v128_store(out + n, wasm_i8x16_swizzle(wasm_v128_load(g->ball), order));
-            n += Compress.kept[kept];
-        }
-        if (c.start + c.size == c.end) n = GatherOverflow(grid.overflow[index], s, out, n);
-    };
-    for (int row = s.cells.top; row <= s.cells.bottom; row++)
-        for (int column = s.cells.left; column <= s.cells.right; column++)
-            cell(s.base + row * grid.columns + column);
-    cell(s.nonFinite);
-    return n;
+    return WalkCells(grid, s, out, [&](const grid_group_t& g, int n) {
+        const v128_t radii = wasm_v128_load(g.r);
+        const v128_t farLow = far(g.x, g.y, radii);
+        const v128_t farHigh = far(g.x + 2, g.y + 2, wasm_i32x4_shuffle(radii, radii, 2, 3, 2, 3));
+        const int kept = ~(wasm_i64x2_bitmask(farLow) | wasm_i64x2_bitmask(farHigh) << 2) & 15;
+        const v128_t order = wasm_v128_load(Compress.bytes[kept]);
+        wasm_v128_store(out + n, wasm_i8x16_swizzle(wasm_v128_load(g.ball), order));
+        return n + Compress.kept[kept];
+    });
 }
 #endif
 
