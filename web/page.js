@@ -18,6 +18,12 @@
   const asked = /(?:^#|&)draw=(webgl|2d)(?:&|$)/.exec(location.hash);
   const gl = asked && asked[1] === 'webgl' ? makeGl(screen) : null;
   const context = gl ? null : screen.getContext('2d', {alpha: false});
+  // A 2D canvas that the browser dropped and gave back is blank: the next
+  // frame goes whole, not only its changes.
+  let blank = false;
+  screen.addEventListener('contextrestored', () => {
+    blank = true;
+  });
   const dialog = document.getElementById('message');
   const ended = document.getElementById('ended');
   let running = false, over = false;
@@ -255,10 +261,11 @@
     // (a view of the program's memory) go to the canvas; the rest of it stays
     // as it was.
     present(rgba, width, height, parts = [0, 0, width, height]) {
-      if (width !== screen.width || height !== screen.height) {
+      if (width !== screen.width || height !== screen.height || blank) {
         screen.width = width;
         screen.height = height;
         parts = [0, 0, width, height];
+        blank = false;
       }
       const t = performance.now();
       if (page.resumed !== undefined) {

@@ -181,6 +181,17 @@ async function badInput(page, url) {
     await new Promise((r) => setTimeout(r, 30));
   }
   await waitFrames(page, (await frames(page)) + 5);
+  // A 2D canvas that the browser drops comes back blank: the next frame is
+  // put whole, the parts that never change included.
+  const corner = () => page.evaluate(() => Array.from(window.gasPage.pixels().slice(0, 4)));
+  const before = await corner();
+  await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    screen.getContext('2d').clearRect(0, 0, screen.width, screen.height);
+    screen.dispatchEvent(new Event('contextrestored'));
+  });
+  await waitFrames(page, (await frames(page)) + 3);
+  assert.deepStrictEqual(await corner(), before, 'a canvas given back blank stays blank where nothing changes');
   // A double click on the cross ends the program once.
   const [x, y] = await pagePoint(page, CROSS);
   await page.mouse.click(x, y, {clickCount: 2});
@@ -201,7 +212,7 @@ async function badInput(page, url) {
     await check('single file, putImageData: the desktop recorder\'s picture',
                 (p) => comparedWithNative(p, single, '2d'));
     await check('http: a missing picture', (p) => missingPicture(p, buildWeb));
-    await check('http: focus lost, resizes, double click', (p) => badInput(p, url + 'gas.html'));
+    await check('http: focus lost, resizes, a canvas given back, double click', (p) => badInput(p, url + 'gas.html'));
   } finally {
     server.close();
     await browser.close();
