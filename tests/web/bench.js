@@ -17,6 +17,13 @@ const median = (a) => {
   const s = [...a].sort((x, y) => x - y);
   return s.length ? s[Math.floor(s.length / 2)] : NaN;
 };
+// The page's clock counts in steps of 0.1 ms: a frame's times are averaged,
+// the fastest and slowest tenth left out, rather than their median taken.
+const trimmedMean = (a) => {
+  const s = [...a].sort((x, y) => x - y);
+  const t = s.slice(Math.floor(s.length / 10), s.length - Math.floor(s.length / 10));
+  return t.length ? t.reduce((x, y) => x + y, 0) / t.length : NaN;
+};
 
 // The desktop recorder's frame: the difference of two runs, per frame.
 function nativeFrame(balls) {
@@ -42,7 +49,7 @@ async function pageFrame(browser, balls) {
                                              ['work', 'program', 'put'].map((k, i) => window.gasPage[k].slice(from[i]))],
                                   start[2]);
   await page.close();
-  const [work, program, put] = end[2].map(median);
+  const [work, program, put] = end[2].map(trimmedMean);
   return {fps: (end[0] - start[0]) * 1000 / (end[1] - start[1]), work, program, put};
 }
 
