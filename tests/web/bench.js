@@ -17,13 +17,10 @@ const median = (a) => {
   const s = [...a].sort((x, y) => x - y);
   return s.length ? s[Math.floor(s.length / 2)] : NaN;
 };
-// The page's clock counts in steps of 0.1 ms: a frame's times are averaged,
-// the fastest and slowest tenth left out, rather than their median taken.
-const trimmedMean = (a) => {
-  const s = [...a].sort((x, y) => x - y);
-  const t = s.slice(Math.floor(s.length / 10), s.length - Math.floor(s.length / 10));
-  return t.length ? t.reduce((x, y) => x + y, 0) / t.length : NaN;
-};
+// A frame's work in the page as the mean over the frames, as the desktop's
+// is (its clock counts in steps of 0.1 ms, and the slower frames, such as
+// those that take a sample, belong to the work as much as the others).
+const mean = (a) => (a.length ? a.reduce((x, y) => x + y, 0) / a.length : NaN);
 
 // The desktop recorder's frame: the difference of two runs, per frame.
 function nativeFrame(balls) {
@@ -49,7 +46,7 @@ async function pageFrame(browser, balls) {
                                              ['work', 'program', 'put'].map((k, i) => window.gasPage[k].slice(from[i]))],
                                   start[2]);
   await page.close();
-  const [work, program, put] = end[2].map(trimmedMean);
+  const [work, program, put] = end[2].map(mean);
   return {fps: (end[0] - start[0]) * 1000 / (end[1] - start[1]), work, program, put};
 }
 
