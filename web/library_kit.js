@@ -141,6 +141,9 @@ mergeInto(LibraryManager.library, {
       else if (format & BOTTOM) y = height - textHeight;
     }
     y = Math.floor(y + 0.5);
+    // Nothing is drawn outside the part, which is all that is cleared; the
+    // clip goes with the drawing (a clip kept would narrow every later one).
+    ctx.save();
     ctx.beginPath();
     ctx.rect(0, 0, partWidth, partHeight);
     ctx.clip();
@@ -158,6 +161,7 @@ mergeInto(LibraryManager.library, {
       if (underline) ctx.fillRect(x, base + rule, w, rule);
       if (strikeout) ctx.fillRect(x, base - m.ascent * 0.3, w, rule);
     }
+    ctx.restore();
     const data = ctx.getImageData(0, 0, partWidth, partHeight).data;
     const n = partWidth * partHeight;
     for (let i = 0; i < n; i++) HEAPU8[out + i] = data[4 * i + 3];

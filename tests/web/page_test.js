@@ -162,6 +162,44 @@ async function missingPicture(page, root) {
   }
 }
 
+// The browser's text engine gives each text its own ink only: a text drawn
+// in a small part neither narrows a later one nor leaves ink behind in it.
+async function textMasks(page, url) {
+  await page.goto(url);
+  await waitFrames(page, 3);
+  const result = await page.evaluate(() => {
+    const SINGLELINE = 0x20;
+    const utf8 = (text) => {
+      const bytes = new TextEncoder().encode(text + '\0');
+      const at = _malloc(bytes.length);
+      HEAPU8.set(bytes, at);
+      return at;
+    };
+    const family = utf8('Arial');
+    const render = (text, width, height) => {
+      const at = utf8(text), out = _malloc(width * height);
+      _kit_web_text(family, height, 0, 400, 0, 0, 0, 0, at, width, height, SINGLELINE, 0, 0, width, height, out);
+      const mask = HEAPU8.slice(out, out + width * height);
+      _free(out);
+      _free(at);
+      return mask;
+    };
+    const wide = 'WWWWWWWWWWWWWWWWWWWW';
+    const first = render(wide, 600, 40);
+    render('x', 30, 20);
+    const blank = render(' ', 600, 40);
+    const again = render(wide, 600, 40);
+    let beyond = 0;
+    for (let y = 0; y < 40; y++)
+      for (let x = 30; x < 600; x++) beyond += again[y * 600 + x] ? 1 : 0;
+    _free(family);
+    return {blankInk: blank.filter((v) => v).length, beyond, same: first.every((v, i) => v === again[i])};
+  });
+  assert.strictEqual(result.blankInk, 0, 'a blank text holds ink of an earlier one');
+  assert.ok(result.beyond > 0, 'a text is cut to the part of an earlier, smaller one');
+  assert.ok(result.same, 'the same text comes out different the second time');
+}
+
 async function badInput(page, url) {
   await page.goto(url);
   await waitFrames(page, 5);
@@ -212,6 +250,7 @@ async function badInput(page, url) {
     await check('single file, putImageData: the desktop recorder\'s picture',
                 (p) => comparedWithNative(p, single, '2d'));
     await check('http: a missing picture', (p) => missingPicture(p, buildWeb));
+    await check('single file: each text its own ink', (p) => textMasks(p, single));
     await check('http: focus lost, resizes, a canvas given back, double click', (p) => badInput(p, url + 'gas.html'));
   } finally {
     server.close();
