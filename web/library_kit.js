@@ -147,8 +147,20 @@ mergeInto(LibraryManager.library, {
     ctx.beginPath();
     ctx.rect(0, 0, partWidth, partHeight);
     ctx.clip();
+    // Reading the scratch canvas back costs by the pixel, so only the box of
+    // the ink is read (of unrotated text; rotated text is read whole), with a
+    // margin for the smoothing of its edges; the rest of the part is 0.
+    const INK_MARGIN = 2;
+    let inkX0 = Infinity, inkY0 = Infinity, inkX1 = -Infinity, inkY1 = -Infinity;
+    const ink = (u0, v0, u1, v1) => {
+      inkX0 = Math.min(inkX0, u0 * m.squeeze - partX);
+      inkX1 = Math.max(inkX1, u1 * m.squeeze - partX);
+      inkY0 = Math.min(inkY0, v0 + y - partY);
+      inkY1 = Math.max(inkY1, v1 + y - partY);
+    };
     for (let i = 0; i < lines.length; i++) {
-      const w = ctx.measureText(lines[i]).width;
+      const metrics = ctx.measureText(lines[i]);
+      const w = metrics.width;
       const x = (format & CENTER) ? (room - w) / 2 : (format & RIGHT) ? room - w : 0;
       const a = -angle * Math.PI / 180;
       // box → part, then the rotation about the box's corner, then the squeeze.
@@ -157,14 +169,29 @@ mergeInto(LibraryManager.library, {
       ctx.scale(m.squeeze, 1);
       const base = i * m.line + m.ascent;
       ctx.fillText(lines[i], x, base);
+      ink(x - metrics.actualBoundingBoxLeft, base - metrics.actualBoundingBoxAscent,
+          x + metrics.actualBoundingBoxRight, base + metrics.actualBoundingBoxDescent);
       const rule = Math.max(1, Math.round(m.em / 14));
-      if (underline) ctx.fillRect(x, base + rule, w, rule);
-      if (strikeout) ctx.fillRect(x, base - m.ascent * 0.3, w, rule);
+      if (underline) {
+        ctx.fillRect(x, base + rule, w, rule);
+        ink(x, base + rule, x + w, base + 2 * rule);
+      }
+      if (strikeout) {
+        ctx.fillRect(x, base - m.ascent * 0.3, w, rule);
+        ink(x, base - m.ascent * 0.3, x + w, base - m.ascent * 0.3 + rule);
+      }
     }
     ctx.restore();
-    const data = ctx.getImageData(0, 0, partWidth, partHeight).data;
-    const n = partWidth * partHeight;
-    for (let i = 0; i < n; i++) HEAPU8[out + i] = data[4 * i + 3];
+    if (angle !== 0) inkX0 = inkY0 = -Infinity, inkX1 = inkY1 = Infinity;
+    const x0 = Math.max(0, Math.floor(inkX0) - INK_MARGIN), x1 = Math.min(partWidth, Math.ceil(inkX1) + INK_MARGIN);
+    const y0 = Math.max(0, Math.floor(inkY0) - INK_MARGIN), y1 = Math.min(partHeight, Math.ceil(inkY1) + INK_MARGIN);
+    HEAPU8.fill(0, out, out + partWidth * partHeight);
+    if (x1 > x0 && y1 > y0) {
+      const data = ctx.getImageData(x0, y0, x1 - x0, y1 - y0).data;
+      for (let row = y0, k = 3; row < y1; row++) {
+        for (let i = out + row * partWidth + x0, end = i + (x1 - x0); i < end; i++, k += 4) HEAPU8[i] = data[k];
+      }
+    }
   },
 
   // Standard output: while the kit captures it, the bytes wait here for the

@@ -176,14 +176,27 @@ async function textMasks(page, url) {
       return at;
     };
     const family = utf8('Arial');
-    const render = (text, width, height) => {
+    // The mask of a text, and how many of its pixels differ from the whole
+    // part as the scratch canvas holds it (the engine reads back only the ink's box).
+    const render = (text, width, height, {format = SINGLELINE, italic = 0, underline = 0, strikeout = 0} = {}) => {
       const at = utf8(text), out = _malloc(width * height);
-      _kit_web_text(family, height, 0, 400, 0, 0, 0, 0, at, width, height, SINGLELINE, 0, 0, width, height, out);
+      _kit_web_text(family, height, 0, 400, italic, underline, strikeout, 0, at, width, height, format, 0, 0, width,
+                    height, out);
       const mask = HEAPU8.slice(out, out + width * height);
       _free(out);
       _free(at);
+      const whole = kitText.context.getImageData(0, 0, width, height).data;
+      mask.outside = mask.filter((v, i) => v !== whole[4 * i + 3]).length;
       return mask;
     };
+    const CENTER = 0x1, RIGHT = 0x2, VCENTER = 0x4, WORDBREAK = 0x10;
+    const kinds = [
+      ['Ёжик, йод: gjpqy QW', 300, 40, {}],
+      ['centred, italic', 300, 40, {format: SINGLELINE | CENTER | VCENTER, italic: 1}],
+      ['right, underlined, struck out', 400, 40, {format: SINGLELINE | RIGHT, underline: 1, strikeout: 1}],
+      ['several words that wrap onto lines of their own', 160, 120, {format: WORDBREAK}],
+    ];
+    const cut = kinds.filter(([text, w, h, options]) => render(text, w, h, options).outside > 0).map(([text]) => text);
     const wide = 'WWWWWWWWWWWWWWWWWWWW';
     const first = render(wide, 600, 40);
     render('x', 30, 20);
@@ -193,8 +206,9 @@ async function textMasks(page, url) {
     for (let y = 0; y < 40; y++)
       for (let x = 30; x < 600; x++) beyond += again[y * 600 + x] ? 1 : 0;
     _free(family);
-    return {blankInk: blank.filter((v) => v).length, beyond, same: first.every((v, i) => v === again[i])};
+    return {blankInk: blank.filter((v) => v).length, beyond, same: first.every((v, i) => v === again[i]), cut};
   });
+  assert.deepStrictEqual(result.cut, [], 'ink left out of these texts\' masks');
   assert.strictEqual(result.blankInk, 0, 'a blank text holds ink of an earlier one');
   assert.ok(result.beyond > 0, 'a text is cut to the part of an earlier, smaller one');
   assert.ok(result.same, 'the same text comes out different the second time');
