@@ -148,8 +148,9 @@ mergeInto(LibraryManager.library, {
     ctx.rect(0, 0, partWidth, partHeight);
     ctx.clip();
     // Reading the scratch canvas back costs by the pixel, so only the box of
-    // the ink is read (of unrotated text; rotated text is read whole), with a
-    // margin for the smoothing of its edges; the rest of the part is 0.
+    // the ink is read (of unrotated text; rotated text, or a browser that
+    // tells no ink bounds, is read whole), with a margin for the smoothing of
+    // its edges; the rest of the part is 0.
     const INK_MARGIN = 2;
     let inkX0 = Infinity, inkY0 = Infinity, inkX1 = -Infinity, inkY1 = -Infinity;
     const ink = (u0, v0, u1, v1) => {
@@ -182,7 +183,10 @@ mergeInto(LibraryManager.library, {
       }
     }
     ctx.restore();
-    if (angle !== 0) inkX0 = inkY0 = -Infinity, inkX1 = inkY1 = Infinity;
+    if (angle !== 0 || ![inkX0, inkY0, inkX1, inkY1].every(Number.isFinite)) {
+      inkX0 = inkY0 = -Infinity;
+      inkX1 = inkY1 = Infinity;
+    }
     const x0 = Math.max(0, Math.floor(inkX0) - INK_MARGIN), x1 = Math.min(partWidth, Math.ceil(inkX1) + INK_MARGIN);
     const y0 = Math.max(0, Math.floor(inkY0) - INK_MARGIN), y1 = Math.min(partHeight, Math.ceil(inkY1) + INK_MARGIN);
     HEAPU8.fill(0, out, out + partWidth * partHeight);

@@ -197,6 +197,15 @@ async function textMasks(page, url) {
       ['several words that wrap onto lines of their own', 160, 120, {format: WORDBREAK}],
     ];
     const cut = kinds.filter(([text, w, h, options]) => render(text, w, h, options).outside > 0).map(([text]) => text);
+    // A browser that tells a text's width but not its ink bounds: the part is read whole.
+    const Context = Object.getPrototypeOf(kitText.context);
+    const measure = Context.measureText;
+    Context.measureText = function (text) {
+      return {width: measure.call(this, text).width};
+    };
+    const unbounded = render('no ink bounds', 300, 40);
+    Context.measureText = measure;
+    if (unbounded.outside > 0 || !unbounded.some((v) => v)) cut.push('no ink bounds');
     const wide = 'WWWWWWWWWWWWWWWWWWWW';
     const first = render(wide, 600, 40);
     render('x', 30, 20);
