@@ -99,15 +99,15 @@ void CoverBoxes(const std::vector<frame_box>& boxes, long long waste, std::vecto
     auto area = [](const frame_box& b) { return static_cast<long long>(b.x1 - b.x0) * (b.y1 - b.y0); };
     for (const frame_box& b : boxes) {
         frame_box* best = nullptr;
+        frame_box joined{};
         long long least = waste;
         for (frame_box& r : out) {
             const frame_box both = {std::min(r.x0, b.x0), std::min(r.y0, b.y0), std::max(r.x1, b.x1),
                                     std::max(r.y1, b.y1)};
             const long long added = area(both) - area(r) - area(b);
-            if (added <= least) best = &r, least = added;
+            if (added <= least) best = &r, joined = both, least = added;
         }
-        if (best) *best = {std::min(best->x0, b.x0), std::min(best->y0, b.y0), std::max(best->x1, b.x1),
-                           std::max(best->y1, b.y1)};
+        if (best) *best = joined;
         else out.push_back(b);
     }
 }

@@ -50,6 +50,21 @@ bool PutCoversChanges(const std::vector<std::uint32_t>& before, const std::vecto
     return true;
 }
 
+// The frames presented from now on, and for each one after the first whether
+// the rectangles the page puts hold all it changed.
+struct shown_frames_t {
+    std::vector<std::vector<std::uint32_t>> frames;
+    std::vector<bool> covered;
+};
+
+void RecordFrames(shown_frames_t& shown) {
+    shown = {};
+    kit::headless::OnFrame([&shown](int, const std::vector<std::uint32_t>& pixels, int width, int) {
+        if (!shown.frames.empty()) shown.covered.push_back(PutCoversChanges(shown.frames.back(), pixels, width));
+        shown.frames.push_back(pixels);
+    });
+}
+
 TEST(KitRound, HalvesGoUp) {
     struct {
         double v;
@@ -242,16 +257,10 @@ TEST_F(KitCanvas, FramesOfWhatChangedEqualWholeFrames) {
     // No console over the frames: each frame is the canvas's own buffer, and
     // the canvas takes the one before.
     _txConsole_IsBlinking = false;
-    // Whether each frame's reported changes held all it changed.
-    std::vector<bool> covered;
+    shown_frames_t shown;
     auto frames = [&](bool trust) {
         kit::TrustMarks(trust);
-        std::vector<std::vector<std::uint32_t>> shown;
-        covered.clear();
-        kit::headless::OnFrame([&](int, const std::vector<std::uint32_t>& pixels, int width, int) {
-            if (!shown.empty()) covered.push_back(PutCoversChanges(shown.back(), pixels, width));
-            shown.push_back(pixels);
-        });
+        RecordFrames(shown);
         for (const auto& [what, draw] : between)
             for (int k = 0; k < 3; k++) {
                 txBitBlt(txDC(), 0, 0, 200, 100, under, 0, 0);
@@ -260,7 +269,7 @@ TEST_F(KitCanvas, FramesOfWhatChangedEqualWholeFrames) {
                 txSleep(0);
             }
         kit::TrustMarks(true);
-        return shown;
+        return shown.frames;
     };
     // The picture that one case draws on is loaded afresh for each run.
     txDeleteDC(under);
@@ -275,7 +284,7 @@ TEST_F(KitCanvas, FramesOfWhatChangedEqualWholeFrames) {
     for (size_t k = 0; k < whole.size(); k++) {
         EXPECT_TRUE(parts[k] == whole[k]) << between[k / 3].first << ", frame " << k % 3;
         if (k > 0) {
-            EXPECT_TRUE(covered[k - 1]) << between[k / 3].first << ", frame " << k % 3 << ": a change not reported";
+            EXPECT_TRUE(shown.covered[k - 1]) << between[k / 3].first << ", frame " << k % 3 << ": a change not reported";
         }
     }
     txDeleteDC(under);
@@ -294,15 +303,10 @@ TEST_F(KitCanvas, FramesWithoutTheBackdropBetweenOnesWithItEqualWholeFrames) {
     // No console over the frames (no blinking cursor, nothing printed): each
     // frame is the canvas's own buffer, and the canvas takes the one before.
     _txConsole_IsBlinking = false;
-    std::vector<bool> covered;
+    shown_frames_t shown;
     auto frames = [&](bool trust) {
         kit::TrustMarks(trust);
-        std::vector<std::vector<std::uint32_t>> shown;
-        covered.clear();
-        kit::headless::OnFrame([&](int, const std::vector<std::uint32_t>& pixels, int width, int) {
-            if (!shown.empty()) covered.push_back(PutCoversChanges(shown.back(), pixels, width));
-            shown.push_back(pixels);
-        });
+        RecordFrames(shown);
         for (const auto& [backdrop, row] : script) {
             if (backdrop) txBitBlt(txDC(), 0, 0, 200, 100, under, 0, 0);
             if (row >= 0) {
@@ -312,7 +316,7 @@ TEST_F(KitCanvas, FramesWithoutTheBackdropBetweenOnesWithItEqualWholeFrames) {
             txSleep(0);
         }
         kit::TrustMarks(true);
-        return shown;
+        return shown.frames;
     };
     const auto whole = frames(false);
     const auto parts = frames(true);
@@ -322,7 +326,7 @@ TEST_F(KitCanvas, FramesWithoutTheBackdropBetweenOnesWithItEqualWholeFrames) {
     for (size_t k = 0; k < whole.size(); k++) {
         EXPECT_TRUE(parts[k] == whole[k]) << "frame " << k;
         if (k > 0) {
-            EXPECT_TRUE(covered[k - 1]) << "frame " << k << ": a change not reported";
+            EXPECT_TRUE(shown.covered[k - 1]) << "frame " << k << ": a change not reported";
         }
     }
     txDeleteDC(under);
