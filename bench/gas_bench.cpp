@@ -13,9 +13,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_loop.h"
@@ -181,8 +183,8 @@ BENCHMARK(PresentFrame)->Unit(benchmark::kMillisecond);
 constexpr int kSettleFrames = 600;
 
 struct frame_observer {
-    benchmark::State* state;
-    int settle;  // frames run before the timing starts
+    benchmark::State* state = nullptr;
+    int settle = 0;  // frames run before the timing starts
     int count = 0;
     bool Stop(int frame) {
         kit::headless::StartFrame(frame);
@@ -192,7 +194,32 @@ struct frame_observer {
     void Finished(const main_state_t& s) { count = s.count; }
 };
 
-void Frame(benchmark::State& state) {
+// The same frames at the window's pace: each one starts on a 60-a-second
+// clock and the machine waits between them, as it does for a user (and as it
+// does in the page, whose frames the browser lets through 60 times a second).
+// A frame that follows a wait finds less of its memory in the caches than one
+// of a run without pause; the work timed is the frame's alone, not the wait.
+struct paced_observer : frame_observer {
+    using clock = std::chrono::steady_clock;
+    static constexpr clock::duration kPeriod = std::chrono::nanoseconds(1'000'000'000LL / 60);
+    clock::time_point resumed{}, tick{};
+    bool timing = false;
+    bool Stop(int frame) {
+        kit::headless::StartFrame(frame);
+        if (frame < settle) return false;
+        const clock::time_point now = clock::now();
+        if (timing) state->SetIterationTime(std::chrono::duration<double>(now - resumed).count());
+        if (!state->KeepRunning()) return true;
+        timing = true;
+        tick = now - tick > kPeriod ? now + kPeriod : tick + kPeriod;
+        std::this_thread::sleep_until(tick);
+        resumed = clock::now();
+        return false;
+    }
+};
+
+template <class Observer>
+void Frames(benchmark::State& state) {
     const int balls = static_cast<int>(state.range(0));
     // Right adds 200 balls a frame to the 400 of the start.
     const int growing = (balls - 400) / 200;
@@ -207,7 +234,9 @@ void Frame(benchmark::State& state) {
     }
     kit::headless::Begin(parsed);
     SeedRand(1);
-    frame_observer observer{&state, growing + kSettleFrames};
+    Observer observer;
+    observer.state = &state;
+    observer.settle = growing + kSettleFrames;
     CreateMyWindow(Window);
     _txCanvas_SetRefreshLock(_txCanvas_RefreshLock + 1);
     RunMain(observer);
@@ -217,9 +246,14 @@ void Frame(benchmark::State& state) {
     if (observer.count != balls) state.SkipWithError("the population did not reach its size");
     state.SetItemsProcessed(state.iterations() * balls);
 }
+void Frame(benchmark::State& state) { Frames<frame_observer>(state); }
 BENCHMARK(Frame)->Arg(400)->Iterations(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Arg(2000)->Iterations(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void FramePaced(benchmark::State& state) { Frames<paced_observer>(state); }
+BENCHMARK(FramePaced)->Arg(400)->Arg(2000)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FramePaced)->Arg(10000)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The console's report, and at its end how many times faster a whole frame of
 // 10000 balls runs than the all-pairs pass alone (medians when repeated).

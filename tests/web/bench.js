@@ -1,11 +1,19 @@
 // Frames per second and the work of a frame in the page (headless Chromium)
-// against the desktop recorder, at 400, 2000 and 10000 balls; and the single
-// file's time from opening to its first frame. A benchmark, not a test:
+// against the desktop's, at 400, 2000 and 10000 balls; and the single file's
+// time from opening to its first frame. A benchmark, not a test:
 //   node tests/web/bench.js BUILD_WEB_DIR NATIVE_GAS_RECORD [SECONDS] [BALLS,...]
 // (SECONDS: each of the page's three turns at each population; BALLS: the
 // populations, 400,2000,10000 unless given).
+//
+// The desktop's frame is timed two ways: in the recorder, whose frames follow
+// each other without a pause, and in the benchmark FramePaced (gas_bench, in
+// the native build beside the recorder), whose frames start 60 times a second
+// as the window's and the page's do. A frame after a pause finds less of its
+// memory in the caches, so the second is the page's like for like.
 'use strict';
 const {execFileSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const {launch, openWithBalls} = require('./browser');
 
@@ -37,6 +45,23 @@ function nativeFrame(balls) {
   return (run(b) - run(a)) / (b - a);
 }
 
+// The desktop's frame at the window's pace (gas_bench's FramePaced), in ms.
+function nativePacedFrame(balls) {
+  const bench = path.join(path.dirname(nativeRecord), 'bench', 'gas_bench');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gas-bench-'));
+  const file = path.join(dir, 'paced.json');
+  let run;
+  try {
+    execFileSync(bench, ['--benchmark_filter=^FramePaced/' + balls + '/', '--benchmark_out=' + file,
+                         '--benchmark_out_format=json'], {stdio: 'ignore'});
+    run = JSON.parse(fs.readFileSync(file, 'utf8')).benchmarks[0];
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+  if (!run || run.error_occurred || run.time_unit !== 'ms') throw new Error('gas_bench gave no FramePaced/' + balls);
+  return run.real_time;
+}
+
 async function pageFrame(browser, balls) {
   const page = await openWithBalls(browser, 'file://' + path.join(buildWeb, 'gas-single.html'), balls);
   const start = await page.evaluate(() => [window.gasPage.frames, performance.now(),
@@ -65,21 +90,22 @@ async function firstFrame(browser) {
 
 (async () => {
   const browser = await launch();
-  console.log('balls  page fps  page work ms  (the program  putImageData)  desktop work ms  ratio');
+  console.log('balls  page fps  page work ms  (the program  putImageData)  desktop ms  paced  ratio  paced');
   // The page and the desktop in turns, three times each, and the medians
   // compared: this machine's speed drifts by a third within a minute.
   for (const balls of populations) {
-    const pages = [], natives = [];
+    const pages = [], natives = [], paced = [];
     for (let i = 0; i < 3; i++) {
       pages.push(await pageFrame(browser, balls));
       natives.push(nativeFrame(balls));
+      paced.push(nativePacedFrame(balls));
     }
     const p = {};
     for (const k of ['fps', 'work', 'program', 'put']) p[k] = median(pages.map((x) => x[k]));
-    const n = median(natives);
+    const n = median(natives), np = median(paced);
     console.log(String(balls).padStart(5), p.fps.toFixed(1).padStart(9), p.work.toFixed(2).padStart(13),
-                p.program.toFixed(2).padStart(12), p.put.toFixed(2).padStart(13), n.toFixed(2).padStart(17),
-                (p.work / n).toFixed(2).padStart(6));
+                p.program.toFixed(2).padStart(12), p.put.toFixed(2).padStart(13), n.toFixed(2).padStart(11),
+                np.toFixed(2).padStart(6), (p.work / n).toFixed(2).padStart(6), (p.work / np).toFixed(2).padStart(6));
   }
   console.log('single file, opening to first frame: ' + (await firstFrame(browser)).toFixed(0) + ' ms (median of 3)');
   await browser.close();
