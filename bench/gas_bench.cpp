@@ -186,9 +186,13 @@ struct frame_observer {
     benchmark::State* state = nullptr;
     int settle = 0;  // frames run before the timing starts
     int count = 0;
-    bool Stop(int frame) {
+    // Whether the frame about to start comes before the timing does.
+    bool Settling(int frame) {
         kit::headless::StartFrame(frame);
-        if (frame < settle) return false;
+        return frame < settle;
+    }
+    bool Stop(int frame) {
+        if (Settling(frame)) return false;
         return !state->KeepRunning();
     }
     void Finished(const main_state_t& s) { count = s.count; }
@@ -205,8 +209,7 @@ struct paced_observer : frame_observer {
     clock::time_point resumed{}, tick{};
     bool timing = false;
     bool Stop(int frame) {
-        kit::headless::StartFrame(frame);
-        if (frame < settle) return false;
+        if (Settling(frame)) return false;
         const clock::time_point now = clock::now();
         if (timing) state->SetIterationTime(std::chrono::duration<double>(now - resumed).count());
         if (!state->KeepRunning()) return true;

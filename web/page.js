@@ -252,6 +252,11 @@
   }
 
   const PERIOD = 1000 / 60;
+  // A frame's time for the page's measurements: the last 1000 to 2000 are kept.
+  const keep = (times, ms) => {
+    times.push(ms);
+    if (times.length > 2000) times.splice(0, 1000);
+  };
   let nextFrame = -1;
   // The images over the program's memory: the program presents from two
   // buffers in turn.
@@ -269,8 +274,7 @@
       }
       const t = performance.now();
       if (page.resumed !== undefined) {
-        state.program.push(t - page.resumed);
-        if (state.program.length > 2000) state.program.splice(0, 1000);
+        keep(state.program, t - page.resumed);
       }
       if (gl) {
         // The texture takes the band of rows that holds them all.
@@ -296,8 +300,7 @@
     },
     // A frame is on the canvas; t: when its showing began.
     shown(t) {
-      state.put.push(performance.now() - t);
-      if (state.put.length > 2000) state.put.splice(0, 1000);
+      keep(state.put, performance.now() - t);
       state.frames++;
       if (state.frames === 1) {
         state.firstFrameAt = performance.now();
@@ -310,8 +313,7 @@
       flushMouse();
       const now = performance.now();
       if (page.resumed !== undefined) {
-        state.work.push(now - page.resumed);
-        if (state.work.length > 2000) state.work.splice(0, 1000);
+        keep(state.work, now - page.resumed);
         page.resumed = undefined;
       }
       if (state.frames >= state.holdAt) {
