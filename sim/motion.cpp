@@ -76,9 +76,11 @@ bool BallsCollide(ball_t* ball1, ball_t* ball2) {
     if (std::fabs(dy) > R) return false;
     if (dx * dx + dy * dy > R * R) return false;
 
-    // The 0.001 keeps n finite for coincident centres; n is a little shorter than 1.
-    double D = Dist(ball1->pos, ball2->pos) + 0.001;
-    xy_t n = {(ball2->pos.x - ball1->pos.x) / D, (ball2->pos.y - ball1->pos.y) / D};
+    // The unit normal from ball 1 to ball 2, so that the turns into and out of
+    // its frame keep every length and the collision keeps the pair's momentum
+    // and energy. Coincident centres have no line between them: they meet along x.
+    double D = Dist(ball1->pos, ball2->pos);
+    xy_t n = D == 0 ? xy_t{1, 0} : xy_t{(ball2->pos.x - ball1->pos.x) / D, (ball2->pos.y - ball1->pos.y) / D};
 
     // Along the line of centres (x) and across it (y).
     xy_t u1 = TurnVect(ball1->v, -n.y, n.x);

@@ -145,7 +145,7 @@ TEST(Gas, FixedSceneEndsInTheKnownState) {
     program_run run = RunProgram("0-15:Right 20-25:PageUp 30:Home 35:O+Right 40-45:Ctrl 50:L+Right 55:Left",
                                  GAS_BUILD_DIR, {}, 70);
     EXPECT_EQ(run.count, 3800);
-    EXPECT_EQ(StateHash(run), 0xf4baf0afe5beed0full) << std::hex << StateHash(run);
+    EXPECT_EQ(StateHash(run), 0xc65f3fd622cac864ull) << std::hex << StateHash(run);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // collision of two balls.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include "sim/motion.h"
@@ -158,17 +159,17 @@ struct collision_case {
 // clang-format off
 const collision_case collisionCases[] = {
     {"head-on, touching", Ball(5, {100, 100}, {1, 0}, false), Ball(5, {110, 100}, {0, 0}, false),
-     {0, 0}, {0.999800029996000, 0}, {112.998700129987000, 100}},
+     {0, 0}, {1, 0}, {113, 100}},
     {"oblique", Ball(5, {100, 100}, {1, 0}, false), Ball(5, {106, 108}, {0, 0}, false),
-     {0.639872019197440, -0.479904014398080}, {0.359928010798560, 0.479904014398080},
-     {107.799220077992203, 110.398960103989594}},
+     {0.64, -0.48}, {0.36, 0.48}, {107.8, 110.4}},
     {"unequal masses", Ball(5, {100, 100}, {0, 2}, true), Ball(10, {100, 114}, {0, 0}, true),
-     {0, -1.199828589794169}, {0, 0.799885726529446}, {100, 117.998714377544459}},
+     {0, -1.2}, {0, 0.8}, {100, 118}},
     {"both moving", Ball(7, {200, 300}, {1.5, -2}, false), Ball(9, {190, 290}, {-0.5, 2.5}, false),
-     {3.057259930560258, -0.442245147187962}, {-1.442103740830311, 1.557472040096735},
-     {186.565921090285201, 286.565921090285201}},
+     {3.057692307692307692, -0.442307692307692308}, {-1.442307692307692308, 1.557692307692307692},
+     {186.564971157455601, 286.564971157455601}},
+    // No line between the centres: they meet along x, and ball 2 is put 16 pixels to the right.
     {"coincident centres", Ball(5, {100, 100}, {1, 2}, false), Ball(8, {100, 100}, {-3, 1}, false),
-     {0, 0}, {0, 0}, {100, 100}},
+     {-4.752808988764044944, 2}, {-0.752808988764044944, 1}, {116, 100}},
 };
 // clang-format on
 
@@ -222,23 +223,40 @@ TEST(SimCheckBalls, LeavesApartPairsAlone) {
     }
 }
 
-// After any collision the pair is clear of each other, and the pair keeps
-// its momentum scaled by (d / (d + 0.001))^2.
-TEST(SimCheckBalls, SeparatesAndScalesMomentum) {
-    const xy_t offsets[] = {{3, 4}, {-7, 1}, {0.5, -9}, {-6, -6}, {11, 2}};
-    for (xy_t offset : offsets) {
-        SCOPED_TRACE(::testing::Message() << offset.x << ", " << offset.y);
-        ball_t ball1 = Ball(6, {300, 300}, {1.25, -0.5}, true);
-        ball_t ball2 = Ball(7, {300 + offset.x, 300 + offset.y}, {-2, 0.75}, true);
-        double d = std::hypot(offset.x, offset.y);
-        double k = (d / (d + 0.001)) * (d / (d + 0.001));
-        double px = ball1.m * ball1.v.x + ball2.m * ball2.v.x;
-        double py = ball1.m * ball1.v.y + ball2.m * ball2.v.y;
-        CheckBalls(&ball1, &ball2);
-        EXPECT_NEAR(ball1.m * ball1.v.x + ball2.m * ball2.v.x, k * px, 1e-9);
-        EXPECT_NEAR(ball1.m * ball1.v.y + ball2.m * ball2.v.y, k * py, 1e-9);
-        EXPECT_NEAR(Dist(ball1.pos, ball2.pos), 16 * d / (d + 0.001), 1e-12);
-    }
+// The pair's momentum and kinetic energy, each component summed as it is kept.
+struct pair_sums {
+    double px, py, energy;
+    double scale;  // the largest term, for the rounding that the sums allow
+};
+
+pair_sums Sums(const ball_t& a, const ball_t& b) {
+    const double ea = a.m * (a.v.x * a.v.x + a.v.y * a.v.y), eb = b.m * (b.v.x * b.v.x + b.v.y * b.v.y);
+    return {a.m * a.v.x + b.m * b.v.x, a.m * a.v.y + b.m * b.v.y, 0.5 * (ea + eb),
+            std::fmax(std::fmax(a.m * std::hypot(a.v.x, a.v.y), b.m * std::hypot(b.v.x, b.v.y)), 0.5 * (ea + eb))};
+}
+
+// After any collision, coincident centres included, the pair is clear of each
+// other and keeps its momentum and its energy, to the rounding of a few
+// operations on numbers of the pair's size.
+TEST(SimCheckBalls, KeepsMomentumAndEnergyAndSeparates) {
+    const xy_t offsets[] = {{3, 4}, {-7, 1}, {0.5, -9}, {-6, -6}, {11, 2}, {0, 0}, {1e-9, 0}, {0, -13}};
+    const xy_t speeds[] = {{1.25, -0.5}, {-2, 0.75}, {0, 0}, {24.5, -3}};
+    for (xy_t offset : offsets)
+        for (xy_t v1 : speeds)
+            for (xy_t v2 : speeds) {
+                SCOPED_TRACE(::testing::Message() << "offset " << offset.x << ", " << offset.y << "; v1 " << v1.x
+                                                  << ", " << v1.y << "; v2 " << v2.x << ", " << v2.y);
+                ball_t ball1 = Ball(6, {300, 300}, v1, true);
+                ball_t ball2 = Ball(7, {300 + offset.x, 300 + offset.y}, v2, true);
+                const pair_sums before = Sums(ball1, ball2);
+                CheckBalls(&ball1, &ball2);
+                const pair_sums after = Sums(ball1, ball2);
+                const double allowed = 16 * DBL_EPSILON * before.scale;
+                EXPECT_NEAR(after.px, before.px, allowed);
+                EXPECT_NEAR(after.py, before.py, allowed);
+                EXPECT_NEAR(after.energy, before.energy, allowed);
+                EXPECT_NEAR(Dist(ball1.pos, ball2.pos), 16, 1e-12);
+            }
 }
 
 }  // namespace
