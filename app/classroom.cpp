@@ -40,9 +40,8 @@ bool ClassroomKeys(classroom_t* classroom, int pass) {
 }
 
 void ForgetSimulationKeys() {
-    static const int keys[] = {VK_UP,   VK_DOWN,    VK_LEFT,   VK_RIGHT,  'O',
-                               'L',     VK_CONTROL, VK_SPACE,  VK_PRIOR,  VK_NEXT,
-                               VK_HOME, VK_END,     VK_INSERT, VK_DELETE, 'Z'};
+    static const int keys[] = {VK_UP,   VK_DOWN,   VK_LEFT,   VK_RIGHT, 'O', 'L', VK_CONTROL, VK_SPACE, VK_PRIOR,
+                               VK_NEXT, VK_HOME,   VK_END,    VK_INSERT, VK_DELETE, 'Z', 'H', 'C'};
     for (int key : keys) GetAsyncKeyState(key);
 }
 

@@ -11,6 +11,7 @@
 #include "sim/ball_pass.h"
 #include "sim/balls.h"
 #include "sim/collision_grid.h"
+#include "sim/energy.h"
 #include "sim/geometry.h"
 #include "sim/measurements.h"
 #include "sim/motion.h"
@@ -73,6 +74,7 @@ void RunMain(Observer& observer) {
     // Pause, the analysis and the samples for export; passes of the loop count
     // the frames shown, paused ones included, while `frame` counts the simulation's.
     classroom_t classroom;
+    StartLedger(&classroom.energy, balls, count);
     int pass = 0;
 
     while (true) {
@@ -90,11 +92,15 @@ void RunMain(Observer& observer) {
         // The balls' hits change only the partition's speed: its energy before them.
         const double vyBeforeHits = partition.vy;
 
+        const int countBefore = count;
         ChangeAmountBalls(balls, stats, &capacity, &count, partition);
+        RecordPopulation(&classroom.energy, balls, countBefore, count);
+        HeatAndCool(balls, count, partition, &classroom.energy);
 
         // Each ball moves, meets every later ball and is drawn before the next one moves.
         BallPass(
-            &grid, balls, count, &partition, stats, [] { return !GetAsyncKeyState(VK_CONTROL) && HittingBalls; },
+            &grid, balls, count, &partition, stats, &classroom.energy,
+            [] { return !GetAsyncKeyState(VK_CONTROL) && HittingBalls; },
             [](const ball_t& ball) {
                 if (!GetAsyncKeyState(VK_SPACE)) DrawBall(ball);
             });
@@ -104,7 +110,11 @@ void RunMain(Observer& observer) {
         MovePartition(&partition);
         classroom.work.keys += WorkOnPartition(vyBeforeKeys, partition.vy);
         DrawPartition(partition);
-        if (GetAsyncKeyState(VK_DELETE)) ClearHistory(history);
+        // Clearing the graph begins the energy ledger anew.
+        if (GetAsyncKeyState(VK_DELETE)) {
+            ClearHistory(history);
+            StartLedger(&classroom.energy, balls, count);
+        }
 
         DrawAreas();
         DrawInformation(stats, history);
@@ -112,7 +122,7 @@ void RunMain(Observer& observer) {
         DrawClassroom(classroom, balls, count, partition, pass);
         // The sample comes after the panels: they show it from the next frame on.
         if (frame % 30 == 0) {
-            LogSample(&classroom.samples, frame, stats, partition);
+            LogSample(&classroom.samples, frame, stats, partition, balls, count, classroom.energy);
             TakeSample(stats, history);
         }
 

@@ -54,7 +54,7 @@ struct gas_scene {
     // One frame's ball pass as specified: move, record the hit, collide with every later ball.
     void Pass() {
         ::BallPassAllPairs(
-            balls.data(), static_cast<int>(balls.size()), &partition, stats, [] { return true; },
+            balls.data(), static_cast<int>(balls.size()), &partition, stats, nullptr, [] { return true; },
             [](const ball_t&) {});
         MovePartition(&partition);
     }
@@ -74,7 +74,7 @@ void BallPass(benchmark::State& state) {
     const int count = static_cast<int>(scene.balls.size());
     for (auto _ : state) {
         ::BallPass(
-            &grid, scene.balls.data(), count, &scene.partition, scene.stats, [] { return true; },
+            &grid, scene.balls.data(), count, &scene.partition, scene.stats, nullptr, [] { return true; },
             [](const ball_t&) {});
         MovePartition(&scene.partition);
     }

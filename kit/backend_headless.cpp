@@ -63,7 +63,7 @@ constexpr key_name kKeys[] = {
     {"Insert", VK_INSERT}, {"Delete", VK_DELETE},  {"Z", 'Z'},            {"Space", VK_SPACE},
     {"Ctrl", VK_LCONTROL}, {"Shift", VK_LSHIFT},   {"O", 'O'},            {"L", 'L'},
     {"F1", VK_F1},         {"Escape", VK_ESCAPE},  {"P", 'P'},            {"Period", VK_OEM_PERIOD},
-    {"F2", VK_F2},         {"F5", VK_F5},
+    {"F2", VK_F2},         {"F5", VK_F5},          {"H", 'H'},            {"C", 'C'},
 };
 
 // A whole non-negative number of at most 9 digits.

@@ -45,10 +45,6 @@ void AppendNumber(std::string& out, double v) {
 
 }  // namespace
 
-double BallEnergy(ball_t ball) {
-    return 0.5 * ball.m * (ball.v.x * ball.v.x + ball.v.y * ball.v.y);
-}
-
 double PartitionLength() {
     return AreaBalls.rb.x - AreaBalls.lt.x;
 }
@@ -128,7 +124,8 @@ ideal_gas_t IdealGasRecent(const sample_log_t& log, int side, int samples) {
     return sum;
 }
 
-void LogSample(sample_log_t* log, int frame, const double* stats, partition_t partition) {
+void LogSample(sample_log_t* log, int frame, const double* stats, partition_t partition, const ball_t* balls,
+               int count, const energy_ledger_t& ledger) {
     std::vector<sample_t>& samples = log->samples;
     if (samples.size() >= static_cast<size_t>(kSampleLogLimit)) {
         log->dropped++;
@@ -146,7 +143,9 @@ void LogSample(sample_log_t* log, int frame, const double* stats, partition_t pa
         s.temperature[side] = stats[side];
         s.pressure[side] = stats[2 + side];
         s.area[side] = CompartmentArea(partition, side);
+        s.energy[side] = GasEnergy(balls, count, side);
     }
+    s.ledger = ledger;
     samples.push_back(s);
 }
 
@@ -156,7 +155,9 @@ std::string SamplesCsv(const sample_log_t& log) {
     out += "кадр";
     for (const char* side : {"сверху", "снизу"})
         for (const char* column : {"шариков", "температура", "давление", "средняя энергия", "площадь",
-                                   "давление / давление идеального газа"}) {
+                                   "давление / давление идеального газа", "энергия газа", "энергия в начале",
+                                   "теплота", "работа перегородки", "энергия добавленных шариков",
+                                   "энергия убранных шариков"}) {
             out += ',';
             out += side;
             out += ": ";
@@ -168,8 +169,10 @@ std::string SamplesCsv(const sample_log_t& log) {
         out += std::to_string(s.frame);
         for (int side = 0; side < 2; side++) {
             const ideal_gas_t g = IdealGas(s, side);
+            const energy_ledger_t& l = s.ledger;
             for (double v : {s.count[side], s.temperature[side], s.pressure[side], g.meanEnergy, s.area[side],
-                             g.ratio}) {
+                             g.ratio, s.energy[side], l.start[side], l.heat[side], l.work[side], l.added[side],
+                             l.removed[side]}) {
                 out += ',';
                 AppendNumber(out, v);
             }

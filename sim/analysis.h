@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "sim/balls.h"
+#include "sim/energy.h"  // Required for: BallEnergy, energy_ledger_t
 #include "sim/partition.h"
-
-// The kinetic energy of one ball: m * |v|^2 / 2 (half its BallTemp).
-double BallEnergy(ball_t ball);
 
 // The vessel's width: the length of the partition that the balls strike.
 double PartitionLength();
@@ -52,6 +50,8 @@ struct sample_t {
     double temperature[2] = {};  // sum of m * |v|^2 (stats slots 0 and 1)
     double pressure[2] = {};     // sum of the hit values |m * v.y| since the previous sample (slots 2 and 3)
     double area[2] = {};         // the compartments' areas when it was taken
+    double energy[2] = {};       // the gas's energy, sum of m * |v|^2 / 2
+    energy_ledger_t ledger;      // where that energy came from
 };
 
 // The frames whose hits a sample's pressure sums: 1 for the sample of frame 0, 30 after it.
@@ -88,12 +88,15 @@ struct sample_log_t {
 // the ratio of the two means. One sample's hits are few, so one ratio is noisy.
 ideal_gas_t IdealGasRecent(const sample_log_t& log, int side, int samples);
 
-// Keeps the sample that `stats` holds in frame `frame`, before the frame loop takes it into the history.
-void LogSample(sample_log_t* log, int frame, const double* stats, partition_t partition);
+// Keeps the sample that `stats` holds in frame `frame`, before the frame loop
+// takes it into the history, with the energy of the first `count` balls and the ledger.
+void LogSample(sample_log_t* log, int frame, const double* stats, partition_t partition, const ball_t* balls,
+               int count, const energy_ledger_t& ledger);
 
 // The samples as CSV text in UTF-8: a byte-order mark, a header row, then one
 // row per sample (the frame, and per compartment the count, temperature,
-// pressure, mean energy, area and ideal-gas ratio); decimal points, numbers
+// pressure, mean energy, area and ideal-gas ratio, then the gas's energy and
+// its ledger: start, heat, work, added, removed); decimal points, numbers
 // written so that they read back to the same doubles, empty where undefined.
 std::string SamplesCsv(const sample_log_t& log);
 

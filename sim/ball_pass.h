@@ -5,12 +5,14 @@
 
 #include "sim/balls.h"
 #include "sim/collision_grid.h"
+#include "sim/energy.h"
 #include "sim/measurements.h"
 #include "sim/motion.h"
 #include "sim/partition.h"
 
 // One frame's ball pass over the first `count` balls, in index order: ball i
-// moves (MoveBall), its hit goes into `stats`, then, if `collides()` returns
+// moves (MoveBall), its hit goes into `stats` (and the work of the strike
+// into `ledger`, where one is given), then, if `collides()` returns
 // true, CheckBalls(i, j) acts for j = i + 1 to count - 1 in order, and then
 // `turnEnd(balls[i])` sees it. The frame loop polls Ctrl in `collides` and
 // Space and draws in `turnEnd`, so both are asked once per ball, in that
@@ -18,10 +20,13 @@
 // as BallPassAllPairs leaves them.
 template <class Collides, class TurnEnd>
 void BallPass(collision_grid_t* grid, ball_t* balls, int count, partition_t* partition, double* stats,
-              Collides&& collides, TurnEnd&& turnEnd) {
+              energy_ledger_t* ledger, Collides&& collides, TurnEnd&& turnEnd) {
     GridStart(grid);
     for (int i = 0; i < count; i++) {
-        RecordHit(stats, balls[i], MoveBall(&balls[i], partition));
+        const xy_t v = balls[i].v;
+        const double hit = MoveBall(&balls[i], partition);
+        RecordHit(stats, balls[i], hit);
+        if (ledger && hit != NoHit) RecordStrike(ledger, balls[i], v);
         if (collides())
             CheckLaterBalls(grid, balls, count, i);
         else
@@ -33,10 +38,13 @@ void BallPass(collision_grid_t* grid, ball_t* balls, int count, partition_t* par
 // The same pass with every pair tested, as written first: the reference the
 // grid's pass is checked against.
 template <class Collides, class TurnEnd>
-void BallPassAllPairs(ball_t* balls, int count, partition_t* partition, double* stats, Collides&& collides,
-                      TurnEnd&& turnEnd) {
+void BallPassAllPairs(ball_t* balls, int count, partition_t* partition, double* stats,
+                      energy_ledger_t* ledger, Collides&& collides, TurnEnd&& turnEnd) {
     for (int i = 0; i < count; i++) {
-        RecordHit(stats, balls[i], MoveBall(&balls[i], partition));
+        const xy_t v = balls[i].v;
+        const double hit = MoveBall(&balls[i], partition);
+        RecordHit(stats, balls[i], hit);
+        if (ledger && hit != NoHit) RecordStrike(ledger, balls[i], v);
         if (collides()) CheckLaterBallsAllPairs(balls, count, i);
         turnEnd(balls[i]);
     }

@@ -31,6 +31,14 @@ unsigned ScaleChannel(unsigned channel, double factor) {
 
 }  // namespace
 
+int ChosenCompartment(partition_t partition) {
+    // The lower choice is tested last, so it wins when both apply.
+    int chosen = -1;
+    if (Held('O') || LeftClickIn(AreaBalls.lt.y, partition.yc)) chosen = 0;
+    if (Held('L') || LeftClickIn(partition.yc, AreaBalls.rb.y)) chosen = 1;
+    return chosen;
+}
+
 void PutBall(ball_t* ball, partition_t partition) {
     int r = static_cast<int>(Rand() / 32767.0 * 5 + 5);
 
@@ -38,16 +46,10 @@ void PutBall(ball_t* ball, partition_t partition) {
     double right = AreaBalls.rb.x;
     double top = AreaBalls.lt.y;
     double bottom = AreaBalls.rb.y;
-    // The regions end at the partition's centre line, not at its faces; the
-    // lower choice is tested last, so it wins when both apply.
-    if (Held('O') || LeftClickIn(AreaBalls.lt.y, partition.yc)) {
-        top = AreaBalls.lt.y;
-        bottom = partition.yc;
-    }
-    if (Held('L') || LeftClickIn(partition.yc, AreaBalls.rb.y)) {
-        top = partition.yc;
-        bottom = AreaBalls.rb.y;
-    }
+    // The regions end at the partition's centre line, not at its faces.
+    const int chosen = ChosenCompartment(partition);
+    if (chosen == 0) bottom = partition.yc;
+    if (chosen == 1) top = partition.yc;
 
     // Each draw is its own statement, so the draws come in this order.
     int k2 = Rand();

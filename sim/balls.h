@@ -21,6 +21,12 @@ struct ball_t {
 // compartment that O, L or a left click chooses (the whole vessel otherwise).
 void PutBall(ball_t* ball, partition_t partition);
 
+// The compartment that O, L or the left button alone held in the vessel
+// chooses, polled as PutBall polls them: 0 upper (O, or the button above the
+// partition's centre line), 1 lower (L, or the button below it; L wins), -1
+// for none.
+int ChosenCompartment(partition_t partition);
+
 // A random colour from three draws: red, green, blue.
 COLORREF RandColor();
 

@@ -196,24 +196,24 @@ TEST(Classroom, F5WritesTheSamplesThatTheStateHolds) {
     EXPECT_EQ(rows[0][0], Utf8(u8"кадр"));
     for (size_t r = 1; r < rows.size(); r++) {
         const auto& row = rows[r];
-        ASSERT_EQ(row.size(), 13u) << r;
+        ASSERT_EQ(row.size(), 25u) << r;
         EXPECT_EQ(std::atoi(row[0].c_str()), 30 * int(r - 1));
         // Row 0 of the history is the newest sample.
         const double* h = run.history[rows.size() - 1 - r];
         EXPECT_EQ(std::strtod(row[2].c_str(), nullptr), h[0]) << r;
-        EXPECT_EQ(std::strtod(row[8].c_str(), nullptr), h[1]) << r;
+        EXPECT_EQ(std::strtod(row[14].c_str(), nullptr), h[1]) << r;
         EXPECT_EQ(std::strtod(row[3].c_str(), nullptr), h[2]) << r;
-        EXPECT_EQ(std::strtod(row[9].c_str(), nullptr), h[3]) << r;
+        EXPECT_EQ(std::strtod(row[15].c_str(), nullptr), h[3]) << r;
     }
     const auto& last = rows.back();
     EXPECT_EQ(std::strtod(last[1].c_str(), nullptr), run.stats[6]);
-    EXPECT_EQ(std::strtod(last[7].c_str(), nullptr), run.stats[7]);
+    EXPECT_EQ(std::strtod(last[13].c_str(), nullptr), run.stats[7]);
     EXPECT_EQ(std::strtod(last[5].c_str(), nullptr), 650 * (run.partition.body.lt.y - 140));
-    EXPECT_EQ(std::strtod(last[11].c_str(), nullptr), 650 * (893 - run.partition.body.rb.y));
+    EXPECT_EQ(std::strtod(last[17].c_str(), nullptr), 650 * (893 - run.partition.body.rb.y));
     for (int side = 0; side < 2; side++) {
         const ideal_gas_t g = IdealGas(run.samples.samples.back(), side);
-        EXPECT_EQ(std::strtod(last[4 + 6 * side].c_str(), nullptr), g.meanEnergy);
-        EXPECT_EQ(std::strtod(last[6 + 6 * side].c_str(), nullptr), g.ratio);
+        EXPECT_EQ(std::strtod(last[4 + 12 * side].c_str(), nullptr), g.meanEnergy);
+        EXPECT_EQ(std::strtod(last[6 + 12 * side].c_str(), nullptr), g.ratio);
         EXPECT_GT(g.ratio, 0.5);
     }
 }

@@ -34,6 +34,7 @@ struct program_run {
     // What the lesson's keys left: the samples of the run and the partition's work.
     sample_log_t samples;
     partition_work_t work;
+    energy_ledger_t energy;
     bool paused = false;
 };
 
@@ -76,6 +77,7 @@ inline program_run RunProgram(const std::string& script, const std::string& fold
                      run.heat = s.heat;
                      run.samples = s.classroom->samples;
                      run.work = s.classroom->work;
+                     run.energy = s.classroom->energy;
                      run.paused = s.classroom->paused;
                  }});
 

@@ -51,6 +51,6 @@ cmp -s "$out/paused.json" "$out/plain.json" || fail "a pause changed the state"
 cmp -s "$out/paused.csv" "$out/plain.csv" || fail "a pause changed the samples"
 # The samples: a header and one row per sample, 0, 30, ... of the 51 frames.
 [ "$(wc -l <"$out/plain.csv")" -eq 3 ] || fail "expected a header and 2 samples: $(cat "$out/plain.csv")"
-sed -n 3p "$out/plain.csv" | awk -F, '$1 == 30 && $2 + $8 == 1000 { ok = 1 } END { exit !ok }' \
+sed -n 3p "$out/plain.csv" | awk -F, '$1 == 30 && $2 + $14 == 1000 { ok = 1 } END { exit !ok }' \
     || fail "the second sample is not frame 30 with 1000 balls: $(sed -n 3p "$out/plain.csv")"
 echo "recorder command line: all passed"

@@ -164,8 +164,12 @@ TEST(SimAnalysis, WorkOfAHitIsTheEnergyTheBallGaveUp) {
 
 TEST(SimAnalysis, LogKeepsEachSampleUpToItsBound) {
     const double stats[8] = {10, 20, 30, 40, 0, 0, 3, 4};
+    // Energies 2 * 9 / 2 = 9 above and 4 * 25 / 2 = 50 below; the third ball is not live.
+    const ball_t balls[] = {Ball(2, {3, 0}, false), Ball(4, {3, 4}, true), Ball(8, {1, 1}, false)};
+    energy_ledger_t ledger;
+    ledger.start[1] = 40, ledger.heat[1] = 7, ledger.work[0] = -1;
     sample_log_t log;
-    LogSample(&log, 60, stats, PartitionAt(516));
+    LogSample(&log, 60, stats, PartitionAt(516), balls, 2, ledger);
     ASSERT_EQ(log.samples.size(), 1u);
     const sample_t& s = log.samples[0];
     EXPECT_EQ(s.frame, 60);
@@ -177,8 +181,13 @@ TEST(SimAnalysis, LogKeepsEachSampleUpToItsBound) {
     EXPECT_EQ(s.count[1], 4);
     EXPECT_EQ(s.area[0], 650 * 351);
     EXPECT_EQ(s.area[1], 650 * 352);
+    EXPECT_EQ(s.energy[0], 9);
+    EXPECT_EQ(s.energy[1], 50);
+    EXPECT_EQ(s.ledger.start[1], 40);
+    EXPECT_EQ(s.ledger.heat[1], 7);
+    EXPECT_EQ(s.ledger.work[0], -1);
 
-    for (int i = 1; i < kSampleLogLimit + 5; i++) LogSample(&log, 60 + 30 * i, stats, PartitionAt(516));
+    for (int i = 1; i < kSampleLogLimit + 5; i++) LogSample(&log, 60 + 30 * i, stats, PartitionAt(516), balls, 2, ledger);
     EXPECT_EQ(log.samples.size(), size_t(kSampleLogLimit));
     EXPECT_LE(log.samples.capacity(), size_t(kSampleLogLimit));
     EXPECT_EQ(log.dropped, 5);
@@ -189,19 +198,26 @@ TEST(SimAnalysis, CsvText) {
     sample_log_t log;
     log.samples = {Sample(0, 3, 0, 325, 1000, 0, 2e6, 0.1, 650),
                    Sample(30, 100, 520000, 19500, 130000, 50, 100000, 9750, 200000 / 3.0)};
-    const std::string header = Utf8(
-        u8"\uFEFFкадр,сверху: шариков,сверху: температура,сверху: давление,сверху: средняя энергия,"
-        u8"сверху: площадь,сверху: давление / давление идеального газа,снизу: шариков,снизу: температура,"
-        u8"снизу: давление,снизу: средняя энергия,снизу: площадь,"
-        u8"снизу: давление / давление идеального газа\r\n");
+    log.samples[1].energy[0] = 260000.5, log.samples[1].energy[1] = 50000;
+    energy_ledger_t& l = log.samples[1].ledger;
+    l.start[0] = 250000, l.heat[0] = 10000.25, l.work[0] = 0.25, l.added[0] = 1, l.removed[0] = 1;
+    l.start[1] = 49000, l.heat[1] = -0.1, l.work[1] = 1000.1, l.added[1] = 0, l.removed[1] = 0;
+    std::u8string header = u8"\uFEFFкадр";
+    for (const char8_t* side : {u8"сверху", u8"снизу"})
+        for (const char8_t* column :
+             {u8"шариков", u8"температура", u8"давление", u8"средняя энергия", u8"площадь",
+              u8"давление / давление идеального газа", u8"энергия газа", u8"энергия в начале", u8"теплота",
+              u8"работа перегородки", u8"энергия добавленных шариков", u8"энергия убранных шариков"})
+            header += u8"," + std::u8string(side) + u8": " + column;
+    header += u8"\r\n";
     // Undefined cells stay empty; every number reads back to the same double,
     // and none has an exponent.
-    EXPECT_EQ(
-        SamplesCsv(log),
-        header +
-            "0,3,0,325,0,1000,,0,2000000,0.1,,650,\r\n"
-            "30,100,520000,19500,2600,130000,1,50,100000,9750,1000,66666.66666666667,1.3333333333333333\r\n");
-    EXPECT_EQ(SamplesCsv(sample_log_t{}), header);
+    EXPECT_EQ(SamplesCsv(log),
+              Utf8(header.c_str()) +
+                  "0,3,0,325,0,1000,,0,0,0,0,0,0,0,2000000,0.1,,650,,0,0,0,0,0,0\r\n"
+                  "30,100,520000,19500,2600,130000,1,260000.5,250000,10000.25,0.25,1,1,"
+                  "50,100000,9750,1000,66666.66666666667,1.3333333333333333,50000,49000,-0.1,1000.1,0,0\r\n");
+    EXPECT_EQ(SamplesCsv(sample_log_t{}), Utf8(header.c_str()));
 }
 
 }  // namespace

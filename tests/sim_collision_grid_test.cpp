@@ -21,6 +21,7 @@ struct gas_t {
     std::vector<ball_t> balls;
     partition_t partition{};
     double stats[8] = {};
+    energy_ledger_t ledger;
 };
 
 // `n` balls as the program places them, with `key` (0 for none) held meanwhile.
@@ -57,9 +58,9 @@ double Frame(gas_t* gas, int count, collision_grid_t* grid, int ctrlEvery, int c
         if (++turn < count) farthest = std::max(farthest, DistanceOut(balls[turn]));
     };
     if (grid)
-        BallPass(grid, balls, count, &gas->partition, gas->stats, collides, turnEnd);
+        BallPass(grid, balls, count, &gas->partition, gas->stats, &gas->ledger, collides, turnEnd);
     else
-        BallPassAllPairs(balls, count, &gas->partition, gas->stats, collides, turnEnd);
+        BallPassAllPairs(balls, count, &gas->partition, gas->stats, &gas->ledger, collides, turnEnd);
     EXPECT_EQ(turn, count);
     MovePartition(&gas->partition);
     return farthest;
@@ -80,6 +81,8 @@ double Frame(gas_t* gas, int count, collision_grid_t* grid, int ctrlEvery, int c
     if (std::memcmp(&grid.partition, &oracle.partition, sizeof grid.partition) != 0)
         return ::testing::AssertionFailure() << "partition";
     if (std::memcmp(grid.stats, oracle.stats, sizeof grid.stats) != 0) return ::testing::AssertionFailure() << "stats";
+    if (std::memcmp(&grid.ledger, &oracle.ledger, sizeof grid.ledger) != 0)
+        return ::testing::AssertionFailure() << "energy ledger";
     return ::testing::AssertionSuccess();
 }
 
