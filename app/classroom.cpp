@@ -47,7 +47,8 @@ void ForgetSimulationKeys() {
 
 void DrawClassroom(const classroom_t& classroom, const ball_t* balls, int count, partition_t partition,
                    int pass) {
-    if (classroom.overlay) DrawOverlay(balls, count, partition, classroom.samples, classroom.work);
+    if (classroom.overlay)
+        DrawOverlay(balls, count, partition, classroom.samples, classroom.work, classroom.energy);
     if (classroom.paused) DrawPauseMark();
     if (!classroom.note.empty() && pass < classroom.noteUntil) DrawNote(classroom.note.c_str());
 }

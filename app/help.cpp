@@ -24,10 +24,14 @@ const char kHelpText[] =
     "    Ctrl\n"
     "Клавиша завершения работы - \n"
     "    Escape\n"
-    "\n\n\n\n";
+    "Нагрев и охлаждение газа (вверху - O, внизу - L) - \n"
+    "    H, C\n"
+    "Пауза, один кадр, анализ, запись отсчётов, окно - P, точка, F2, F5, F11\n"
+    "Мышь: щелчок в сосуде - куда добавлять шарики, щелчок по кресту - выход\n";
 
 void Help() {
-    // puts adds the 25th line feed: the console moves by a whole window each frame.
+    // The help's 23 lines and the line feed that puts adds fill the console's 25 rows
+    // (the last one holds the cursor); the 25 line feeds of a frame without it move a whole window.
     if (GetAsyncKeyState(VK_F1)) std::puts(kHelpText);
     else std::puts("\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n");
 }

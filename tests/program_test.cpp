@@ -35,10 +35,13 @@ const std::string kHelpUtf8 = Utf8(
     u8"    Ctrl\n"
     u8"Клавиша завершения работы - \n"
     u8"    Escape\n"
-    u8"\n\n\n\n");
+    u8"Нагрев и охлаждение газа (вверху - O, внизу - L) - \n"
+    u8"    H, C\n"
+    u8"Пауза, один кадр, анализ, запись отсчётов, окно - P, точка, F2, F5, F11\n"
+    u8"Мышь: щелчок в сосуде - куда добавлять шарики, щелчок по кресту - выход\n");
 
 TEST(Help, TextIsItsWindows1251Bytes) {
-    EXPECT_EQ(std::strlen(kHelpText), 459u);
+    EXPECT_EQ(std::strlen(kHelpText), 660u);
     EXPECT_EQ(kit::Utf8FromCp1251(kHelpText), kHelpUtf8);
     // "Справка" in Windows-1251.
     const unsigned char title[] = {0xD1, 0xEF, 0xF0, 0xE0, 0xE2, 0xEA, 0xE0, '\n'};

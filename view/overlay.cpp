@@ -18,10 +18,19 @@ constexpr COLORREF kPause = 0x00D8FF;
 
 // The histogram of one compartment: its axes' corner, width and height in pixels.
 constexpr double kPlotLeftInset = 34;
-constexpr double kPlotTop = 466;
-constexpr double kPlotBase = 668;
+constexpr double kPlotTop = 462;
+constexpr double kPlotBase = 584;
 constexpr double kPlotWidth = 456;
 constexpr double kColumnWidth = 505;
+// Below the plot: the three lines of the ideal-gas check, the energy ledger (a
+// title and its lines), the rule above the partition's line, and the explanation.
+constexpr double kStatsTop = 630;
+constexpr double kLedgerTop = 706;
+constexpr double kLedgerLine = 19;
+constexpr double kLedgerLabelWidth = 300;
+constexpr double kLedgerValueRight = 420;
+constexpr double kRuleY = kLedgerTop + kLedgerLine * (kLedgerLines + 1) + 6;
+constexpr double kExplanationTop = kRuleY + 38;
 // The density (share per unit of E / <E>) at the top of the plot: the law starts at 1.
 constexpr double kTopDensity = 1.25;
 
@@ -119,8 +128,13 @@ void DrawLegend() {
 }  // namespace
 
 overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
-                             partition_work_t work) {
+                             partition_work_t work, const energy_ledger_t& ledger) {
     overlay_texts_t t;
+    std::snprintf(t.ledgerTitle, sizeof t.ledgerTitle, "Энергия газа: первый закон");
+    const char* labels[kLedgerLines] = {"в начале (или после Delete)", "+ теплота (H, C)",
+                                        "+ работа перегородки над газом", "+ энергия добавленных шариков",
+                                        "- энергия убранных шариков", "= энергия сейчас"};
+    for (int k = 0; k < kLedgerLines; k++) std::snprintf(t.ledgerLabel[k], sizeof t.ledgerLabel[k], "%s", labels[k]);
     for (int side = 0; side < 2; side++) {
         const energy_histogram_t h = EnergyHistogram(balls, count, side);
         const ideal_gas_t g = IdealGasRecent(log, side, kOverlaySamples);
@@ -137,6 +151,17 @@ overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partiti
         std::snprintf(t.pressure[side], 200, "давление: по ударам %s, идеальный газ %s", measured, ideal);
         std::snprintf(t.ratio[side], 200, "отношение давлений %s (диски: %s площади)", ratio,
                       covered);
+        const double values[kLedgerLines] = {ledger.start[side], ledger.heat[side], ledger.work[side],
+                                             ledger.added[side], ledger.removed[side],
+                                             GasEnergy(balls, count, side)};
+        for (int k = 0; k < kLedgerLines; k++) {
+            // Whole units: the lines add up to the last one within one unit per line.
+            const double v = values[k];
+            if (std::isfinite(v))
+                std::snprintf(t.ledgerValue[side][k], 32, "%.0f", v == 0 ? 0.0 : v);
+            else
+                std::snprintf(t.ledgerValue[side][k], 32, "—");
+        }
     }
     char energy[32], gas[32], keys[32];
     Format(energy, sizeof energy, PartitionEnergy(partition));
@@ -149,30 +174,39 @@ overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partiti
 }
 
 void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
-                 partition_work_t work) {
+                 partition_work_t work, const energy_ledger_t& ledger) {
     const rect_t plate = kOverlayPlate;
     txSetColor(kPlateEdge, 1);
     txSetFillColor(kPlateFill);
     txRectangle(plate.lt.x, plate.lt.y, plate.rb.x, plate.rb.y);
     const double left = ColumnLeft(0), right = ColumnLeft(1) + kColumnWidth;
     txSetColor(kPlateEdge, 1);
-    txLine(left, 808, right, 808);
+    txLine(left, kRuleY, right, kRuleY);
     for (int side = 0; side < 2; side++) DrawHistogram(EnergyHistogram(balls, count, side), ColumnLeft(side));
 
     // The texts, face by face.
-    const overlay_texts_t t = OverlayTexts(balls, count, partition, log, work);
+    const overlay_texts_t t = OverlayTexts(balls, count, partition, log, work, ledger);
     Select(kSmall);
     for (int side = 0; side < 2; side++) DrawHistogramLabels(ColumnLeft(side));
     DrawLegend();
-    Text({{left, 848}, {right, plate.rb.y - 6}},
-         "Энергия шарика E = m·v^2/2; «температура» в таблице — сумма m·v^2 по части сосуда, то есть "
-         "2·сумма E. В равновесии на плоскости доля шариков с энергией около E следует закону "
-         "exp(-E/Eср)/Eср при любых массах шариков.\n"
-         "«Давление» в таблице — сумма |m·v| шариков, ударивших перегородку за 30 кадров, до обмена "
-         "скоростями; тяжёлая перегородка получает почти вдвое больше. Сила на пиксель её длины: "
-         "2·давление / (30 кадров · 650 пикселей). Идеальный газ на плоскости давит N·Eср / S, где S — "
-         "площадь части сосуда. Оба давления — средние за 300 кадров. Отношение больше 1, когда шарикам "
-         "тесно: диски занимают место, и центрам шариков остаётся меньше площади, чем S.",
+    for (int side = 0; side < 2; side++) {
+        const double l = ColumnLeft(side);
+        for (int k = 0; k < kLedgerLines; k++) {
+            const double y = kLedgerTop + kLedgerLine * (k + 1);
+            Text({{l, y}, {l + kLedgerLabelWidth, y + kLedgerLine}}, t.ledgerLabel[k], kDimText, kLine);
+            Text({{l + kLedgerLabelWidth, y}, {l + kLedgerValueRight, y + kLedgerLine}}, t.ledgerValue[side][k],
+                 kText, kRight);
+        }
+    }
+    Text({{left, kExplanationTop}, {right, plate.rb.y - 6}},
+         "Энергия шарика E = m·v^2/2; «температура» в таблице — сумма m·v^2, то есть 2·сумма E. В равновесии "
+         "доля шариков с энергией около E следует закону exp(-E/Eср)/Eср при любых массах шариков.\n"
+         "«Давление» в таблице — сумма |m·v| шариков, ударивших перегородку за 30 кадров; тяжёлая перегородка "
+         "получает почти вдвое больше. Сила на пиксель её длины: 2·давление / (30 · 650). Идеальный газ давит "
+         "N·Eср / S, S — площадь части сосуда; оба давления — средние за 300 кадров. Отношение больше 1, "
+         "когда шарикам тесно: диски занимают место.\n"
+         "Удары шариков друг о друга и о стенки упругие: энергию газа меняют только нагрев и охлаждение, "
+         "работа перегородки и шарики, которых добавили или убрали.",
          kDimText, DT_LEFT | DT_WORDBREAK);
     Select(kBold);
     for (int side = 0; side < 2; side++) {
@@ -180,9 +214,10 @@ void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sa
         Text({{l, 421}, {r, 451}}, t.heading[side], kText, kLine);
         char lines[640];
         std::snprintf(lines, sizeof lines, "%s\n%s\n%s", t.energy[side], t.pressure[side], t.ratio[side]);
-        Text({{l, 716}, {r, 804}}, lines, kText, DT_LEFT | DT_WORDBREAK);
+        Text({{l, kStatsTop}, {r, kLedgerTop}}, lines, kText, DT_LEFT | DT_WORDBREAK);
+        Text({{l, kLedgerTop}, {r, kLedgerTop + kLedgerLine}}, t.ledgerTitle, kText, kLine);
     }
-    Text({{left, 814}, {right, 842}}, t.partition, kText, kLine);
+    Text({{left, kRuleY + 4}, {right, kRuleY + 32}}, t.partition, kText, kLine);
 }
 
 void DrawPauseMark() {

@@ -15,6 +15,9 @@ constexpr rect_t kNoteArea = {{23, 995}, {673, 1075}};
 // How many of the newest samples the ideal-gas check averages: 300 frames, 5 s at 60 frames per second.
 constexpr int kOverlaySamples = 10;
 
+// Lines of the energy ledger: start, heat, work, added, removed, now.
+constexpr int kLedgerLines = 6;
+
 // The analysis's lines of text (Windows-1251), per compartment and for the partition.
 struct overlay_texts_t {
     char heading[2][200];   // per compartment: its name and its number of balls
@@ -22,16 +25,22 @@ struct overlay_texts_t {
     char pressure[2][200];  // measured and ideal pressure
     char ratio[2][200];     // their ratio and the part of the area the discs cover
     char partition[300];    // the partition's energy and the work done on it
+    // The first law for each compartment's gas: a label and a value per line,
+    // from the energy at the start to the energy now, which the lines above add up to.
+    char ledgerTitle[200];
+    char ledgerLabel[kLedgerLines][100];
+    char ledgerValue[2][kLedgerLines][32];
 };
 
 // The texts of the analysis, from the state it shows.
 overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
-                             partition_work_t work);
+                             partition_work_t work, const energy_ledger_t& ledger);
 
 // Draws the analysis over the graph panel: per compartment the energy
-// histogram with Boltzmann's law, the ideal-gas check, and the partition's energy.
+// histogram with Boltzmann's law, the ideal-gas check and the energy ledger,
+// and the partition's energy.
 void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
-                 partition_work_t work);
+                 partition_work_t work, const energy_ledger_t& ledger);
 
 // Draws the mark of the paused simulation, with the keys that go on.
 void DrawPauseMark();
