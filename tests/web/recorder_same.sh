@@ -2,7 +2,8 @@
 # The recorder under node gives the desktop recorder's state byte for byte:
 # scripted runs that raise the population to 10000 and lower it to 0, move
 # the partition with every key, hold Ctrl, press Delete and Z, click in both
-# compartments and on the cross. Each recorder runs beside its own Pictures/.
+# compartments and on the cross, heat and cool either compartment. Each
+# recorder runs beside its own Pictures/.
 #   recorder_same.sh NATIVE_GAS_RECORD WEB_GAS_RECORD
 set -eu
 native="$1"
@@ -16,6 +17,7 @@ runs=(
   "population|130|0-48:Right 49-60:Left 61-99:Left 100-125:Down 110-112:Up"
   "partition|120|0-9:PageUp 10-24:PageDown 25-29:Home 30-34:End 35:Insert 36-40:End+Ctrl 41-70:Ctrl 50:Delete 60-75:Z 80-90:O+Up 91-99:L+Up"
   "mouse|90|0-20:Right 25:left@300,300 30-35:left@300,800 40:move@1000,500 45:right@500,500 50:Shift+left@200,600 60:left@1907,12"
+  "heat|150|0-6:Right 7-40:H 41-60:L+H 61-80:O+C 81-90:C+left@300,800 95-110:H+Ctrl 120:Delete 130-140:C"
 )
 for run in "${runs[@]}"; do
     IFS='|' read -r name frames script <<<"$run"
