@@ -5,13 +5,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "app/help.h"
 #include "kit/tx.h"
+#include "view/captions.h"
 #include "view/graph.h"
 #include "view/information.h"
 #include "view/overlay.h"
 #include "view/scene.h"
+#include "view/texts.h"
 
 namespace {
 
@@ -61,6 +64,7 @@ void ShowPausedFrame(const classroom_t& classroom, const ball_t* balls, int coun
     for (int i = 0; i < count; i++)
         if (!GetAsyncKeyState(VK_SPACE)) DrawBall(balls[i]);
     DrawPartition(partition);
+    DrawCaptions();
     DrawAreas();
     DrawInformation(stats, history);
     DrawGraph(history);
@@ -68,6 +72,16 @@ void ShowPausedFrame(const classroom_t& classroom, const ball_t* balls, int coun
     txSleep(1);
     if (!GetAsyncKeyState('Z')) DrawBackground(pictures, heat);
     Help();
+}
+
+csv_names_t CsvNames() {
+    const texts_t& texts = Texts();
+    static_assert(kCsvColumns == std::size(csv_names_t{}.columns), "a name for every column");
+    csv_names_t names;
+    names.frame = Utf8FromCp1251(texts.csvFrame);
+    for (int side = 0; side < 2; side++) names.side[side] = Utf8FromCp1251(texts.csvSide[side]);
+    for (int k = 0; k < kCsvColumns; k++) names.columns[k] = Utf8FromCp1251(texts.csvColumns[k]);
+    return names;
 }
 
 std::string CsvFileName(std::time_t when) {
@@ -129,7 +143,7 @@ void ExportSamples(classroom_t* classroom, int pass) {
     const std::string name = CsvFileName(std::time(nullptr));
     const std::string folder = WorkingFolder();
     std::string why;
-    if (!WriteTextFile(name, SamplesCsv(classroom->samples), &why)) {
+    if (!WriteTextFile(name, SamplesCsv(classroom->samples, CsvNames()), &why)) {
         const std::string text = "Не удалось записать отсчёты в файл " + name + " в папке " +
                                  Cp1251FromUtf8(folder) + " (" + why +
                                  "). Отсчёты не потеряны: программа хранит их, и F5 попробует снова.";

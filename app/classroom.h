@@ -54,6 +54,9 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 // UTF-8 (a path) as Windows-1251 for the screen; what it cannot hold becomes '?'.
 std::string Cp1251FromUtf8(const std::string& utf8);
 
+// The CSV file's header names in the program's language, in UTF-8.
+csv_names_t CsvNames();
+
 // F5: writes the samples to a new CSV file in the working folder; notes where
 // on success, shows a message box on failure. The samples stay either way.
 void ExportSamples(classroom_t* classroom, int pass);

@@ -2,17 +2,18 @@
 //
 // Without options the window covers the display. `--window` opens an ordinary
 // resizable window instead (1280 × 720), `--window WIDTHxHEIGHT` one of that
-// size; the scene is scaled into either.
+// size; the scene is scaled into either. `--lang en` or `--lang ru` chooses
+// the language; without it the environment's (LC_ALL, LC_MESSAGES, LANG) does.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "app/main_loop.h"
 #include "kit/window_mode.h"
+#include "view/texts.h"
 
 namespace {
-
-constexpr const char* kUsage = "usage: gas [--window [WIDTHxHEIGHT]]";
 
 // A side of a window: digits only, within the sizes a window may have.
 bool ReadSide(const std::string& text, int& side) {
@@ -23,40 +24,64 @@ bool ReadSide(const std::string& text, int& side) {
     return side >= kit::kMinWindowSide && side <= kit::kMaxWindowSide;
 }
 
-// Reads the command line; false, with the reason in `error`, for one the program does not take.
+// One of the language's messages with its blanks filled, in UTF-8 for the terminal.
+template <class... Args>
+std::string Message(const char* format, Args... args) {
+    char text[400];
+    std::snprintf(text, sizeof text, format, args...);
+    return Utf8FromCp1251(text);
+}
+
+// Reads the command line; false, with the reason in `error`, for one the
+// program does not take. A language named on it is in use from then on.
 bool ReadOptions(int argc, char** argv, std::string& error) {
-    if (argc <= 1) return true;
-    if (std::strcmp(argv[1], "--window") != 0) {
-        error = std::string("unknown option \"") + argv[1] + "\"";
-        return false;
+    bool window = false;
+    int width = kit::kDefaultWindowWidth, height = kit::kDefaultWindowHeight;
+    for (int i = 1; i < argc; i++) {
+        const std::string option = argv[i];
+        if (option == "--lang" && i + 1 < argc) {
+            language_t language;
+            if (!ReadLanguage(argv[++i], &language)) {
+                error = Message(Texts().unknownLanguage, argv[i]);
+                return false;
+            }
+            SetLanguage(language);
+        } else if (option == "--window" && !window) {
+            window = true;
+            // A size may follow; anything that is not an option is read as one.
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+                const std::string size = argv[++i];
+                const std::size_t x = size.find('x');
+                if (x == std::string::npos || !ReadSide(size.substr(0, x), width) ||
+                    !ReadSide(size.substr(x + 1), height)) {
+                    error = Message(Texts().badWindowSize, size.c_str(), kit::kMinWindowSide, kit::kMaxWindowSide);
+                    return false;
+                }
+            }
+        } else if (option == "--window" || (option == "--lang" && i + 1 >= argc)) {
+            error = Message(Texts().unexpected, argv[i]);
+            return false;
+        } else {
+            error = Message(Texts().unknownOption, argv[i]);
+            return false;
+        }
     }
-    if (argc == 2) {
-        kit::UseWindow(kit::kDefaultWindowWidth, kit::kDefaultWindowHeight);
-        return true;
-    }
-    if (argc > 3) {
-        error = std::string("unexpected \"") + argv[3] + "\"";
-        return false;
-    }
-    const std::string size = argv[2];
-    const std::size_t x = size.find('x');
-    int width = 0, height = 0;
-    if (x == std::string::npos || !ReadSide(size.substr(0, x), width) ||
-        !ReadSide(size.substr(x + 1), height)) {
-        error = "bad window size \"" + size + "\" (each side " + std::to_string(kit::kMinWindowSide) +
-                " to " + std::to_string(kit::kMaxWindowSide) + " pixels)";
-        return false;
-    }
-    kit::UseWindow(width, height);
+    if (window) kit::UseWindow(width, height);
     return true;
 }
 
 }  // namespace
 
+// The page's language switch: 1 for Russian, 0 for English, from the next frame on.
+extern "C" __attribute__((used)) void gas_set_language(int russian) {
+    SetLanguage(russian ? language_t::russian : language_t::english);
+}
+
 int main(int argc, char** argv) {
+    SetLanguage(LanguageFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     std::string error;
     if (!ReadOptions(argc, argv, error)) {
-        std::fprintf(stderr, "gas: %s; %s\n", error.c_str(), kUsage);
+        std::fprintf(stderr, "gas: %s; %s\n", error.c_str(), Utf8FromCp1251(Texts().usage).c_str());
         return 2;
     }
     // The display comes up while the canvas is made.

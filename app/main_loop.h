@@ -16,6 +16,7 @@
 #include "sim/measurements.h"
 #include "sim/motion.h"
 #include "sim/partition.h"
+#include "view/captions.h"
 #include "view/cross.h"
 #include "view/graph.h"
 #include "view/information.h"
@@ -116,6 +117,7 @@ void RunMain(Observer& observer) {
             StartLedger(&classroom.energy, balls, count);
         }
 
+        DrawCaptions();
         DrawAreas();
         DrawInformation(stats, history);
         DrawGraph(history);

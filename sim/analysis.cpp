@@ -149,15 +149,12 @@ void LogSample(sample_log_t* log, int frame, const double* stats, partition_t pa
     samples.push_back(s);
 }
 
-std::string SamplesCsv(const sample_log_t& log) {
-    // The byte-order mark lets spreadsheets read the Russian header as UTF-8.
+std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names) {
+    // The byte-order mark lets spreadsheets read the header as UTF-8.
     std::string out = "\xEF\xBB\xBF";
-    out += "кадр";
-    for (const char* side : {"сверху", "снизу"})
-        for (const char* column : {"шариков", "температура", "давление", "средняя энергия", "площадь",
-                                   "давление / давление идеального газа", "энергия газа", "энергия в начале",
-                                   "теплота", "работа перегородки", "энергия добавленных шариков",
-                                   "энергия убранных шариков"}) {
+    out += names.frame;
+    for (const std::string& side : names.side)
+        for (const std::string& column : names.columns) {
             out += ',';
             out += side;
             out += ": ";

@@ -93,12 +93,21 @@ ideal_gas_t IdealGasRecent(const sample_log_t& log, int side, int samples);
 void LogSample(sample_log_t* log, int frame, const double* stats, partition_t partition, const ball_t* balls,
                int count, const energy_ledger_t& ledger);
 
-// The samples as CSV text in UTF-8: a byte-order mark, a header row, then one
+// The names in the CSV file's header, in UTF-8: the frame's column, the two
+// compartments (upper first) and each compartment's columns.
+struct csv_names_t {
+    std::string frame;
+    std::string side[2];
+    std::string columns[12];
+};
+
+// The samples as CSV text in UTF-8: a byte-order mark, a header row of
+// "frame" and "side: column" names, then one
 // row per sample (the frame, and per compartment the count, temperature,
 // pressure, mean energy, area and ideal-gas ratio, then the gas's energy and
 // its ledger: start, heat, work, added, removed); decimal points, numbers
 // written so that they read back to the same doubles, empty where undefined.
-std::string SamplesCsv(const sample_log_t& log);
+std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names);
 
 // The partition's kinetic energy: 100000 * vy^2 / 2.
 double PartitionEnergy(partition_t partition);

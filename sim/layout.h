@@ -22,6 +22,8 @@ constexpr box_t kInfo{818, 34, 1871, 350};
 constexpr box_t kGraph{781, 463, 1810, 989};
 constexpr int kGraphUpY = 643;
 constexpr int kGraphDownY = 989;
+// The graph panel's plate: its backdrop, with room for its captions around the curves.
+constexpr box_t kGraphPlate{kGraph.left - 16, kGraph.top - 50, kGraph.right + 16, kGraph.bottom + 42};
 // The partition's centre line at start: the vessel's middle without its fraction.
 constexpr int kPartitionStartY = static_cast<int>((kVessel.top + kVessel.bottom) / 2);
 

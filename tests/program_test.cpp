@@ -2,6 +2,7 @@
 // ending, the pictures' life, the help text and the close from outside.
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "utf8.h"
 
 #include "app/help.h"
+#include "view/texts.h"
 #include "program_run.h"
 
 namespace {
@@ -41,11 +43,27 @@ const std::string kHelpUtf8 = Utf8(
     u8"Мышь: щелчок в сосуде - куда добавлять шарики, щелчок по кресту - выход\n");
 
 TEST(Help, TextIsItsWindows1251Bytes) {
-    EXPECT_EQ(std::strlen(kHelpText), 660u);
-    EXPECT_EQ(kit::Utf8FromCp1251(kHelpText), kHelpUtf8);
+    const char* help = TextsOf(language_t::russian).help;
+    EXPECT_EQ(std::strlen(help), 660u);
+    EXPECT_EQ(kit::Utf8FromCp1251(help), kHelpUtf8);
     // "Справка" in Windows-1251.
     const unsigned char title[] = {0xD1, 0xEF, 0xF0, 0xE0, 0xE2, 0xEA, 0xE0, '\n'};
-    EXPECT_EQ(std::memcmp(kHelpText, title, sizeof title), 0);
+    EXPECT_EQ(std::memcmp(help, title, sizeof title), 0);
+}
+
+// Each language's help fills the console's window and no more: 23 lines, none
+// longer than a row, so that every line stays in view while F1 is held.
+TEST(Help, EveryLanguageFitsTheConsole) {
+    for (language_t language : {language_t::english, language_t::russian}) {
+        const std::string help = TextsOf(language).help;
+        int lines = 0;
+        size_t longest = 0, start = 0;
+        for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1, lines++)
+            longest = std::max(longest, end - start);
+        EXPECT_EQ(lines, 23);
+        EXPECT_EQ(start, help.size()) << "the help ends with a line feed";
+        EXPECT_LT(longest, 80u);
+    }
 }
 
 TEST(Program, EscapeEndsTheLoopAndEachPictureIsReleasedOnce) {

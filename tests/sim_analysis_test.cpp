@@ -202,22 +202,20 @@ TEST(SimAnalysis, CsvText) {
     energy_ledger_t& l = log.samples[1].ledger;
     l.start[0] = 250000, l.heat[0] = 10000.25, l.work[0] = 0.25, l.added[0] = 1, l.removed[0] = 1;
     l.start[1] = 49000, l.heat[1] = -0.1, l.work[1] = 1000.1, l.added[1] = 0, l.removed[1] = 0;
-    std::u8string header = u8"\uFEFFкадр";
-    for (const char8_t* side : {u8"сверху", u8"снизу"})
-        for (const char8_t* column :
-             {u8"шариков", u8"температура", u8"давление", u8"средняя энергия", u8"площадь",
-              u8"давление / давление идеального газа", u8"энергия газа", u8"энергия в начале", u8"теплота",
-              u8"работа перегородки", u8"энергия добавленных шариков", u8"энергия убранных шариков"})
-            header += u8"," + std::u8string(side) + u8": " + column;
-    header += u8"\r\n";
+    const csv_names_t names = {"frame", {"up", "down"}, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}};
+    std::string header = "\xEF\xBB\xBF" "frame";
+    for (const char* side : {"up", "down"})
+        for (const char* column : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"})
+            header += std::string(",") + side + ": " + column;
+    header += "\r\n";
     // Undefined cells stay empty; every number reads back to the same double,
     // and none has an exponent.
-    EXPECT_EQ(SamplesCsv(log),
-              Utf8(header.c_str()) +
+    EXPECT_EQ(SamplesCsv(log, names),
+              header +
                   "0,3,0,325,0,1000,,0,0,0,0,0,0,0,2000000,0.1,,650,,0,0,0,0,0,0\r\n"
                   "30,100,520000,19500,2600,130000,1,260000.5,250000,10000.25,0.25,1,1,"
                   "50,100000,9750,1000,66666.66666666667,1.3333333333333333,50000,49000,-0.1,1000.1,0,0\r\n");
-    EXPECT_EQ(SamplesCsv(sample_log_t{}), Utf8(header.c_str()));
+    EXPECT_EQ(SamplesCsv(sample_log_t{}, names), header);
 }
 
 }  // namespace

@@ -3,14 +3,14 @@
 //   make_pictures <output-folder>
 //
 // background.bmp (1920 x 1080, 24 bits): the page, the steel vessel around the balls'
-// area and quiet backdrops under the information and graph panels.
+// area and quiet backdrops under the information and graph panels. It has no
+// words: the program writes the title and the graph's captions in its language.
 // r.bmp (720 x 1075, 32 bits, premultiplied alpha): the glow of heat around the vessel,
 // blended over the background with a strength that follows the gas's heat.
 //
 // The output is the same, byte for byte, on every run: no clocks, no randomness.
 
 #include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -56,16 +56,12 @@ constexpr Box kCrossCorner = layout::kCrossCorner;
 constexpr double kWall = 14;        // wall thickness, all of it outside the balls' area
 constexpr double kWallCorner = 10;  // radius of the vessel's outer corners
 
-constexpr const char* kFontFamily = "Liberation Sans, Arial, Sans";
-
 // Prints one line naming what failed and ends the program with status 1.
 [[noreturn]] void Fail(const std::string& what, const std::string& why) {
     std::fprintf(stderr, "make_pictures: %s: %s\n", what.c_str(), why.c_str());
     std::exit(1);
 }
 
-// Russian literals are u8 so they stay UTF-8 for Pango whatever the execution charset.
-const char* Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 // ---------------------------------------------------------------------------------------
 // Small geometry and colour helpers
@@ -138,67 +134,6 @@ void SoftShadow(cairo_t* cr, Box b, double radius, double spread, double dy, dou
         cairo_set_source_rgba(cr, 0, 0, 0, strength / steps);
         cairo_fill(cr);
     }
-}
-
-// ---------------------------------------------------------------------------------------
-// Text
-// ---------------------------------------------------------------------------------------
-
-enum class Align { Left, Centre, Right };
-
-// How one caption looks.
-struct TextStyle {
-    double pixels;
-    bool bold;
-    Rgba colour;
-};
-
-// Builds a Pango layout with fixed font options, so the output does not follow the desktop's settings.
-PangoLayout* MakeLayout(cairo_t* cr, const char* utf8, const TextStyle& style) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoContext* context = pango_layout_get_context(layout);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_cairo_context_set_resolution(context, 96);
-    pango_layout_context_changed(layout);
-
-    PangoFontDescription* font = pango_font_description_from_string(kFontFamily);
-    pango_font_description_set_absolute_size(font, style.pixels * PANGO_SCALE);
-    pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
-    pango_layout_set_text(layout, utf8, -1);
-    return layout;
-}
-
-// Width of a caption in pixels, for laying out rows of captions.
-double TextWidth(cairo_t* cr, const char* utf8, const TextStyle& style) {
-    PangoLayout* layout = MakeLayout(cr, utf8, style);
-    int width = 0, height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
-    g_object_unref(layout);
-    return width;
-}
-
-// Draws one line of text whose line box is vertically centred on y; x is its left, centre or right.
-void DrawText(cairo_t* cr, const char* utf8, const TextStyle& style, double x, double y, Align align) {
-    PangoLayout* layout = MakeLayout(cr, utf8, style);
-    PangoRectangle logical{};
-    pango_layout_get_pixel_extents(layout, nullptr, &logical);
-    double left = x;
-    if (align == Align::Centre) left = x - logical.width / 2.0;
-    if (align == Align::Right) left = x - logical.width;
-    // Whole-pixel origins keep the glyphs as crisp as the hinting made them.
-    const double top = std::floor(y - logical.height / 2.0 + 0.5);
-    cairo_move_to(cr, std::floor(left + 0.5), top);
-    SetColour(cr, style.colour);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -405,7 +340,7 @@ void DrawInfoBackdrop(cairo_t* cr) {
 }
 
 // The graph panel's backdrop, with a header row above the upper plot and room for a time hint below.
-Box GraphPlate() { return {kGraph.left - 16, kGraph.top - 50, kGraph.right + 16, kGraph.bottom + 42}; }
+Box GraphPlate() { return layout::kGraphPlate; }
 
 // Draws one faint plot area over its base line, where the program draws its two curves.
 void DrawPlotArea(cairo_t* cr, double base) {
@@ -436,50 +371,6 @@ void DrawGraphBackdrop(cairo_t* cr) {
     DrawPlotArea(cr, kLowerBase);
 }
 
-// Draws a short stroke in a curve's colour followed by its name; returns where the row continues.
-double DrawLegendItem(cairo_t* cr, double x, double y, Rgba colour, const char* name, const TextStyle& style) {
-    cairo_set_line_width(cr, 3);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, x + 2, y + 0.5);
-    cairo_line_to(cr, x + 34, y + 0.5);
-    SetColour(cr, colour);
-    cairo_stroke(cr);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    DrawText(cr, name, style, x + 44, y, Align::Left);
-    return x + 44 + TextWidth(cr, name, style);
-}
-
-// Names the two charts, explains the colours and which way time runs.
-void DrawGraphCaptions(cairo_t* cr) {
-    const TextStyle heading{21, true, Rgb255(214, 226, 242)};
-    const TextStyle legend{19, false, Rgb255(200, 212, 230)};
-    const TextStyle hint{16, false, Rgb255(150, 166, 190)};
-
-    DrawText(cr, Utf8(u8"Верхняя часть сосуда"), heading, kGraph.left, kGraph.top - 24, Align::Left);
-    DrawText(cr, Utf8(u8"Нижняя часть сосуда"), heading, kGraph.left, kLowerBase - kPlotHeight - 24, Align::Left);
-
-    // The legend sits centred in the gap between the two charts.
-    const char* temperature = Utf8(u8"температура");
-    const char* pressure = Utf8(u8"давление");
-    const double gapMiddle = std::floor((kUpperBase + kLowerBase - kPlotHeight) / 2) - 14;
-    const double width = 44 + TextWidth(cr, temperature, legend) + 48 + 44 + TextWidth(cr, pressure, legend);
-    double x = std::floor((kGraph.left + kGraph.right - width) / 2);
-    x = DrawLegendItem(cr, x, gapMiddle, Rgb255(255, 0, 0), temperature, legend);
-    DrawLegendItem(cr, x + 48, gapMiddle, Rgb255(0, 128, 0), pressure, legend);
-
-    DrawText(cr, Utf8(u8"время →"), hint, kGraph.right, kGraph.bottom + 20, Align::Right);
-}
-
-// Puts the title and a one-line explanation above the vessel.
-void DrawTitle(cairo_t* cr) {
-    const TextStyle title{30, true, Rgb255(236, 242, 250)};
-    const TextStyle subtitle{17, false, Rgb255(160, 178, 204)};
-    const double middle = (kVessel.left + kVessel.right) / 2;
-    DrawText(cr, Utf8(u8"Газ в сосуде с подвижной перегородкой"), title, middle, 74, Align::Centre);
-    DrawText(cr, Utf8(u8"шарики — молекулы газа, серая перегородка движется от их ударов"), subtitle, middle,
-             106, Align::Centre);
-}
-
 // Renders the whole background into a new opaque surface.
 cairo_surface_t* RenderBackground() {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPageWidth, kPageHeight);
@@ -497,8 +388,6 @@ cairo_surface_t* RenderBackground() {
     DrawInterior(cr);
     DrawInfoBackdrop(cr);
     DrawGraphBackdrop(cr);
-    DrawGraphCaptions(cr);
-    DrawTitle(cr);
 
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);

@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     std::string state, csv;
     RunScripted({options.frames, [&](const main_state_t& s) {
                      if (!options.state.empty()) state = StateJson(s);
-                     if (!options.csv.empty()) csv = SamplesCsv(s.classroom->samples);
+                     if (!options.csv.empty()) csv = SamplesCsv(s.classroom->samples, CsvNames());
                  }});
 
     int status = 0;

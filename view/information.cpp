@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kit/tx.h"
+#include "view/texts.h"
 
 namespace {
 
@@ -25,13 +26,9 @@ void InformationTexts(const double* stats, const double (*history)[4], char (*te
     const struct {
         int cell;
         const char* text;
-    } labels[] = {{0, "*"},
-                  {1, "сверху"},
-                  {2, "снизу"},
-                  {3, "в сумме / в среднем"},
-                  {4, "количество шариков"},
-                  {8, "температура"},
-                  {12, "давление"}};
+    } labels[] = {{0, Texts().tableCorner},      {1, Texts().tableUpper}, {2, Texts().tableLower},
+                  {3, Texts().tableTotal},       {4, Texts().tableCount}, {8, Texts().tableTemperature},
+                  {12, Texts().tablePressure}};
     for (const auto& label : labels) std::snprintf(texts[label.cell], 200, "%s", label.text);
     // The last row sums the counts but averages the temperatures and pressures.
     std::snprintf(texts[5], 200, "%lg", stats[6]);

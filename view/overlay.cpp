@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "kit/tx.h"
+#include "view/texts.h"
 
 namespace {
 
@@ -113,16 +114,14 @@ void DrawHistogramLabels(double left) {
         const double x = x0 + j * unit;
         Text({{x - 20, kPlotBase + 4}, {x + 20, kPlotBase + 24}}, label, kDimText, kCentred);
     }
-    Text({{x0, kPlotBase + 22}, {x0 + kPlotWidth, kPlotBase + 44}}, "энергия шарика E / средняя энергия Eср",
-         kDimText, kCentred);
+    Text({{x0, kPlotBase + 22}, {x0 + kPlotWidth, kPlotBase + 44}}, Texts().overlayAxis, kDimText, kCentred);
 }
 
 // What the bars and the line are, once, in the upper compartment's plot.
 void DrawLegend() {
     const double x0 = ColumnLeft(0) + kPlotLeftInset;
-    Text({{x0 + 150, kPlotTop}, {x0 + kPlotWidth, kPlotTop + 22}}, "столбики: доля шариков", kBars, kRight);
-    Text({{x0 + 150, kPlotTop + 22}, {x0 + kPlotWidth, kPlotTop + 44}}, "линия: закон exp(-E/Eср)/Eср", kLaw,
-         kRight);
+    Text({{x0 + 150, kPlotTop}, {x0 + kPlotWidth, kPlotTop + 22}}, Texts().overlayBars, kBars, kRight);
+    Text({{x0 + 150, kPlotTop + 22}, {x0 + kPlotWidth, kPlotTop + 44}}, Texts().overlayLaw, kLaw, kRight);
 }
 
 }  // namespace
@@ -130,11 +129,10 @@ void DrawLegend() {
 overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
                              partition_work_t work, const energy_ledger_t& ledger) {
     overlay_texts_t t;
-    std::snprintf(t.ledgerTitle, sizeof t.ledgerTitle, "Энергия газа: первый закон");
-    const char* labels[kLedgerLines] = {"в начале (или после Delete)", "+ теплота (H, C)",
-                                        "+ работа перегородки над газом", "+ энергия добавленных шариков",
-                                        "- энергия убранных шариков", "= энергия сейчас"};
-    for (int k = 0; k < kLedgerLines; k++) std::snprintf(t.ledgerLabel[k], sizeof t.ledgerLabel[k], "%s", labels[k]);
+    const texts_t& texts = Texts();
+    std::snprintf(t.ledgerTitle, sizeof t.ledgerTitle, "%s", texts.overlayLedgerTitle);
+    for (int k = 0; k < kLedgerLines; k++)
+        std::snprintf(t.ledgerLabel[k], sizeof t.ledgerLabel[k], "%s", texts.overlayLedger[k]);
     for (int side = 0; side < 2; side++) {
         const energy_histogram_t h = EnergyHistogram(balls, count, side);
         const ideal_gas_t g = IdealGasRecent(log, side, kOverlaySamples);
@@ -145,12 +143,10 @@ overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partiti
         Format(ideal, sizeof ideal, g.ideal);
         Format(ratio, sizeof ratio, g.ratio);
         std::snprintf(covered, sizeof covered, std::isfinite(occupied) ? "%.0f %%" : "—", occupied * 100);
-        std::snprintf(t.heading[side], 200, "%s часть сосуда: шариков %d", side == 0 ? "Верхняя" : "Нижняя",
-                      h.count);
-        std::snprintf(t.energy[side], 200, "средняя энергия шарика Eср = %s", mean);
-        std::snprintf(t.pressure[side], 200, "давление: по ударам %s, идеальный газ %s", measured, ideal);
-        std::snprintf(t.ratio[side], 200, "отношение давлений %s (диски: %s площади)", ratio,
-                      covered);
+        std::snprintf(t.heading[side], 200, texts.overlayHeading[side], h.count);
+        std::snprintf(t.energy[side], 200, texts.overlayEnergy, mean);
+        std::snprintf(t.pressure[side], 200, texts.overlayPressure, measured, ideal);
+        std::snprintf(t.ratio[side], 200, texts.overlayRatio, ratio, covered);
         const double values[kLedgerLines] = {ledger.start[side], ledger.heat[side], ledger.work[side],
                                              ledger.added[side], ledger.removed[side],
                                              GasEnergy(balls, count, side)};
@@ -167,9 +163,7 @@ overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partiti
     Format(energy, sizeof energy, PartitionEnergy(partition));
     Format(gas, sizeof gas, work.gas);
     Format(keys, sizeof keys, work.keys);
-    std::snprintf(t.partition, sizeof t.partition,
-                  "Перегородка: кинетическая энергия %s = работа газа над ней %s + работа клавиш %s", energy,
-                  gas, keys);
+    std::snprintf(t.partition, sizeof t.partition, texts.overlayPartition, energy, gas, keys);
     return t;
 }
 
@@ -198,16 +192,7 @@ void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sa
                  kText, kRight);
         }
     }
-    Text({{left, kExplanationTop}, {right, plate.rb.y - 6}},
-         "Энергия шарика E = m·v^2/2; «температура» в таблице — сумма m·v^2, то есть 2·сумма E. В равновесии "
-         "доля шариков с энергией около E следует закону exp(-E/Eср)/Eср при любых массах шариков.\n"
-         "«Давление» в таблице — сумма |m·v| шариков, ударивших перегородку за 30 кадров; тяжёлая перегородка "
-         "получает почти вдвое больше. Сила на пиксель её длины: 2·давление / (30 · 650). Идеальный газ давит "
-         "N·Eср / S, S — площадь части сосуда; оба давления — средние за 300 кадров. Отношение больше 1, "
-         "когда шарикам тесно: диски занимают место.\n"
-         "Удары шариков друг о друга и о стенки упругие: энергию газа меняют только нагрев и охлаждение, "
-         "работа перегородки и шарики, которых добавили или убрали.",
-         kDimText, DT_LEFT | DT_WORDBREAK);
+    Text({{left, kExplanationTop}, {right, plate.rb.y - 6}}, Texts().overlayExplanation, kDimText, DT_LEFT | DT_WORDBREAK);
     Select(kBold);
     for (int side = 0; side < 2; side++) {
         const double l = ColumnLeft(side), r = l + kColumnWidth;
@@ -223,9 +208,9 @@ void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sa
 void DrawPauseMark() {
     const rect_t a = kPauseMarkArea;
     txSelectFont("Arial", 48, -1, FW_BOLD);
-    Text({{a.lt.x, a.lt.y}, {a.rb.x, a.lt.y + 52}}, "ПАУЗА", kPause, kCentred);
+    Text({{a.lt.x, a.lt.y}, {a.rb.x, a.lt.y + 52}}, Texts().paused, kPause, kCentred);
     Select(kSmall);
-    Text({{a.lt.x, a.lt.y + 52}, {a.rb.x, a.rb.y}}, "P — продолжить, точка — один кадр", kText, kCentred);
+    Text({{a.lt.x, a.lt.y + 52}, {a.rb.x, a.rb.y}}, Texts().pausedKeys, kText, kCentred);
 }
 
 void DrawNote(const char* text) {

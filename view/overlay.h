@@ -4,9 +4,11 @@
 #pragma once
 
 #include "sim/analysis.h"
+#include "sim/layout.h"
 
 // The plate the analysis covers: the graph panel's backdrop, captions included.
-constexpr rect_t kOverlayPlate = {{765, 413}, {1826, 1031}};
+constexpr rect_t kOverlayPlate = {{layout::kGraphPlate.left, layout::kGraphPlate.top},
+                                  {layout::kGraphPlate.right, layout::kGraphPlate.bottom}};
 // Where the pause mark stands: under the vessel.
 constexpr rect_t kPauseMarkArea = {{23, 910}, {673, 990}};
 // Where a note stands: under the pause mark.

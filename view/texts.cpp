@@ -1,0 +1,232 @@
+#include "view/texts.h"
+
+#include <cstdint>
+
+namespace {
+
+// Set before the first frame from the command line or the environment, or by the page's switch.
+language_t current = language_t::russian;
+
+const texts_t kRussian = {
+    "*",
+    "сверху",
+    "снизу",
+    "в сумме / в среднем",
+    "количество шариков",
+    "температура",
+    "давление",
+
+    "Газ в сосуде с подвижной перегородкой",
+    "шарики — молекулы газа, серая перегородка движется от их ударов",
+    "Верхняя часть сосуда",
+    "Нижняя часть сосуда",
+    "температура",
+    "давление",
+    "время",
+
+    "Справка\n"
+    "Клавиши увеличения и уменьшения кол-ва шариков - \n"
+    "    стрелки\n"
+    "Клавиши движения перегородки - \n"
+    "    PageUp, PageDown, Home, End\n"
+    "Клавиша остановки перегородки - \n"
+    "    Insert\n"
+    "Клавиши добавления шариков вверх или вниз - \n"
+    "    O, L\n"
+    "Клавиша очищения графика - \n"
+    "    Delete\n"
+    "Клавиша остановки очищения экрана - \n"
+    "    Z\n"
+    "Клавиша остановки рисования шариков - \n"
+    "    Пробел\n"
+    "Клавиша Остановки столкновения шариков - \n"
+    "    Ctrl\n"
+    "Клавиша завершения работы - \n"
+    "    Escape\n"
+    "Нагрев и охлаждение газа (вверху - O, внизу - L) - \n"
+    "    H, C\n"
+    "Пауза, один кадр, анализ, запись отсчётов, окно - P, точка, F2, F5, F11\n"
+    "Мышь: щелчок в сосуде - куда добавлять шарики, щелчок по кресту - выход\n",
+
+    "Системная ошибка (%s). Приносим извинения за внезапное завершение программы",
+    "Windows",
+    "фон не найден",
+    "картинка баллона не найдена",
+
+    "ПАУЗА",
+    "P — продолжить, точка — один кадр",
+
+    {"Верхняя часть сосуда: шариков %d", "Нижняя часть сосуда: шариков %d"},
+    "средняя энергия шарика Eср = %s",
+    "давление: по ударам %s, идеальный газ %s",
+    "отношение давлений %s (диски: %s площади)",
+    "Перегородка: кинетическая энергия %s = работа газа над ней %s + работа клавиш %s",
+    "энергия шарика E / средняя энергия Eср",
+    "столбики: доля шариков",
+    "линия: закон exp(-E/Eср)/Eср",
+    "Энергия газа: первый закон",
+    {"в начале (или после Delete)", "+ теплота (H, C)", "+ работа перегородки над газом",
+     "+ энергия добавленных шариков", "- энергия убранных шариков", "= энергия сейчас"},
+    "Энергия шарика E = m·v^2/2; «температура» в таблице — сумма m·v^2, то есть 2·сумма E. В равновесии "
+    "доля шариков с энергией около E следует закону exp(-E/Eср)/Eср при любых массах шариков.\n"
+    "«Давление» в таблице — сумма |m·v| шариков, ударивших перегородку за 30 кадров; тяжёлая перегородка "
+    "получает почти вдвое больше. Сила на пиксель её длины: 2·давление / (30 · 650). Идеальный газ давит "
+    "N·Eср / S, S — площадь части сосуда; оба давления — средние за 300 кадров. Отношение больше 1, "
+    "когда шарикам тесно: диски занимают место.\n"
+    "Удары шариков друг о друга и о стенки упругие: энергию газа меняют только нагрев и охлаждение, "
+    "работа перегородки и шарики, которых добавили или убрали.",
+
+    "кадр",
+    {"сверху", "снизу"},
+    {"шариков", "температура", "давление", "средняя энергия", "площадь", "давление / давление идеального газа",
+     "энергия газа", "энергия в начале", "теплота", "работа перегородки", "энергия добавленных шариков",
+     "энергия убранных шариков"},
+
+    "как запускать: gas [--window [ШИРИНАxВЫСОТА]] [--lang en|ru]",
+    "неизвестный параметр \"%s\"",
+    "лишнее \"%s\"",
+    "неверный размер окна \"%s\" (каждая сторона от %d до %d пикселей)",
+    "неизвестный язык \"%s\" (есть en и ru)",
+};
+
+const texts_t kEnglish = {
+    "*",
+    "top",
+    "bottom",
+    "total / average",
+    "number of balls",
+    "temperature",
+    "pressure",
+
+    "A gas in a vessel with a moving partition",
+    "balls are the gas's molecules; the grey partition moves as they strike it",
+    "Upper part of the vessel",
+    "Lower part of the vessel",
+    "temperature",
+    "pressure",
+    "time",
+
+    "Help\n"
+    "Keys to add and remove balls - \n"
+    "    arrows\n"
+    "Keys to move the partition - \n"
+    "    PageUp, PageDown, Home, End\n"
+    "Key to stop the partition - \n"
+    "    Insert\n"
+    "Keys to add balls at the top or at the bottom - \n"
+    "    O, L\n"
+    "Key to clear the graph - \n"
+    "    Delete\n"
+    "Key to stop clearing the screen - \n"
+    "    Z\n"
+    "Key to stop drawing the balls - \n"
+    "    Space\n"
+    "Key to stop the balls colliding - \n"
+    "    Ctrl\n"
+    "Key to quit - \n"
+    "    Escape\n"
+    "Heat and cool the gas (top - O, bottom - L) - \n"
+    "    H, C\n"
+    "Pause, one frame, analysis, save the samples, window - P, period, F2, F5, F11\n"
+    "Mouse: click in the vessel - where new balls go; click the cross - quit\n",
+
+    "System error (%s). We are sorry that the program has to stop so suddenly",
+    "Windows",
+    "no background picture",
+    "no balloon picture",
+
+    "PAUSED",
+    "P — go on, period — one frame",
+
+    {"Upper part of the vessel: %d balls", "Lower part of the vessel: %d balls"},
+    "mean energy of a ball Eav = %s",
+    "pressure: from the strikes %s, ideal gas %s",
+    "pressure ratio %s (discs cover %s of the area)",
+    "Partition: kinetic energy %s = work of the gas on it %s + work of the keys %s",
+    "energy of a ball E / mean energy Eav",
+    "bars: share of the balls",
+    "line: the law exp(-E/Eav)/Eav",
+    "Energy of the gas: the first law",
+    {"at the start (or after Delete)", "+ heat (H, C)", "+ work of the partition on the gas",
+     "+ energy of the balls added", "- energy of the balls removed", "= energy now"},
+    "A ball's energy is E = m·v^2/2; the table's \"temperature\" is the sum of m·v^2 over a part of the "
+    "vessel, that is 2·sum of E. In equilibrium in two dimensions the share of balls with an energy near E "
+    "follows the law exp(-E/Eav)/Eav whatever the balls' masses.\n"
+    "The table's \"pressure\" is the sum of |m·v| of the balls that struck the partition in 30 frames, before "
+    "the exchange; the heavy partition gets almost twice as much. Force per pixel of its length: "
+    "2·pressure / (30 · 650). An ideal gas in two dimensions pushes N·Eav / S, S the area of its part of "
+    "the vessel; both pressures are means over 300 frames. The ratio is above 1 when the balls are crowded: "
+    "their discs take room.\n"
+    "Balls bounce off each other and off the walls elastically: only heating and cooling, the work of the "
+    "partition and the balls added or removed change the gas's energy.",
+
+    "frame",
+    {"top", "bottom"},
+    {"balls", "temperature", "pressure", "mean energy", "area", "pressure / ideal gas pressure", "gas energy",
+     "energy at the start", "heat", "work of the partition", "energy of the balls added",
+     "energy of the balls removed"},
+
+    "usage: gas [--window [WIDTHxHEIGHT]] [--lang en|ru]",
+    "unknown option \"%s\"",
+    "unexpected \"%s\"",
+    "bad window size \"%s\" (each side %d to %d pixels)",
+    "unknown language \"%s\" (there are en and ru)",
+};
+
+// Unicode of the Windows-1251 bytes 0x80 to 0xBF; 0xC0 to 0xFF are А to я in order.
+constexpr std::uint16_t kHighHalf[64] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+
+}  // namespace
+
+language_t Language() {
+    return current;
+}
+
+void SetLanguage(language_t language) {
+    current = language;
+}
+
+bool ReadLanguage(const std::string& code, language_t* language) {
+    if (code == "en") *language = language_t::english;
+    else if (code == "ru") *language = language_t::russian;
+    else return false;
+    return true;
+}
+
+language_t LanguageFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (const char* value : {lcAll, lcMessages, lang})
+        if (value && *value) return value[0] == 'r' && value[1] == 'u' ? language_t::russian : language_t::english;
+    return language_t::english;
+}
+
+std::string Utf8FromCp1251(const std::string& cp1251) {
+    std::string out;
+    out.reserve(cp1251.size() * 2);
+    for (unsigned char c : cp1251) {
+        std::uint32_t code = c < 0x80 ? c : c >= 0xC0 ? 0x0410 + (c - 0xC0) : kHighHalf[c - 0x80];
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+const texts_t& TextsOf(language_t language) {
+    return language == language_t::russian ? kRussian : kEnglish;
+}
+
+const texts_t& Texts() {
+    return TextsOf(current);
+}

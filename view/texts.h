@@ -1,0 +1,93 @@
+// The program's texts in each of its languages: one table per language, the
+// Russian one as the program has always spoken, the English one of the same
+// meaning, short enough for the same boxes. Texts are Windows-1251 bytes, as
+// the kit draws them; English is plain ASCII, the same bytes in either.
+#pragma once
+
+#include <string>
+
+// The languages the program speaks.
+enum class language_t { english, russian };
+
+// The language of every text from now on; Russian until told otherwise.
+language_t Language();
+void SetLanguage(language_t language);
+
+// A language by its code, "en" or "ru"; false for anything else.
+bool ReadLanguage(const std::string& code, language_t* language);
+
+// The language the environment asks for, given the values of LC_ALL,
+// LC_MESSAGES and LANG (null where unset): the first that is set and not
+// empty decides; Russian for one that begins with "ru", English otherwise.
+language_t LanguageFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang);
+
+// Windows-1251 text as UTF-8, for the terminal and for files.
+std::string Utf8FromCp1251(const std::string& cp1251);
+
+// Columns of a compartment in the CSV file.
+constexpr int kCsvColumns = 12;
+
+// Every text of one language.
+struct texts_t {
+    // The information table: the corner, the rows' and the columns' heads.
+    const char* tableCorner;
+    const char* tableUpper;
+    const char* tableLower;
+    const char* tableTotal;
+    const char* tableCount;
+    const char* tableTemperature;
+    const char* tablePressure;
+
+    // Above the vessel and around the graph.
+    const char* title;
+    const char* subtitle;
+    const char* graphUpper;
+    const char* graphLower;
+    const char* legendTemperature;
+    const char* legendPressure;
+    const char* graphTime;
+
+    // The help, 23 lines of at most 79 characters: with the line feed that
+    // puts adds, it fills the console's 25 rows.
+    const char* help;
+
+    // The error box: its text around the reason, its caption, the two reasons.
+    const char* errorFormat;
+    const char* errorCaption;
+    const char* noBackground;
+    const char* noBalloon;
+
+    // The pause mark and the keys that go on.
+    const char* paused;
+    const char* pausedKeys;
+
+    // The analysis.
+    const char* overlayHeading[2];  // "%d": the number of balls in the upper, the lower compartment
+    const char* overlayEnergy;      // "%s": the mean energy
+    const char* overlayPressure;    // "%s", "%s": measured and ideal
+    const char* overlayRatio;       // "%s", "%s": the ratio and the area the discs cover
+    const char* overlayPartition;   // "%s" three times: energy, work of the gas, work of the keys
+    const char* overlayAxis;
+    const char* overlayBars;
+    const char* overlayLaw;
+    const char* overlayLedgerTitle;
+    const char* overlayLedger[6];  // start, heat, work, added, removed, now
+    const char* overlayExplanation;
+
+    // The CSV file's header: the frame, the two compartments, their columns.
+    const char* csvFrame;
+    const char* csvSide[2];
+    const char* csvColumns[kCsvColumns];
+
+    // The window program's command line.
+    const char* usage;
+    const char* unknownOption;   // "%s": the option
+    const char* unexpected;      // "%s": the extra word
+    const char* badWindowSize;   // "%s": the size; "%d", "%d": the smallest and the largest side
+    const char* unknownLanguage; // "%s": the language
+};
+
+// The texts of the language in use.
+const texts_t& Texts();
+// The texts of one language.
+const texts_t& TextsOf(language_t language);
