@@ -39,7 +39,7 @@
       view: 'View', lesson: 'Lesson', pageGroup: 'Page', loading: 'Loading…',
       keysStatus: 'Keys: arrows — balls, PgUp PgDn Home End Insert — partition, P — pause, F1 — help, ' +
                   'Escape or the red cross — end',
-      touchStatus: 'Hold a button of the panel as long as it should act; the red cross in the corner ends the program',
+      touchStatus: 'Control the gas with the buttons: most of them act while held',
       ended: 'The program has ended.', failed: 'The program stopped on an error: ', again: 'Start again', ok: 'OK',
       fullscreen: 'Full screen', language: ['RU', 'Switch to Russian'], space: 'Space',
       keys: {
@@ -60,7 +60,7 @@
       view: 'Вид', lesson: 'Урок', pageGroup: 'Страница', loading: 'Загрузка…',
       keysStatus: 'Клавиши: стрелки — шары, PgUp PgDn Home End Insert — перегородка, P — пауза, F1 — справка, ' +
                   'Escape или красный крест — выход',
-      touchStatus: 'Держите кнопку панели, пока нужно действие; красный крест в углу — выход',
+      touchStatus: 'Газом управляют кнопки: большинство действует, пока их держат',
       ended: 'Программа завершена.', failed: 'Программа остановилась из-за ошибки: ', again: 'Начать снова',
       ok: 'OK', fullscreen: 'Во весь экран', language: ['EN', 'Переключить на английский'], space: 'Пробел',
       keys: {
