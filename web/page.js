@@ -251,8 +251,9 @@
     if (e.buttons & 1) b |= 0x01;
     if (e.buttons & 2) b |= 0x02;
     if (e.buttons & 4) b |= 0x10;
+    // Shift and Ctrl as the program sees them: from the keyboard or held on the panel.
     if (e.shiftKey) b |= 0x04;
-    if (e.ctrlKey) b |= 0x08;
+    if (e.ctrlKey || [0xA2, 0xA3].some((vk) => holders.has(vk) && holders.get(vk).size > 0)) b |= 0x08;
     return b;
   }
   function live() {

@@ -366,7 +366,22 @@ async function laptop(page, url) {
   });
   await runTo(page, 11);
   await page.keyboard.up('Control');
-  await sameAsRecorder(page, 11, '1-10:Ctrl');
+  // Ctrl held by the panel's toggle is Ctrl for the mouse too: a left press
+  // with Ctrl in the upper compartment does not choose it for the new balls.
+  const click = async (key) => {
+    const {x, y} = await center(page, '#panel [data-key="' + key + '"]');
+    await page.mouse.click(x, y);
+  };
+  await click('Ctrl');
+  await page.keyboard.down('ArrowRight');
+  const [x, y] = await pagePoint(page, [300, 300]);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await runTo(page, 21);
+  await page.mouse.up();
+  await page.keyboard.up('ArrowRight');
+  await click('Ctrl');
+  await sameAsRecorder(page, 21, '1-10:Ctrl 11-20:Ctrl+Right+left@300,300');
   // The browser's shortcuts are not cancelled; a key of the program is.
   const shortcuts = [['KeyR', 'ctrlKey'], ['F5', 'ctrlKey'], ['KeyL', 'ctrlKey'], ['ArrowLeft', 'altKey'],
                      ['KeyT', 'ctrlKey'], ['KeyW', 'ctrlKey'], ['KeyP', 'ctrlKey'], ['Equal', 'ctrlKey'],
@@ -380,10 +395,6 @@ async function laptop(page, url) {
   assert.deepStrictEqual(cancelled, shortcuts.map(([, modifier]) => !modifier));
   // Paused, a frame stays the same; the help button shows the help over it
   // for as long as it is on, and hides it again.
-  const click = async (key) => {
-    const {x, y} = await center(page, '#panel [data-key="' + key + '"]');
-    await page.mouse.click(x, y);
-  };
   const changed = () => page.evaluate(() => {
     const now = window.gasPage.pixels();
     let n = 0;
@@ -392,20 +403,20 @@ async function laptop(page, url) {
     return n;
   });
   await click('P');
-  await runTo(page, 14);
+  await runTo(page, 24);
   await page.evaluate(() => {
     window.kept = window.gasPage.pixels().slice();
   });
-  await runTo(page, 16);
+  await runTo(page, 26);
   assert.strictEqual(await changed(), 0, 'a paused frame changes');
   await click('F1');
-  await runTo(page, 19);
+  await runTo(page, 29);
   assert.ok(await changed() > 1000, 'no help shown');
-  await runTo(page, 30);
+  await runTo(page, 40);
   assert.ok(await changed() > 1000, 'the help went away');
   assert.strictEqual(await page.$eval('#panel [data-key="F1"]', (b) => b.getAttribute('aria-pressed')), 'true');
   await click('F1');
-  await runTo(page, 33);
+  await runTo(page, 43);
   assert.strictEqual(await changed(), 0, 'the help stays');
 }
 
