@@ -1,6 +1,7 @@
 // The page around the program: the canvas scaled to the page with its aspect
-// kept, keys and mouse passed to the kit, frames paced by the browser's
-// animation frames (at most 60 per second), the message dialog, full screen,
+// kept, the control panel beside or under it, keys, touches and the mouse
+// passed to the kit, frames paced by the browser's animation frames (at most
+// 60 per second), the message dialog, full screen, the page's two languages
 // and the program's end. The program's pictures come from the page itself
 // (the single file) or from Pictures/ beside it (served over http).
 'use strict';
@@ -8,6 +9,8 @@
   const WIDTH = 1920, HEIGHT = 1080;
   const screen = document.getElementById('screen');
   const stage = document.getElementById('stage');
+  const panel = document.getElementById('panel');
+  const bar = document.getElementById('bar');
   const status = document.getElementById('status');
   // The frame comes as RGBA bytes, a view of the program's memory, and goes
   // to the canvas by putImageData. With `draw=webgl` in the address the
@@ -28,6 +31,76 @@
   const ended = document.getElementById('ended');
   let running = false, over = false;
 
+  // The page's own texts (the program draws its own). `keys`: the panel's
+  // buttons by the key each holds, as [label, name].
+  const TEXTS = {
+    en: {
+      title: 'Gas in a vessel', panel: 'Controls', balls: 'Balls', partition: 'Partition', gas: 'Gas',
+      view: 'View', lesson: 'Lesson', pageGroup: 'Page', loading: 'Loading…',
+      keysStatus: 'Keys: arrows — balls, PgUp PgDn Home End Insert — partition, P — pause, F1 — help, ' +
+                  'Escape or the red cross — end',
+      touchStatus: 'Control the gas with the buttons: most of them act while held',
+      ended: 'The program has ended.', failed: 'The program stopped on an error: ', again: 'Start again', ok: 'OK',
+      fullscreen: 'Full screen', language: ['RU', 'Switch to Russian'], space: 'Space',
+      keys: {
+        Left: ['−200', 'Remove 200 balls'], Down: ['−1', 'Remove one ball'], Up: ['+1', 'Add one ball'],
+        Right: ['+200', 'Add 200 balls'], O: ['Upper', 'New balls and heat go to the upper part'],
+        L: ['Lower', 'New balls and heat go to the lower part'], PageUp: ['▲', 'Push the partition up'],
+        PageDown: ['▼', 'Push the partition down'], Home: ['⇈', 'Move the partition up in jumps'],
+        End: ['⇊', 'Move the partition down in jumps'], Insert: ['Stop', 'Stop the partition'],
+        H: ['Heat', 'Heat the gas'], C: ['Cool', 'Cool the gas'],
+        Ctrl: ['No hits', 'Balls pass through each other'], Space: ['Hide', 'Hide the balls'],
+        Z: ['Trails', 'Balls leave trails'], P: ['Pause', 'Pause or go on'], Period: ['Step', 'One step in a pause'],
+        F2: ['Analysis', 'Show the analysis'], F5: ['Save', 'Save the data to a file'],
+        Delete: ['Clear', 'Clear the graph'], F1: ['?', 'Help'],
+      },
+    },
+    ru: {
+      title: 'Газ в сосуде', panel: 'Управление', balls: 'Шары', partition: 'Перегородка', gas: 'Газ',
+      view: 'Вид', lesson: 'Урок', pageGroup: 'Страница', loading: 'Загрузка…',
+      keysStatus: 'Клавиши: стрелки — шары, PgUp PgDn Home End Insert — перегородка, P — пауза, F1 — справка, ' +
+                  'Escape или красный крест — выход',
+      touchStatus: 'Газом управляют кнопки: большинство действует, пока их держат',
+      ended: 'Программа завершена.', failed: 'Программа остановилась из-за ошибки: ', again: 'Начать снова',
+      ok: 'OK', fullscreen: 'Во весь экран', language: ['EN', 'Переключить на английский'], space: 'Пробел',
+      keys: {
+        Left: ['−200', 'Убрать 200 шаров'], Down: ['−1', 'Убрать один шар'], Up: ['+1', 'Добавить один шар'],
+        Right: ['+200', 'Добавить 200 шаров'], O: ['Верх', 'Новые шары и нагрев — в верхнюю часть'],
+        L: ['Низ', 'Новые шары и нагрев — в нижнюю часть'], PageUp: ['▲', 'Толкать перегородку вверх'],
+        PageDown: ['▼', 'Толкать перегородку вниз'], Home: ['⇈', 'Перегородку рывками вверх'],
+        End: ['⇊', 'Перегородку рывками вниз'], Insert: ['Стоп', 'Остановить перегородку'],
+        H: ['Нагрев', 'Нагревать газ'], C: ['Холод', 'Охлаждать газ'],
+        Ctrl: ['Сквозь', 'Шары проходят друг сквозь друга'], Space: ['Скрыть', 'Скрыть шары'],
+        Z: ['Следы', 'Шары оставляют следы'], P: ['Пауза', 'Пауза или продолжить'],
+        Period: ['Шаг', 'Один шаг во время паузы'], F2: ['Анализ', 'Показать анализ'],
+        F5: ['В файл', 'Сохранить данные в файл'], Delete: ['Стереть', 'Стереть график'], F1: ['?', 'Справка'],
+      },
+    },
+  };
+  // How a key is written on the keyboard, for the buttons' tooltips.
+  const KEY_NAMES = {Up: '↑', Down: '↓', Left: '←', Right: '→', PageUp: 'PgUp', PageDown: 'PgDn', Period: '.'};
+
+  // The page's language: `?lang=en` or `?lang=ru` in the address (anything
+  // else there is English), else the first of the browser's languages that
+  // is English or Russian, else English.
+  function firstLanguage() {
+    const wanted = new URLSearchParams(location.search).get('lang');
+    if (wanted !== null) return wanted.toLowerCase() === 'ru' ? 'ru' : 'en';
+    for (const l of navigator.languages || [navigator.language || '']) {
+      const m = /^(en|ru)(?:-|$)/i.exec(l);
+      if (m) return m[1].toLowerCase();
+    }
+    return 'en';
+  }
+  let language = firstLanguage();
+  // The program is told its language on its command line (`--lang en|ru`)
+  // once its main() takes that option: until then it refuses an unknown
+  // option and ends at once, so the page passes none.
+  const PROGRAM_TAKES_LANGUAGE = false;
+  function programArguments() {
+    return PROGRAM_TAKES_LANGUAGE ? ['--lang', language] : [];
+  }
+
   // KeyboardEvent.code to the kit's virtual keys.
   const VK = {
     Escape: 0x1B, Space: 0x20, PageUp: 0x21, PageDown: 0x22, End: 0x23, Home: 0x24,
@@ -40,6 +113,13 @@
   for (let d = 0; d <= 9; d++) VK['Digit' + d] = 48 + d;
   // Keys the browser keeps for itself: full screen, the developer tools, moving the focus.
   const browserKeys = new Set(['F11', 'F12', 'Tab']);
+  const MODIFIERS = new Set(['ShiftLeft', 'ShiftRight', 'ControlLeft', 'ControlRight', 'AltLeft', 'AltRight',
+                             'MetaLeft', 'MetaRight']);
+  // A key as the recorder names it (the panel's data-key) to its virtual key.
+  function recorderKey(name) {
+    const codes = {Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Ctrl: 'ControlLeft'};
+    return VK[codes[name] || (name.length === 1 ? 'Key' + name : name)];
+  }
 
   // What the status line tells, and what the tests read.
   // `#hold=N` in the address holds the program after its N-th frame until
@@ -75,15 +155,89 @@
     },
   };
 
+  // The canvas takes what the panel and the status line leave of the page;
+  // held upright, the page's width, with the panel right under it.
   function fit() {
-    const room = stage.getBoundingClientRect();
-    const scale = Math.max(Math.min(room.width / WIDTH, room.height / HEIGHT), 0.01);
+    const upright = matchMedia('(orientation: portrait)').matches;
+    const width = stage.clientWidth;
+    const height = upright ? document.body.clientHeight - panel.offsetHeight - bar.offsetHeight : stage.clientHeight;
+    const scale = Math.max(Math.min(width / WIDTH, height / HEIGHT), 0.01);
     screen.style.width = Math.floor(WIDTH * scale) + 'px';
     screen.style.height = Math.floor(HEIGHT * scale) + 'px';
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
-  fit();
+  if (window.ResizeObserver) {
+    const watch = new ResizeObserver(fit);
+    for (const e of [document.body, panel, bar]) watch.observe(e);
+  }
+
+  // The status line: loading, running (the keys on a keyboard, the panel on a
+  // touch screen), or the end. A touch screen is told by its main pointer
+  // being coarse, and then by what was used last: a key or a finger.
+  const coarse = matchMedia('(pointer: coarse)');
+  let touching = coarse.matches;
+  coarse.addEventListener('change', () => {
+    touching = coarse.matches;
+    tell();
+  });
+  window.addEventListener('pointerdown', (e) => {
+    if (e.pointerType === 'touch' && !touching) {
+      touching = true;
+      tell();
+    }
+  }, true);
+  let phase = 'loading', failure = '';
+  function tell() {
+    const t = TEXTS[language];
+    const text = phase === 'running' ? (touching ? t.touchStatus : t.keysStatus)
+                                     : phase === 'failed' ? t.failed + failure : t[phase];
+    if (status.textContent !== text) status.textContent = text;
+  }
+
+  // The page's texts in its language; the program is told too, where it can be.
+  function speak(l) {
+    language = l;
+    const t = TEXTS[l];
+    document.documentElement.lang = l;
+    document.title = t.title;
+    screen.setAttribute('aria-label', t.title);
+    for (const e of document.querySelectorAll('[data-text]')) {
+      e.setAttribute('aria-label', t[e.dataset.text]);
+      const caption = e.querySelector(':scope > .caption');
+      if (caption) caption.textContent = t[e.dataset.text];
+    }
+    const name = (button, label, title, key) => {
+      button.textContent = label;
+      button.setAttribute('aria-label', title);
+      button.title = key ? title + ' (' + key + ')' : title;
+      button.classList.toggle('symbol', Array.from(label).length === 1);
+    };
+    for (const button of panel.querySelectorAll('button[data-key]:not(#fullscreen)')) {
+      const k = button.dataset.key;
+      name(button, t.keys[k][0], t.keys[k][1], k === 'Space' ? t.space : KEY_NAMES[k] || k);
+    }
+    name(document.getElementById('fullscreen'), t.fullscreen, t.fullscreen, 'F11');
+    name(document.getElementById('again'), t.again, t.again);
+    name(document.getElementById('language'), t.language[0], t.language[1]);
+    document.getElementById('language').lang = l === 'en' ? 'ru' : 'en';
+    document.getElementById('message-ok').textContent = t.ok;
+    document.getElementById('ended-text').textContent = phase === 'failed' ? t.failed + failure : t.ended;
+    document.getElementById('restart').textContent = t.again;
+    tell();
+    if (live() && typeof Module._gas_set_language === 'function') Module._gas_set_language(l === 'ru' ? 1 : 0);
+  }
+  document.getElementById('language').addEventListener('click', () => {
+    speak(language === 'en' ? 'ru' : 'en');
+    // Starting again keeps the language.
+    try {
+      const address = new URL(location.href);
+      address.searchParams.set('lang', language);
+      history.replaceState(history.state, '', address);
+    } catch (e) {
+      // An address that cannot change (some file:// pages): a new start takes the first language again.
+    }
+  });
 
   // The canvas pixel under a pointer event.
   function canvasPoint(e) {
@@ -97,26 +251,30 @@
     if (e.buttons & 1) b |= 0x01;
     if (e.buttons & 2) b |= 0x02;
     if (e.buttons & 4) b |= 0x10;
+    // Shift and Ctrl as the program sees them: from the keyboard or held on the panel.
     if (e.shiftKey) b |= 0x04;
-    if (e.ctrlKey) b |= 0x08;
+    if (e.ctrlKey || [0xA2, 0xA3].some((vk) => holders.has(vk) && holders.get(vk).size > 0)) b |= 0x08;
     return b;
   }
   function live() {
     return running && !over;
   }
-  // The program reads the mouse once a frame: a button let go before a frame
-  // has seen it pressed is let go only after that frame.
+  // The mouse, a pen or a finger on the canvas is the program's mouse (the
+  // first finger only). The program reads the mouse once a frame: a button
+  // let go before a frame has seen it pressed is let go only after that frame.
   let pressedAt = -1, pendingUp = null;
   function mouse(e) {
-    if (!live()) return;
+    if (!live() || !e.isPrimary) return;
     const [x, y] = canvasPoint(e);
     const b = buttons(e);
     if (pendingUp) {
       pendingUp = [x, y, b];
       if ((b & 0x13) === 0) return;
     }
-    if (e.type === 'mousedown') pressedAt = state.frames;
-    if (e.type === 'mouseup' && state.frames === pressedAt && (b & 0x13) === 0) {
+    // A button that changed (a second button of the mouse comes as a move).
+    const bit = e.button >= 0 ? [1, 4, 2, 8, 16][e.button] || 0 : 0;
+    if (bit && (e.buttons & bit)) pressedAt = state.frames;
+    if (bit && !(e.buttons & bit) && state.frames === pressedAt && (b & 0x13) === 0) {
       pendingUp = [x, y, b];
       return;
     }
@@ -127,48 +285,152 @@
     if (pendingUp && live()) Module._kit_web_mouse(pendingUp[0], pendingUp[1], pendingUp[2]);
     pendingUp = null;
   }
-  screen.addEventListener('mousemove', mouse);
-  screen.addEventListener('mousedown', (e) => {
+  screen.addEventListener('pointerdown', (e) => {
     screen.focus();
+    if (e.isPrimary) screen.setPointerCapture(e.pointerId);
     mouse(e);
     e.preventDefault();
   });
-  window.addEventListener('mouseup', mouse);
+  for (const type of ['pointermove', 'pointerup', 'pointercancel']) screen.addEventListener(type, mouse);
   screen.addEventListener('contextmenu', (e) => e.preventDefault());
 
+  // Who holds each key of the program: a key of the keyboard (by its code), a
+  // pointer on a panel button, Enter or Space on a focused one, a toggle. The
+  // program sees the key down while anyone holds it.
+  const holders = new Map();
+  const buttonsOfKey = new Map();
+  function holdKey(vk, who) {
+    if (!holders.has(vk)) holders.set(vk, new Set());
+    const set = holders.get(vk);
+    if (set.has(who)) return;
+    set.add(who);
+    if (set.size === 1) {
+      if (live()) Module._kit_web_key(vk, 1);
+      for (const b of buttonsOfKey.get(vk) || []) b.classList.add('held');
+    }
+  }
+  function letGo(vk, who) {
+    const set = holders.get(vk);
+    if (!set || !set.delete(who) || set.size > 0) return;
+    if (live()) Module._kit_web_key(vk, 0);
+    for (const b of buttonsOfKey.get(vk) || []) b.classList.remove('held');
+  }
+  // Everyone but the toggles lets go: the page lost the focus, or a message holds the program.
+  function letGoAll() {
+    for (const [vk, set] of holders)
+      for (const who of Array.from(set))
+        if (who !== 'toggle') letGo(vk, who);
+  }
+
+  // The panel's buttons that hold a key: while pressed, or from one press to the next (toggles).
+  function keyOf(button) {
+    return button.closest('#panel') && button.dataset.key && button.id !== 'fullscreen'
+        ? recorderKey(button.dataset.key) : undefined;
+  }
+  function press(button, who) {
+    const vk = keyOf(button);
+    if (!button.classList.contains('toggle')) return holdKey(vk, who);
+    const on = button.getAttribute('aria-pressed') !== 'true';
+    button.setAttribute('aria-pressed', String(on));
+    if (on) holdKey(vk, 'toggle');
+    else letGo(vk, 'toggle');
+  }
+  for (const button of panel.querySelectorAll('button[data-key]')) {
+    const vk = keyOf(button);
+    if (vk === undefined) continue;
+    if (!buttonsOfKey.has(vk)) buttonsOfKey.set(vk, []);
+    buttonsOfKey.get(vk).push(button);
+    button.addEventListener('pointerdown', (e) => {
+      if (e.button !== 0) return;
+      e.preventDefault();
+      button.setPointerCapture(e.pointerId);
+      press(button, 'pointer' + e.pointerId);
+    });
+    for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
+      button.addEventListener(type, (e) => letGo(vk, 'pointer' + e.pointerId));
+    // A click with no pointer and no key (assistive technology): one press.
+    button.addEventListener('click', (e) => {
+      if (e.detail !== 0 || e.pointerType) return;
+      press(button, 'click');
+      letGo(vk, 'click');
+    });
+  }
+  // A mouse press on the panel leaves the focus where it was (the canvas takes the keys).
+  panel.addEventListener('mousedown', (e) => e.preventDefault());
+  panel.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // The keys of the keyboard. On a focused panel button Enter and Space press
+  // it; every other key goes to the program, but with Ctrl, Alt or Meta held a
+  // key is the browser's (reload, print, zoom, back...), and only Ctrl itself
+  // reaches the program.
+  const buttonKeys = new Map();  // Enter or Space held on a button: the key it holds
   function key(e, down) {
-    if (dialog.open || !(e.code in VK) || browserKeys.has(e.code)) return;
-    e.preventDefault();
-    if (live()) Module._kit_web_key(VK[e.code], down ? 1 : 0);
+    if (dialog.open) return;
+    if (!down && buttonKeys.has(e.code)) {
+      letGo(buttonKeys.get(e.code), 'button' + e.code);
+      buttonKeys.delete(e.code);
+      e.preventDefault();
+      return;
+    }
+    const target = e.target;
+    if ((e.code === 'Enter' || e.code === 'NumpadEnter' || e.code === 'Space') &&
+        target instanceof HTMLButtonElement) {
+      const vk = keyOf(target);
+      if (vk === undefined) return;  // the button's own click
+      e.preventDefault();
+      if (down && !e.repeat) {
+        press(target, 'button' + e.code);
+        if (!target.classList.contains('toggle')) buttonKeys.set(e.code, vk);
+      }
+      return;
+    }
+    const modifier = MODIFIERS.has(e.code);
+    if (down && (e.ctrlKey || e.altKey || e.metaKey) && !modifier) return;
+    if (!(e.code in VK) || browserKeys.has(e.code)) return;
+    if (modifier || !(e.ctrlKey || e.altKey || e.metaKey)) e.preventDefault();
+    if (down) {
+      holdKey(VK[e.code], 'key' + e.code);
+      if (touching && !modifier) {
+        touching = false;
+        tell();
+      }
+    } else {
+      letGo(VK[e.code], 'key' + e.code);
+    }
   }
   window.addEventListener('keydown', (e) => key(e, true));
   window.addEventListener('keyup', (e) => key(e, false));
   // Keys held while the page loses the focus are let go.
-  function release() {
-    if (live()) Module._kit_web_release_keys();
-  }
-  window.addEventListener('blur', release);
+  window.addEventListener('blur', letGoAll);
   document.addEventListener('visibilitychange', () => {
-    if (document.hidden) release();
+    if (document.hidden) letGoAll();
   });
 
-  document.getElementById('fullscreen').addEventListener('click', () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
-    screen.focus();
+  // Full screen: the whole page, the panel with the canvas.
+  const fullscreen = document.getElementById('fullscreen');
+  fullscreen.addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
   });
+  document.addEventListener('fullscreenchange', () => {
+    fullscreen.setAttribute('aria-pressed', String(!!document.fullscreenElement));
+  });
+  document.getElementById('again').addEventListener('click', () => location.reload());
   document.getElementById('restart').addEventListener('click', () => location.reload());
 
-  function showEnd(text) {
+  function showEnd(kind, detail = '') {
     if (over) return;
     over = true;
     state.ended = true;
-    status.textContent = text;
-    document.getElementById('ended-text').textContent = text;
+    phase = kind;
+    failure = detail;
+    speak(language);
     ended.hidden = false;
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     document.getElementById('restart').focus();
   }
+  speak(language);
+  fit();
 
   // WebGL's part: one texture that holds the frame's RGBA bytes, and one
   // triangle over the canvas whose every pixel fetches its own texel. Exact
@@ -304,7 +566,8 @@
       state.frames++;
       if (state.frames === 1) {
         state.firstFrameAt = performance.now();
-        status.textContent = 'Работает: Escape или красный крест — выход, F1 — справка';
+        phase = 'running';
+        tell();
       }
     },
     // The program's work ends here for this frame; it goes on at a later
@@ -337,7 +600,7 @@
       state.messages.push({text: text, caption: caption});
       document.getElementById('message-caption').textContent = caption;
       document.getElementById('message-text').textContent = text;
-      Module._kit_web_release_keys();
+      letGoAll();
       dialog.addEventListener('close', function closed() {
         dialog.removeEventListener('close', closed);
         screen.focus();
@@ -347,7 +610,7 @@
       dialog.showModal();
     },
     ended() {
-      showEnd('Программа завершена.');
+      showEnd('ended');
     },
     download(name, bytes) {
       const url = URL.createObjectURL(new Blob([bytes], {type: 'text/csv'}));
@@ -392,6 +655,7 @@
   window.Module = {
     page: page,
     noInitialRun: false,
+    arguments: programArguments(),
     preRun: [function () {
       addRunDependency('pictures');
       loading.then((files) => {
@@ -403,13 +667,16 @@
     onRuntimeInitialized() {
       running = true;
       state.started = performance.now();
+      // Keys held while the program loaded (a toggle, a finger) reach it now.
+      for (const [vk, set] of holders)
+        if (set.size > 0) Module._kit_web_key(vk, 1);
       screen.focus();
     },
     onExit(code) {
-      showEnd('Программа завершена.');
+      showEnd('ended');
     },
     onAbort(what) {
-      showEnd('Программа остановилась из-за ошибки: ' + what);
+      showEnd('failed', String(what));
     },
     print(text) {
       console.log(text);

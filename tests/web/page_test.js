@@ -17,7 +17,10 @@ const TABLE = [818, 34, 1871, 350];  // the information panel's cells: text draw
 
 let browser;
 const failures = [];
+// PAGE_CHECKS=REGEX in the environment runs only the checks whose names match.
+const only = process.env.PAGE_CHECKS ? new RegExp(process.env.PAGE_CHECKS) : null;
 async function check(name, body) {
+  if (only && !only.test(name)) return;
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -55,7 +58,7 @@ async function ended(page) {
   await page.waitForFunction(() => window.gasPage.ended && !document.getElementById('ended').hidden,
                              {timeout: 20000});
   const text = await page.$eval('#ended-text', (e) => e.textContent);
-  assert.match(text, /завершена/);
+  assert.match(text, /завершена|has ended/);
 }
 // The largest whole number among the texts drawn so far.
 async function largestNumber(page) {
@@ -98,12 +101,6 @@ async function basics(page, url) {
 // asks for it (`draw=webgl`): both must show the desktop's pixels.
 async function comparedWithNative(page, url, drawing) {
   // The recorder's script "1-10:Right 21-30:PageUp", 40 frames, played in the page frame by frame.
-  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'gas-page-'));
-  const png = path.join(out, 'native.png');
-  execFileSync(nativeRecord, ['--frames', '40', '--input', '1-10:Right 21-30:PageUp', '--png', png],
-               {cwd: path.dirname(nativeRecord)});
-  const native = readPng(png);
-  fs.rmSync(out, {recursive: true, force: true});
   await page.goto(url + '#hold=1&draw=' + drawing);
   await page.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 60000});
   assert.strictEqual(await page.evaluate(() => window.gasPage.drawing), drawing);
@@ -116,6 +113,17 @@ async function comparedWithNative(page, url, drawing) {
   await runTo(page, 31);
   await page.keyboard.up('PageUp');
   await runTo(page, 40);
+  await sameAsRecorder(page, 40, '1-10:Right 21-30:PageUp');
+}
+
+// The page, held after `frames` frames, shows the desktop recorder's picture of the same script.
+async function sameAsRecorder(page, frames, script) {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'gas-page-'));
+  const png = path.join(out, 'native.png');
+  execFileSync(nativeRecord, ['--frames', String(frames), '--input', script, '--png', png],
+               {cwd: path.dirname(nativeRecord)});
+  const native = readPng(png);
+  fs.rmSync(out, {recursive: true, force: true});
   const shown = Buffer.from(await page.evaluate(() => Array.from(window.gasPage.pixels())));
   assert.strictEqual(native.width, 1920);
   let outside = 0, inside = 0, insideCount = 0, insideFar = 0;
@@ -132,7 +140,7 @@ async function comparedWithNative(page, url, drawing) {
         outside++;
       }
     }
-  assert.strictEqual(outside, 0, outside + ' pixels outside the table differ from the desktop recorder\'s');
+  assert.strictEqual(outside, 0, outside + ' pixels outside the table differ from the desktop recorder\'s (' + script + ')');
   console.log('     the table against the desktop: mean difference ' + (inside / insideCount).toFixed(2) +
               ' of 255, ' + (100 * insideFar / insideCount).toFixed(2) + '% of its pixels off by more than 128');
   // Two text engines: the same texts in the same places, not the same pixels.
@@ -262,6 +270,220 @@ async function badInput(page, url) {
   assert.strictEqual(await frames(page), after, 'frames after the end');
 }
 
+// The panel's buttons, by the key each holds as the recorder names it (F11: full screen).
+const PANEL_KEYS = ['Up', 'Down', 'Left', 'Right', 'PageUp', 'PageDown', 'Home', 'End', 'Insert', 'Delete', 'Z', 'Space',
+                    'Ctrl', 'O', 'L', 'F1', 'P', 'Period', 'F2', 'F5', 'H', 'C', 'F11'];
+
+async function openHeld(page, url) {
+  await page.goto(url + '#hold=1');
+  await page.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 60000});
+}
+async function center(page, selector) {
+  return page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+  });
+}
+
+// Every control is there once, at least 44 × 44, on the page and off the
+// canvas, which takes the rest; the status line tells keys only to a keyboard.
+async function panelLaidOut(page, width, height, touch) {
+  const layout = await page.evaluate((keys) => {
+    const box = (e) => {
+      const r = e.getBoundingClientRect();
+      return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};
+    };
+    const controls = {};
+    for (const k of keys) {
+      const all = document.querySelectorAll('#panel button[data-key="' + k + '"]');
+      controls[k] = all.length === 1 ? box(all[0]) : all.length + ' buttons';
+    }
+    for (const id of ['again', 'language']) controls[id] = box(document.querySelector('#panel button#' + id));
+    return {controls, canvas: box(document.getElementById('screen')), status: document.getElementById('status').textContent};
+  }, PANEL_KEYS);
+  const c = layout.canvas;
+  for (const [name, r] of Object.entries(layout.controls)) {
+    assert.strictEqual(typeof r, 'object', name + ': ' + r);
+    const size = (r.right - r.left) + ' × ' + (r.bottom - r.top);
+    assert.ok(r.right - r.left >= 44 && r.bottom - r.top >= 44, name + ' is ' + size);
+    assert.ok(r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height, name + ' is off the page');
+    assert.ok(r.right <= c.left || r.left >= c.right || r.bottom <= c.top || r.top >= c.bottom, name + ' covers the canvas');
+  }
+  if (height > width) assert.strictEqual(c.right - c.left, width, 'the canvas upright is not the page\'s width');
+  else assert.ok(c.right - c.left >= 0.8 * width, 'the canvas is ' + (c.right - c.left) + ' wide');
+  assert.strictEqual(/Escape/.test(layout.status), !touch, 'the status line: ' + layout.status);
+}
+
+// A phone held upright: fingers on the panel, several at once (real touches).
+async function phone(page, url) {
+  await page.setViewport({width: 390, height: 844, hasTouch: true, isMobile: true});
+  await openHeld(page, url);
+  await panelLaidOut(page, 390, 844, true);
+  const cdp = await page.target().createCDPSession();
+  const points = [];
+  const touch = async (key) => {
+    points.push({...(await center(page, '#panel [data-key="' + key + '"]')), id: points.length + 1});
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: points});
+  };
+  const lift = async () => {
+    points.length = 0;
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  };
+  assert.strictEqual(await largestNumber(page), 400);
+  // +200 held ten frames.
+  await touch('Right');
+  await runTo(page, 11);
+  await lift();
+  assert.strictEqual(await largestNumber(page), 2400);
+  // Right held by a finger and by the keyboard stays held until both let go.
+  await page.keyboard.down('ArrowRight');
+  await touch('Right');
+  await runTo(page, 16);
+  await lift();
+  await runTo(page, 21);
+  await page.keyboard.up('ArrowRight');
+  assert.strictEqual(await largestNumber(page), 4400);
+  // L and +200 under two fingers: the new balls go to the lower compartment.
+  await touch('L');
+  await touch('Right');
+  await runTo(page, 31);
+  await lift();
+  await sameAsRecorder(page, 31, '1-20:Right 21-30:L+Right');
+}
+
+// A laptop with a mouse and a keyboard.
+async function laptop(page, url) {
+  await page.setViewport({width: 1366, height: 768});
+  await openHeld(page, url);
+  await panelLaidOut(page, 1366, 768, false);
+  // Ctrl goes to the program (no collisions); Ctrl+P is the browser's, and the gas does not pause.
+  await page.focus('#screen');
+  await page.keyboard.down('Control');
+  await page.evaluate(() => {
+    for (const type of ['keydown', 'keyup'])
+      document.getElementById('screen').dispatchEvent(
+          new KeyboardEvent(type, {code: 'KeyP', key: 'p', ctrlKey: true, bubbles: true, cancelable: true}));
+  });
+  await runTo(page, 11);
+  await page.keyboard.up('Control');
+  // Ctrl held by the panel's toggle is Ctrl for the mouse too: a left press
+  // with Ctrl in the upper compartment does not choose it for the new balls.
+  const click = async (key) => {
+    const {x, y} = await center(page, '#panel [data-key="' + key + '"]');
+    await page.mouse.click(x, y);
+  };
+  await click('Ctrl');
+  await page.keyboard.down('ArrowRight');
+  const [x, y] = await pagePoint(page, [300, 300]);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await runTo(page, 21);
+  await page.mouse.up();
+  await page.keyboard.up('ArrowRight');
+  await click('Ctrl');
+  await sameAsRecorder(page, 21, '1-10:Ctrl 11-20:Ctrl+Right+left@300,300');
+  // The browser's shortcuts are not cancelled; a key of the program is.
+  const shortcuts = [['KeyR', 'ctrlKey'], ['F5', 'ctrlKey'], ['KeyL', 'ctrlKey'], ['ArrowLeft', 'altKey'],
+                     ['KeyT', 'ctrlKey'], ['KeyW', 'ctrlKey'], ['KeyP', 'ctrlKey'], ['Equal', 'ctrlKey'],
+                     ['Minus', 'ctrlKey'], ['Digit0', 'ctrlKey'], ['KeyR', 'metaKey'], ['ArrowLeft', null]];
+  const cancelled = await page.evaluate((list) => list.map(([code, modifier]) => {
+    const down = new KeyboardEvent('keydown', {code, bubbles: true, cancelable: true, [modifier]: !!modifier});
+    document.getElementById('screen').dispatchEvent(down);
+    window.dispatchEvent(new KeyboardEvent('keyup', {code, bubbles: true, cancelable: true}));
+    return down.defaultPrevented;
+  }), shortcuts);
+  assert.deepStrictEqual(cancelled, shortcuts.map(([, modifier]) => !modifier));
+  // Paused, a frame stays the same; the help button shows the help over it
+  // for as long as it is on, and hides it again.
+  const changed = () => page.evaluate(() => {
+    const now = window.gasPage.pixels();
+    let n = 0;
+    for (let i = 0; i < now.length; i += 4)
+      if (now[i] !== window.kept[i] || now[i + 1] !== window.kept[i + 1] || now[i + 2] !== window.kept[i + 2]) n++;
+    return n;
+  });
+  await click('P');
+  await runTo(page, 24);
+  await page.evaluate(() => {
+    window.kept = window.gasPage.pixels().slice();
+  });
+  await runTo(page, 26);
+  assert.strictEqual(await changed(), 0, 'a paused frame changes');
+  await click('F1');
+  await runTo(page, 29);
+  assert.ok(await changed() > 1000, 'no help shown');
+  await runTo(page, 40);
+  assert.ok(await changed() > 1000, 'the help went away');
+  assert.strictEqual(await page.$eval('#panel [data-key="F1"]', (b) => b.getAttribute('aria-pressed')), 'true');
+  await click('F1');
+  await runTo(page, 43);
+  assert.strictEqual(await changed(), 0, 'the help stays');
+}
+
+// The keyboard on the page's buttons: Enter and Space press them; Enter on
+// "start again" after the end starts the program again.
+async function keyboardOnButtons(page, url) {
+  await openHeld(page, url);
+  await page.focus('#panel [data-key="Right"]');
+  await page.keyboard.down('Enter');
+  await runTo(page, 6);
+  await page.keyboard.up('Enter');
+  assert.strictEqual(await largestNumber(page), 1400, 'Enter held on +200 for five frames');
+  const trails = () => page.$eval('#panel [data-key="Z"]', (b) => b.getAttribute('aria-pressed'));
+  await page.focus('#panel [data-key="Z"]');
+  await page.keyboard.press('Space');
+  assert.strictEqual(await trails(), 'true');
+  await page.keyboard.press('Space');
+  assert.strictEqual(await trails(), 'false');
+  await page.focus('#screen');
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => window.gasPage.runTo(Infinity));
+  await ended(page);
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'restart');
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+  await page.waitForFunction(() => window.gasPage && window.gasPage.frames >= 1 && !window.gasPage.ended,
+                             {timeout: 60000});
+}
+
+// The page's own texts in English or Russian: from the address, else from
+// the browser's languages; the switch changes them at once.
+async function languages(page, url) {
+  const speaks = async (wanted) => {
+    const seen = await page.evaluate(() => {
+      const texts = [document.title];
+      const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      while (walk.nextNode())
+        if (walk.currentNode.parentElement.tagName !== 'SCRIPT') texts.push(walk.currentNode.nodeValue);
+      for (const e of document.querySelectorAll('[aria-label], [title]'))
+        texts.push(e.getAttribute('aria-label') || '', e.getAttribute('title') || '');
+      const text = (id) => document.getElementById(id).textContent;
+      return {lang: document.documentElement.lang, all: texts.join('\n'), title: document.title,
+              own: [text('fullscreen'), text('again'), text('restart'), text('ended-text')]};
+    });
+    assert.strictEqual(seen.lang, wanted);
+    if (wanted === 'en') {
+      assert.doesNotMatch(seen.all, /[\u0400-\u04ff]/, 'Cyrillic in the English page');
+      assert.deepStrictEqual(seen.own, ['Full screen', 'Start again', 'Start again', 'The program has ended.']);
+    } else {
+      assert.strictEqual(seen.title, 'Газ в сосуде');
+      assert.deepStrictEqual(seen.own, ['Во весь экран', 'Начать снова', 'Начать снова', 'Программа завершена.']);
+    }
+  };
+  for (const [query, wanted] of [['?lang=en', 'en'], ['?lang=ru', 'ru'], ['?lang=xx', 'en']]) {
+    await page.goto(url + query);
+    await speaks(wanted);
+  }
+  await page.goto(url + '?lang=en');
+  await page.click('#language');
+  await speaks('ru');
+  assert.match(page.url(), /[?&]lang=ru/, 'starting again forgets the language');
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'languages', {get: () => ['de-DE', 'ru-RU', 'en-US']});
+  });
+  await page.goto(url);
+  await speaks('ru');
+}
+
 (async () => {
   browser = await launch();
   const single = 'file://' + path.join(buildWeb, 'gas-single.html');
@@ -275,6 +497,10 @@ async function badInput(page, url) {
     await check('http: a missing picture', (p) => missingPicture(p, buildWeb));
     await check('single file: each text its own ink', (p) => textMasks(p, single));
     await check('http: focus lost, resizes, a canvas given back, double click', (p) => badInput(p, url + 'gas.html'));
+    await check('single file, a phone upright: the panel, touches, two fingers', (p) => phone(p, single));
+    await check('http, a laptop: the panel, Ctrl and the browser\'s shortcuts, pause and help', (p) => laptop(p, url + 'gas.html'));
+    await check('single file: Enter and Space on the buttons, start again', (p) => keyboardOnButtons(p, single));
+    await check('single file: the page in English and in Russian', (p) => languages(p, single));
   } finally {
     server.close();
     await browser.close();
