@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "app/help.h"
 #include "kit/tx.h"
@@ -76,7 +75,7 @@ void ShowPausedFrame(const classroom_t& classroom, const ball_t* balls, int coun
 
 csv_names_t CsvNames() {
     const texts_t& texts = Texts();
-    static_assert(kCsvColumns == std::size(csv_names_t{}.columns), "a name for every column");
+    static_assert(kCsvColumns == kCsvSideColumns, "a name for every column");
     csv_names_t names;
     names.frame = Utf8FromCp1251(texts.csvFrame);
     for (int side = 0; side < 2; side++) names.side[side] = Utf8FromCp1251(texts.csvSide[side]);

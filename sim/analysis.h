@@ -95,10 +95,11 @@ void LogSample(sample_log_t* log, int frame, const double* stats, partition_t pa
 
 // The names in the CSV file's header, in UTF-8: the frame's column, the two
 // compartments (upper first) and each compartment's columns.
+constexpr int kCsvSideColumns = 12;
 struct csv_names_t {
     std::string frame;
     std::string side[2];
-    std::string columns[12];
+    std::string columns[kCsvSideColumns];
 };
 
 // The samples as CSV text in UTF-8: a byte-order mark, a header row of

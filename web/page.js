@@ -93,12 +93,9 @@
     return 'en';
   }
   let language = firstLanguage();
-  // The program is told its language on its command line (`--lang en|ru`)
-  // once its main() takes that option: until then it refuses an unknown
-  // option and ends at once, so the page passes none.
-  const PROGRAM_TAKES_LANGUAGE = false;
+  // The program is told its language on its command line, as the window program is.
   function programArguments() {
-    return PROGRAM_TAKES_LANGUAGE ? ['--lang', language] : [];
+    return ['--lang', language];
   }
 
   // KeyboardEvent.code to the kit's virtual keys.

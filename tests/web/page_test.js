@@ -14,6 +14,11 @@ const buildWeb = path.resolve(process.argv[2]);
 const nativeRecord = path.resolve(process.argv[3]);
 const CROSS = [1907, 12];          // inside the red cross, canvas pixels
 const TABLE = [818, 34, 1871, 350];  // the information panel's cells: text drawn by each engine
+// The other boxes where the program writes words, each engine its own way:
+// the title and its line, the graph's two headings, its legend's names and its time hint.
+const CAPTIONS = [[0, 50, 720, 122], [781, 420, 1810, 458], [781, 766, 1810, 804], [1000, 694, 1600, 730],
+                  [1500, 994, 1784, 1024]];
+const inBox = (b, x, y) => x >= b[0] && x < b[2] && y >= b[1] && y < b[3];
 
 let browser;
 const failures = [];
@@ -83,7 +88,9 @@ async function basics(page, url) {
   await page.keyboard.down('F1');
   await waitFrames(page, (await frames(page)) + 3);
   await page.keyboard.up('F1');
-  assert.ok((await page.evaluate(() => window.gasPage.texts)).some((t) => t.startsWith('Справка')), 'no help shown');
+  // The help's first line, in the page's language.
+  assert.ok((await page.evaluate(() => window.gasPage.texts)).some((t) => t.startsWith('Справка') || t.startsWith('Help')),
+            'no help shown');
   // F5 writes the samples: the page hands the file over as a download (and does not reload).
   await page.keyboard.down('F5');
   await waitFrames(page, (await frames(page)) + 2);
@@ -136,7 +143,7 @@ async function sameAsRecorder(page, frames, script) {
         inside += d;
         insideCount++;
         if (d > 128) insideFar++;
-      } else if (d !== 0) {
+      } else if (d !== 0 && !CAPTIONS.some((b) => inBox(b, x, y))) {
         outside++;
       }
     }
@@ -349,6 +356,12 @@ async function phone(page, url) {
   await runTo(page, 31);
   await lift();
   await sameAsRecorder(page, 31, '1-20:Right 21-30:L+Right');
+  // Two fingers hold L and H: the lower gas is heated, frame for frame as the desktop heats it.
+  await touch('L');
+  await touch('H');
+  await runTo(page, 61);
+  await lift();
+  await sameAsRecorder(page, 61, '1-20:Right 21-30:L+Right 31-60:L+H');
 }
 
 // A laptop with a mouse and a keyboard.
@@ -448,6 +461,7 @@ async function keyboardOnButtons(page, url) {
 // The page's own texts in English or Russian: from the address, else from
 // the browser's languages; the switch changes them at once.
 async function languages(page, url) {
+  let since = 0;
   const speaks = async (wanted) => {
     const seen = await page.evaluate(() => {
       const texts = [document.title];
@@ -461,6 +475,19 @@ async function languages(page, url) {
               own: [text('fullscreen'), text('again'), text('restart'), text('ended-text')]};
     });
     assert.strictEqual(seen.lang, wanted);
+    // The program's own words on the canvas: the texts it has drawn since the page (or the switch) began.
+    await waitFrames(page, (await frames(page)) + 3);
+    const drawn = (await page.evaluate(() => window.gasPage.texts)).slice(since);
+    assert.ok(drawn.length > 0, 'the program drew no text');
+    if (wanted === 'en') {
+      assert.ok(!drawn.some((t) => /[\u0400-\u04ff]/.test(t)), 'Cyrillic on the English canvas: ' +
+                drawn.filter((t) => /[\u0400-\u04ff]/.test(t)).join(' | '));
+      assert.ok(drawn.includes('number of balls'), 'the English table heads are not drawn');
+    } else {
+      for (const t of ['количество шариков', 'температура', 'давление', 'сверху', 'снизу', 'в сумме / в среднем',
+                       'Газ в сосуде с подвижной перегородкой'])
+        assert.ok(drawn.includes(t), 'the Russian canvas lacks "' + t + '"');
+    }
     if (wanted === 'en') {
       assert.doesNotMatch(seen.all, /[\u0400-\u04ff]/, 'Cyrillic in the English page');
       assert.deepStrictEqual(seen.own, ['Full screen', 'Start again', 'Start again', 'The program has ended.']);
@@ -474,8 +501,11 @@ async function languages(page, url) {
     await speaks(wanted);
   }
   await page.goto(url + '?lang=en');
+  await speaks('en');
+  since = (await page.evaluate(() => window.gasPage.texts)).length;
   await page.click('#language');
   await speaks('ru');
+  since = 0;
   assert.match(page.url(), /[?&]lang=ru/, 'starting again forgets the language');
   await page.evaluateOnNewDocument(() => {
     Object.defineProperty(navigator, 'languages', {get: () => ['de-DE', 'ru-RU', 'en-US']});
