@@ -2,13 +2,19 @@
 // keys and mouse, and writes what it showed.
 //
 //   gas-record [--frames N] [--input SCRIPT] [--png FILE] [--state FILE] [--csv FILE]
+//
+// Every file is written whole or not at all. A file that cannot be written
+// is named on standard error with the reason, and the run ends with status 1;
+// a malformed command line ends it with status 2.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "kit/headless.h"
 #include "kit/internal.h"
+#include "kit/whole_file.h"
 #include "tools/scripted_run.h"
 
 namespace {
@@ -81,11 +87,10 @@ std::string StateJson(const main_state_t& s) {
     return out;
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
+// Says on standard error that a file could not be written, and why; false when it could not.
+bool Written(const std::string& path, int error) {
+    if (error) std::fprintf(stderr, "gas-record: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+    return error == 0;
 }
 
 [[noreturn]] void Usage(const std::string& why) {
@@ -98,7 +103,7 @@ options_t Parse(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) Usage("option " + arg + " needs a value");
+            if (i + 1 >= argc || !*argv[i + 1]) Usage("option " + arg + " needs a value");
             return argv[++i];
         };
         if (arg == "--frames") {
@@ -137,24 +142,23 @@ int main(int argc, char** argv) {
                      if (!options.csv.empty()) csv = SamplesCsv(s.classroom->samples);
                  }});
 
+    // What a window would have shown in message boxes, one line each.
+    for (const kit::headless::message_t& box : kit::headless::MessageBoxes()) {
+        std::string text = box.text;
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        std::fprintf(stderr, "gas-record: the program showed a message box: %s\n", text.c_str());
+    }
+
     int status = 0;
-    if (!options.state.empty() && !WriteText(options.state, state)) {
-        std::fprintf(stderr, "gas-record: cannot write %s\n", options.state.c_str());
-        status = 1;
-    }
-    if (!options.csv.empty() && !WriteText(options.csv, csv)) {
-        std::fprintf(stderr, "gas-record: cannot write %s\n", options.csv.c_str());
-        status = 1;
-    }
+    if (!options.state.empty() && !Written(options.state, kit::WriteWholeFile(options.state, state))) status = 1;
+    if (!options.csv.empty() && !Written(options.csv, kit::WriteWholeFile(options.csv, csv))) status = 1;
     if (!options.png.empty()) {
         int width, height;
         std::vector<std::uint32_t> composed = kit::headless::LastFrame(width, height);
         // Before any frame is shown the window shows the canvas as it stands.
         if (composed.empty()) kit::ComposeFrame(composed, width, height);
-        if (!kit::headless::WritePng(options.png, composed, width, height)) {
-            std::fprintf(stderr, "gas-record: cannot write %s\n", options.png.c_str());
-            status = 1;
-        }
+        if (!Written(options.png, kit::headless::WritePng(options.png, composed, width, height))) status = 1;
     }
     kit::headless::End();
     return status;
