@@ -155,8 +155,10 @@ void ExportSamples(classroom_t* classroom, int pass) {
                    std::strerror(error) +
                    "). Отсчёты не потеряны: программа хранит их в памяти до конца работы.";
         } else {
-            text = "Не удалось записать отсчёты в файл " + InFolder(classroom->folder, name) + " (" +
-                   std::strerror(error) +
+            // The file gets its name only once it is whole: a write that failed has none.
+            const std::string folder =
+                classroom->folder.empty() ? "рабочую папку" : "папку " + Cp1251FromUtf8(classroom->folder);
+            text = "Не удалось записать отсчёты в " + folder + " (" + std::strerror(error) +
                    "). Отсчёты не потеряны: программа хранит их в памяти, и F5 попробует записать их снова.";
         }
         txMessageBox(text.c_str(), "gas");

@@ -232,11 +232,11 @@ TEST(Classroom, AFailedWriteSaysWhyAndLosesNothing) {
     // Each box names the whole path and the system's reason.
     std::vector<kit::headless::message_t> told;
     for (const auto& box : failed.boxes)
-        if (box.text.find(Utf8(u8"Не удалось записать отсчёты в файл ")) == 0) told.push_back(box);
+        if (box.text.find(Utf8(u8"Не удалось записать отсчёты в папку ")) == 0) told.push_back(box);
     ASSERT_EQ(told.size(), 2u);
     for (const auto& box : told) {
-        EXPECT_EQ(box.text.find(Utf8(u8"Не удалось записать отсчёты в файл ") + where + "/gas-"), 0u) << box.text;
-        const std::size_t reason = box.text.find(".csv (");
+        EXPECT_EQ(box.text.find(Utf8(u8"Не удалось записать отсчёты в папку ") + where + " ("), 0u) << box.text;
+        const std::size_t reason = box.text.find(" (");
         ASSERT_NE(reason, std::string::npos) << box.text;
         EXPECT_EQ(box.text.substr(box.text.find(')', reason)),
                   Utf8(u8"). Отсчёты не потеряны: программа хранит их в памяти, и F5 попробует записать их снова."));
