@@ -103,8 +103,14 @@ options_t Parse(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc || !*argv[i + 1]) Usage("option " + arg + " needs a value");
+            if (i + 1 >= argc) Usage("option " + arg + " needs a value");
             return argv[++i];
+        };
+        // A file's name, never empty (an empty script is a script: nothing pressed).
+        auto file = [&]() -> std::string {
+            std::string name = value();
+            if (name.empty()) Usage("option " + arg + " needs a file name, not an empty one");
+            return name;
         };
         if (arg == "--frames") {
             std::string v = value();
@@ -115,11 +121,11 @@ options_t Parse(int argc, char** argv) {
         } else if (arg == "--input") {
             o.script = value();
         } else if (arg == "--png") {
-            o.png = value();
+            o.png = file();
         } else if (arg == "--state") {
-            o.state = value();
+            o.state = file();
         } else if (arg == "--csv") {
-            o.csv = value();
+            o.csv = file();
         } else {
             Usage("unknown option " + arg);
         }
