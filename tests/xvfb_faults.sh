@@ -156,6 +156,16 @@ expect_display_line() {
 
 case "$mode" in
 startup)
+    # A write to the socket of a display that is gone raises SIGPIPE, which
+    # would end the program without a word: the running program ignores it.
+    start_xvfb 61 69 1920x1080x24
+    start_gas
+    wait_first_frame
+    ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$gas_pid/status")
+    (( (16#$ignored >> 12) & 1 )) || fail "the program does not ignore SIGPIPE (SigIgn $ignored)"
+    echo "the running program ignores SIGPIPE (SigIgn $ignored)"
+    end_display 0
+    expect_display_line 0 1
     for run in $(seq 1 "$runs"); do
         start_xvfb 61 69 1920x1080x24
         start_gas
