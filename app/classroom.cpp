@@ -150,7 +150,8 @@ void ExportSamples(classroom_t* classroom, int pass) {
         std::string text;
         if (error == ENOENT && WorkingFolderGone()) {
             // Nothing can be made in a removed folder, whatever is made at its path later.
-            const std::string folder = classroom->folder.empty() ? "" : " " + Cp1251FromUtf8(classroom->folder);
+            const std::string folder =
+                classroom->folder.empty() ? "" : " " + Cp1251FromUtf8(classroom->folder);
             text = "Не удалось записать отсчёты: рабочая папка программы" + folder + " удалена (" +
                    std::strerror(error) +
                    "). Отсчёты не потеряны: программа хранит их в памяти до конца работы.";

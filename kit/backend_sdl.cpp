@@ -74,7 +74,7 @@ struct request {
     bool taken = false;     // the kit's thread is working on it
     bool answered = false;  // and has finished
     bool ok = false;
-    std::string failure;    // why not, where the answer is no
+    std::string failure;  // why not, where the answer is no
 };
 
 // What both threads share; every field but `sdlUp` is guarded by `lock`.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -93,8 +94,9 @@ struct refusal_t {
     std::string why;
 };
 
-// The reason of the last load that failed on this thread.
-thread_local tx_load_failure lastFailure = tx_load_failure::none;
+// The reason of the last load, none when it gave a picture. The program
+// loads its pictures on one thread; the page has no threads to keep apart.
+std::atomic<tx_load_failure> lastFailure{tx_load_failure::none};
 
 // Says why a picture is refused; false, for the functions that answer whether they read one.
 bool Refuse(refusal_t& refusal, tx_load_failure code, std::string why) {
@@ -112,7 +114,8 @@ refusal_t SystemRefusal(int error) {
 
 // Checks the headers (the first `have` bytes of a file of `fileSize` bytes)
 // and works out where the rows are. All sizes in 64 bits.
-bool ReadHeaders(const unsigned char* head, long long have, long long fileSize, layout_t& out, refusal_t& why) {
+bool ReadHeaders(const unsigned char* head, long long have, long long fileSize, layout_t& out,
+                 refusal_t& why) {
     using enum tx_load_failure;
     if (fileSize < 14 + 40 || have < 14 + 40 || head[0] != 'B' || head[1] != 'M')
         return Refuse(why, not_a_bitmap, "not a bitmap");
@@ -153,14 +156,16 @@ bool ReadHeaders(const unsigned char* head, long long have, long long fileSize, 
     if (masked) {
         // Red, green and blue, and alpha from the headers that have it: each a
         // whole byte of its own. An alpha mask of 0 means opaque pixels.
-        if (have < 14 + 40 + 12 + (headerSize >= 56 ? 4 : 0)) return Refuse(why, not_a_bitmap, "no colour masks");
+        if (have < 14 + 40 + 12 + (headerSize >= 56 ? 4 : 0))
+            return Refuse(why, not_a_bitmap, "no colour masks");
         std::uint32_t masks[4] = {U32(&head[54]), U32(&head[58]), U32(&head[62]), 0};
         if (headerSize >= 56) masks[3] = U32(&head[66]);
         out.alpha = masks[3] != 0;
         unsigned used = 0;
         for (int c = 0; c < (out.alpha ? 4 : 3); c++) {
             out.shift[c] = ByteShift(masks[c]);
-            if (out.shift[c] < 0 || (used & masks[c])) return Refuse(why, unsupported, "unusable colour masks");
+            if (out.shift[c] < 0 || (used & masks[c]))
+                return Refuse(why, unsupported, "unusable colour masks");
             used |= masks[c];
         }
     }

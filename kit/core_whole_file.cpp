@@ -68,13 +68,15 @@ void FlushFolder(const std::string& folder) {
 // Writes `bytes` into a new temporary file in the folder of `path`, flushed
 // and closed, with the permissions `mode` where `keepMode` (else those a new
 // file gets). 0 with its name in `temp`, or the errno, with nothing left behind.
-int WriteTemporary(const std::string& path, std::string_view bytes, bool keepMode, mode_t mode, std::string* temp) {
+int WriteTemporary(const std::string& path, std::string_view bytes, bool keepMode, mode_t mode,
+                   std::string* temp) {
     static std::atomic<unsigned> made{0};
     const std::string folder = FolderOf(path);
     const std::string name = path.substr(path.rfind('/') + 1).substr(0, kKeptNameBytes);
     int fd = -1;
     for (int attempt = 0; fd < 0; attempt++) {
-        *temp = folder + "/." + name + "." + std::to_string(getpid()) + "-" + std::to_string(made++) + ".part";
+        *temp =
+            folder + "/." + name + "." + std::to_string(getpid()) + "-" + std::to_string(made++) + ".part";
         fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0 && (errno != EEXIST || attempt >= 100)) return errno;
     }

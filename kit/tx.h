@@ -143,7 +143,7 @@ enum class tx_load_failure {
     cut_off,       // pixel rows that go past the end of the file
     no_memory,     // no memory for the pixels
 };
-// Why the last txLoadImage of this thread gave null (none when it gave a picture).
+// Why the last txLoadImage gave null (none when it gave a picture).
 tx_load_failure txLoadImageFailure();
 // Releases a picture; false for a null, unknown or already released handle.
 bool txDeleteDC(HDC dc);

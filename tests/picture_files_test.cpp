@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,7 +120,8 @@ TEST(KitPictures, SpoiledBitmapsAndPathsThatAreNoFilesAreRefused) {
     // A sound header before more bytes than the largest picture's file: refused before any pixel is read.
     const std::string huge = Write(folder, "huge.bmp", Make({.width = 8192, .height = 8192, .bits = 32}, {0}));
     ASSERT_EQ(truncate(huge.c_str(), 4LL * 8192 * 8192 + (2 << 20)), 0);
-    const std::string wide = Write(folder, "wide.bmp", Make({.width = 8193, .height = 1}, bytes_t(3 * 8193 + 1)));
+    const std::string wide =
+        Write(folder, "wide.bmp", Make({.width = 8193, .height = 1}, bytes_t(3 * 8193 + 1)));
     fs::create_symlink(good, folder / "to_good.bmp");
     const path_case paths[] = {
         {"a directory", folder / "directory.bmp", tx_load_failure::not_a_file},
@@ -133,7 +134,8 @@ TEST(KitPictures, SpoiledBitmapsAndPathsThatAreNoFilesAreRefused) {
         {"no such folder", folder / "missing" / "x.bmp", tx_load_failure::missing},
         {"a file larger than the largest picture", huge, tx_load_failure::too_large},
         {"a picture wider than the largest", wide, tx_load_failure::too_large},
-        {"a file that is no bitmap", Write(folder, "text.bmp", bytes_t(100, 'x')), tx_load_failure::not_a_bitmap},
+        {"a file that is no bitmap", Write(folder, "text.bmp", bytes_t(100, 'x')),
+         tx_load_failure::not_a_bitmap},
         {"a link to a sound file", folder / "to_good.bmp", tx_load_failure::none},
     };
     for (const path_case& c : paths) {
@@ -165,14 +167,17 @@ TEST(Program, ABackgroundThatCannotBeUsedIsReportedWithItsReasonAndTheProgramGoe
         const char8_t* reason;
     } cases[] = {
         {"missing", [] {}, u8"файл не найден"},
-        {"a directory", [&] { fs::create_directories(background); }, u8"это не обычный файл, а папка, устройство или канал"},
+        {"a directory", [&] { fs::create_directories(background); },
+         u8"это не обычный файл, а папка, устройство или канал"},
         {"a device", [&] { fs::create_symlink("/dev/zero", background); },
          u8"это не обычный файл, а папка, устройство или канал"},
         {"a loop of links", [&] { fs::create_symlink("background.bmp", background); },
          u8"символьные ссылки на пути к файлу образуют петлю"},
-        {"too large", [&] { Write(folder / "Pictures", "background.bmp", Make({.width = 9000, .height = 2}, bytes_t(54000))); },
+        {"too large",
+         [&] { Write(folder / "Pictures", "background.bmp", Make({.width = 9000, .height = 2}, bytes_t(54000))); },
          u8"файл или картинка в нём больше допустимого размера"},
-        {"cut off", [&] { Write(folder / "Pictures", "background.bmp", Make({.width = 90, .height = 20}, bytes_t(100))); },
+        {"cut off",
+         [&] { Write(folder / "Pictures", "background.bmp", Make({.width = 90, .height = 20}, bytes_t(100))); },
          u8"файл обрезан: в нём меньше точек картинки, чем сказано в заголовке"},
     };
     for (const auto& c : cases) {

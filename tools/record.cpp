@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
     }
 
     int status = 0;
-    if (!options.state.empty() && !Written(options.state, kit::WriteWholeFile(options.state, state))) status = 1;
+    if (!options.state.empty() && !Written(options.state, kit::WriteWholeFile(options.state, state)))
+        status = 1;
     if (!options.csv.empty() && !Written(options.csv, kit::WriteWholeFile(options.csv, csv))) status = 1;
     if (!options.png.empty()) {
         int width, height;

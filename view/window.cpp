@@ -17,7 +17,8 @@ constexpr failure_text_t kPictureFailures[] = {
     {tx_load_failure::unreadable, "файл не удаётся открыть или прочитать"},
     {tx_load_failure::too_large, "файл или картинка в нём больше допустимого размера"},
     {tx_load_failure::not_a_bitmap, "заголовок файла не читается: это не картинка BMP"},
-    {tx_load_failure::unsupported, "картинка BMP такого вида не поддерживается (нужны 24 или 32 бита без сжатия)"},
+    {tx_load_failure::unsupported,
+     "картинка BMP такого вида не поддерживается (нужны 24 или 32 бита без сжатия)"},
     {tx_load_failure::cut_off, "файл обрезан: в нём меньше точек картинки, чем сказано в заголовке"},
     {tx_load_failure::no_memory, "не хватает памяти для картинки"},
 };
