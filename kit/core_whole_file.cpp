@@ -48,6 +48,13 @@ int WriteAll(int fd, std::string_view bytes) {
 // Flushes a file to the disk: 0, or the errno. A file system that cannot
 // flush (it keeps nothing on a disk) has nothing to lose.
 int Flush(int fd) {
+#ifdef __EMSCRIPTEN__
+    // The page's files live in memory, and the recorder under node writes
+    // straight through node's own calls; emscripten's fsync would wait for a
+    // sync of the whole file system that neither has.
+    (void)fd;
+    return 0;
+#endif
     if (fsync(fd) == 0) return 0;
     const int error = errno;
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP ? 0 : error;
