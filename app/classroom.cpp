@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "app/help.h"
 #include "kit/tx.h"
 #include "view/captions.h"
+#include "kit/whole_file.h"
 #include "view/graph.h"
 #include "view/information.h"
 #include "view/overlay.h"
@@ -22,29 +24,60 @@ bool Pressed(int virtualKey) {
     return (GetAsyncKeyState(virtualKey) & 1) != 0;
 }
 
-// The working folder, or "." when it cannot be told.
-std::string WorkingFolder() {
-    std::string folder(4096, '\0');
-    if (!getcwd(folder.data(), folder.size())) return ".";
-    folder.resize(std::strlen(folder.c_str()));
-    return folder;
+// The keys the simulation reads.
+constexpr int kSimulationKeys[] = {VK_UP,     VK_DOWN,   VK_LEFT, VK_RIGHT, 'O', 'L', VK_CONTROL, VK_SPACE, VK_PRIOR,
+                                   VK_NEXT,   VK_HOME,   VK_END,  VK_INSERT, VK_DELETE, 'Z', 'H', 'C'};
+
+// A path in the working folder, for the screen.
+std::string InFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return Cp1251FromUtf8(name);
+    return Cp1251FromUtf8(folder == "/" ? folder + name : folder + "/" + name);
+}
+
+// Whether the working folder was removed under the program.
+bool WorkingFolderGone() {
+    char path[4096];
+    return !getcwd(path, sizeof path) && errno == ENOENT;
 }
 
 }  // namespace
 
+std::string WorkingFolder() {
+    std::string folder(4096, '\0');
+    if (!getcwd(folder.data(), folder.size())) return "";
+    folder.resize(std::strlen(folder.c_str()));
+    return folder;
+}
+
 bool ClassroomKeys(classroom_t* classroom, int pass) {
-    if (Pressed('P')) classroom->paused = !classroom->paused;
+    if (Pressed('P')) {
+        classroom->paused = !classroom->paused;
+        // What was pressed before the pause waits for the simulation.
+        classroom->keptPresses.clear();
+        if (classroom->paused)
+            for (int key : kSimulationKeys)
+                if (txKeyPressWaiting(key)) classroom->keptPresses.push_back(key);
+    }
     // Read in every pass, so that a press while running does not step later.
     const bool step = Pressed(VK_OEM_PERIOD);
     if (Pressed(VK_F2)) classroom->overlay = !classroom->overlay;
     if (Pressed(VK_F5)) ExportSamples(classroom, pass);
-    return !classroom->paused || step;
+    const bool advance = !classroom->paused || step;
+    if (!advance) ForgetSimulationKeys(classroom);
+    return advance;
 }
 
-void ForgetSimulationKeys() {
-    static const int keys[] = {VK_UP,   VK_DOWN,   VK_LEFT,   VK_RIGHT, 'O', 'L', VK_CONTROL, VK_SPACE, VK_PRIOR,
-                               VK_NEXT, VK_HOME,   VK_END,    VK_INSERT, VK_DELETE, 'Z', 'H', 'C'};
-    for (int key : keys) GetAsyncKeyState(key);
+void ForgetSimulationKeys(classroom_t* classroom) {
+    std::vector<int>& kept = classroom->keptPresses;
+    for (int key : kSimulationKeys) {
+        const auto at = std::find(kept.begin(), kept.end(), key);
+        if (at != kept.end()) {
+            if (txKeyPressWaiting(key)) continue;
+            // A step took the press from before the pause: later ones are the pause's own.
+            kept.erase(at);
+        }
+        GetAsyncKeyState(key);
+    }
 }
 
 void DrawClassroom(const classroom_t& classroom, const ball_t* balls, int count, partition_t partition,
@@ -58,7 +91,6 @@ void DrawClassroom(const classroom_t& classroom, const ball_t* balls, int count,
 void ShowPausedFrame(const classroom_t& classroom, const ball_t* balls, int count, partition_t partition,
                      const double* stats, const double (*history)[4], const pictures_t& pictures, double heat,
                      int pass) {
-    ForgetSimulationKeys();
     // The balls stand where the last frame drew them, and are drawn in the same order.
     for (int i = 0; i < count; i++)
         if (!GetAsyncKeyState(VK_SPACE)) DrawBall(balls[i]);
@@ -91,25 +123,6 @@ std::string CsvFileName(std::time_t when) {
     return name;
 }
 
-bool WriteTextFile(const std::string& path, const std::string& text, std::string* why) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    int error = ok ? 0 : errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        *why = std::strerror(error ? error : EIO);
-        std::remove(path.c_str());
-    }
-    return ok;
-}
-
 std::string Cp1251FromUtf8(const std::string& utf8) {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
@@ -139,20 +152,37 @@ std::string Cp1251FromUtf8(const std::string& utf8) {
 }
 
 void ExportSamples(classroom_t* classroom, int pass) {
-    const std::string name = CsvFileName(std::time(nullptr));
-    const std::string folder = WorkingFolder();
-    std::string why;
-    if (!WriteTextFile(name, SamplesCsv(classroom->samples, CsvNames()), &why)) {
-        const std::string text = "Не удалось записать отсчёты в файл " + name + " в папке " +
-                                 Cp1251FromUtf8(folder) + " (" + why +
-                                 "). Отсчёты не потеряны: программа хранит их, и F5 попробует снова.";
+    std::string name = CsvFileName(std::time(nullptr));
+    const std::string stem = name.substr(0, name.rfind('.'));
+    // A folder removed under the program cannot be told by its path any more.
+    const std::string now = WorkingFolder();
+    if (!now.empty()) classroom->folder = now;
+    const int error =
+        kit::WriteNewFile(stem, ".csv", SamplesCsv(classroom->samples, CsvNames()), classroom->exported, &name);
+    if (error) {
+        std::string text;
+        if (error == ENOENT && WorkingFolderGone()) {
+            // Nothing can be made in a removed folder, whatever is made at its path later.
+            const std::string folder =
+                classroom->folder.empty() ? "" : " " + Cp1251FromUtf8(classroom->folder);
+            text = "Не удалось записать отсчёты: рабочая папка программы" + folder + " удалена (" +
+                   std::strerror(error) +
+                   "). Отсчёты не потеряны: программа хранит их в памяти до конца работы.";
+        } else {
+            // The file gets its name only once it is whole: a write that failed has none.
+            const std::string folder =
+                classroom->folder.empty() ? "рабочую папку" : "папку " + Cp1251FromUtf8(classroom->folder);
+            text = "Не удалось записать отсчёты в " + folder + " (" + std::strerror(error) +
+                   "). Отсчёты не потеряны: программа хранит их в памяти, и F5 попробует записать их снова.";
+        }
         txMessageBox(text.c_str(), "gas");
         return;
     }
+    classroom->exported.insert(name);
     char counted[160];
     std::snprintf(counted, sizeof counted, "Отсчёты (%zu) записаны в файл ",
                   classroom->samples.samples.size());
-    classroom->note = counted + name + " в папке " + Cp1251FromUtf8(folder);
+    classroom->note = counted + InFolder(classroom->folder, name);
     if (classroom->samples.dropped > 0) {
         std::snprintf(counted, sizeof counted, "; ещё %lld отсчётов не поместились в память",
                       classroom->samples.dropped);

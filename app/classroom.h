@@ -5,10 +5,15 @@
 #pragma once
 
 #include <ctime>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "sim/analysis.h"
 #include "view/window.h"
+
+// The working folder's full path; empty when it cannot be told (it was removed).
+std::string WorkingFolder();
 
 // The lesson's state in the frame loop.
 struct classroom_t {
@@ -19,6 +24,14 @@ struct classroom_t {
     energy_ledger_t energy; // where each compartment's gas got its energy, since the start or the graph's clearing
     std::string note;       // a note under the vessel (Windows-1251), shown until pass `noteUntil`
     int noteUntil = 0;
+    // The simulation's keys pressed before the pause began: their presses wait
+    // for the simulation, while those made during the pause are forgotten.
+    std::vector<int> keptPresses;
+    // The files F5 wrote in this run: their names are not used again, even
+    // once they are gone (the page hands each one over and removes it).
+    std::set<std::string> exported;
+    // The working folder at start-up: named when it is gone.
+    std::string folder = WorkingFolder();
 };
 
 // Passes of the frame loop a note stays: 3 seconds at 60 frames per second.
@@ -27,11 +40,13 @@ constexpr int kNotePasses = 180;
 // Reads P, the period key, F2 and F5 once per pass of the frame loop (pass
 // numbers count from 0) and acts on each press; true when the simulation
 // advances by one frame in this pass: it runs, or it is paused and steps.
+// A pass that stands still forgets the presses made during the pause.
 bool ClassroomKeys(classroom_t* classroom, int pass);
 
 // Forgets the presses of the simulation's keys, so that a key pressed while
-// the simulation stands still does not act when it goes on.
-void ForgetSimulationKeys();
+// the simulation stands still does not act when it goes on; presses made
+// before the pause began (`keptPresses`) wait for the simulation.
+void ForgetSimulationKeys(classroom_t* classroom);
 
 // Draws what the lesson shows over a frame: the analysis when it is on, the
 // pause mark while paused, and the note while it lasts.
@@ -48,15 +63,14 @@ void ShowPausedFrame(const classroom_t& classroom, const ball_t* balls, int coun
 // The CSV file's name for a moment: gas-YYYYMMDD-HHMMSS.csv in local time.
 std::string CsvFileName(std::time_t when);
 
-// Writes text to a file; on failure false, with the reason in `why`, and no file left behind.
-bool WriteTextFile(const std::string& path, const std::string& text, std::string* why);
-
 // UTF-8 (a path) as Windows-1251 for the screen; what it cannot hold becomes '?'.
 std::string Cp1251FromUtf8(const std::string& utf8);
 
 // The CSV file's header names in the program's language, in UTF-8.
 csv_names_t CsvNames();
 
-// F5: writes the samples to a new CSV file in the working folder; notes where
-// on success, shows a message box on failure. The samples stay either way.
+// F5: writes the samples to a new CSV file in the working folder (a second one
+// in the same second gets -2, -3 and so on: no file is replaced); notes its full path
+// on success, shows a message box with the path and the reason on failure.
+// The samples stay either way.
 void ExportSamples(classroom_t* classroom, int pass);

@@ -51,9 +51,16 @@ template <class Observer>
 void RunMain(Observer& observer) {
     pictures_t pictures;
     pictures.background = txLoadImage("Pictures\\background.bmp");
+    const tx_load_failure backgroundFailure = txLoadImageFailure();
     pictures.balloon = txLoadImage("Pictures\\r.bmp");
-    if (!pictures.background) AllGoneBad("фон не найден", false);
-    if (!pictures.balloon) AllGoneBad("картинка баллона не найдена", false);
+    const tx_load_failure balloonFailure = txLoadImageFailure();
+    // Each box says why below the program's own words.
+    if (!pictures.background)
+        AllGoneBad("фон не найден", false,
+                   PictureFailureText("Pictures\\background.bmp", backgroundFailure).c_str());
+    if (!pictures.balloon)
+        AllGoneBad("картинка баллона не найдена", false,
+                   PictureFailureText("Pictures\\r.bmp", balloonFailure).c_str());
 
     partition_t partition;
     PutPartition(&partition);

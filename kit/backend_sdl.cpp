@@ -74,6 +74,7 @@ struct request {
     bool taken = false;     // the kit's thread is working on it
     bool answered = false;  // and has finished
     bool ok = false;
+    std::string failure;  // why not, where the answer is no
 };
 
 // What both threads share; every field but `sdlUp` is guarded by `lock`.
@@ -405,8 +406,9 @@ void CoverDisplay(window_state& w) {
 
 // Opens the window, raised, with the pointer shown over it: borderless over
 // the whole display, or the ordinary window the user asked for. Either way
-// it shows the canvas of the size asked, scaled to fit.
-bool OpenWindow(window_state& w, const request& r) {
+// it shows the canvas of the size asked, scaled to fit. Where it cannot,
+// `failure` says why.
+bool OpenWindow(window_state& w, const request& r, std::string& failure) {
     CloseWindow(w);
     w.canvasWidth = r.width;
     w.canvasHeight = r.height;
@@ -424,8 +426,8 @@ bool OpenWindow(window_state& w, const request& r) {
                                     askedHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     }
     if (!w.window) {
-        // The kit says that the window failed; only SDL knows why.
-        std::fprintf(stderr, "gas: SDL_CreateWindow: %s\n", SDL_GetError());
+        // The program thread says that the window failed; only SDL knows why.
+        failure = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return false;
     }
     SDL_SetWindowMinimumSize(w.window, kit::kMinWindowSide, kit::kMinWindowSide);
@@ -562,12 +564,13 @@ bool TakeRequest(request& r) {
     return true;
 }
 
-// Tells the program thread that its request is done.
-void Answer(bool ok) {
+// Tells the program thread that its request is done, and where it failed, why.
+void Answer(bool ok, const std::string& failure = "") {
     shared_state& s = Shared();
     std::lock_guard<std::mutex> hold(s.lock);
     s.slot.answered = true;
     s.slot.ok = ok;
+    s.slot.failure = failure;
     s.toProgram.notify_all();
 }
 
@@ -607,9 +610,10 @@ void WaitForWork(window_state& w) {
 bool Serve(window_state& w, const request& r) {
     switch (r.kind) {
         case request_kind::open: {
-            bool open = OpenWindow(w, r);
+            std::string failure;
+            bool open = OpenWindow(w, r, failure);
             if (open) kit::x11::WatchWindow(w.window);
-            Answer(open);
+            Answer(open, failure);
             // After the answer: the first fill of a new window is slow (the
             // first touch of the shared pixels here and in the X server), and
             // the program draws its first frame meanwhile.
@@ -780,11 +784,13 @@ void SettleOpen(bool atExit = false) {
     s.toProgram.wait(hold, [&] { return s.slot.answered || s.stopped; });
     s.openPending = false;
     const bool failed = s.slot.answered && !s.slot.ok;
+    const std::string why = s.slot.failure;
     if (s.slot.answered) s.slot = request{};
     s.toProgram.notify_all();
     hold.unlock();
     if (failed) {
-        std::fprintf(stderr, "gas: the window could not be opened\n");
+        // One line, whoever knows why.
+        std::fprintf(stderr, "gas: the window could not be opened (%s)\n", why.c_str());
         if (!atExit) std::exit(1);
     }
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -86,33 +87,63 @@ int ByteShift(std::uint32_t mask) {
     return -1;
 }
 
+// Why a picture was refused: the reason the program is told, and the kit's
+// own words for standard error.
+struct refusal_t {
+    tx_load_failure code = tx_load_failure::none;
+    std::string why;
+};
+
+// The reason of the last load, none when it gave a picture. The program
+// loads its pictures on one thread; the page has no threads to keep apart.
+std::atomic<tx_load_failure> lastFailure{tx_load_failure::none};
+
+// Says why a picture is refused; false, for the functions that answer whether they read one.
+bool Refuse(refusal_t& refusal, tx_load_failure code, std::string why) {
+    refusal = {code, std::move(why)};
+    return false;
+}
+
+// A refusal for a failed call of the system, from its errno.
+refusal_t SystemRefusal(int error) {
+    const tx_load_failure code = error == ENOENT || error == ENOTDIR ? tx_load_failure::missing
+                                 : error == ELOOP                    ? tx_load_failure::link_loop
+                                                                     : tx_load_failure::unreadable;
+    return {code, std::strerror(error)};
+}
+
 // Checks the headers (the first `have` bytes of a file of `fileSize` bytes)
 // and works out where the rows are. All sizes in 64 bits.
-bool ReadHeaders(const unsigned char* head, long long have, long long fileSize, layout_t& out, std::string& why) {
-    if (fileSize < 14 + 40 || have < 14 + 40 || head[0] != 'B' || head[1] != 'M') return why = "not a bitmap", false;
+bool ReadHeaders(const unsigned char* head, long long have, long long fileSize, layout_t& out,
+                 refusal_t& why) {
+    using enum tx_load_failure;
+    if (fileSize < 14 + 40 || have < 14 + 40 || head[0] != 'B' || head[1] != 'M')
+        return Refuse(why, not_a_bitmap, "not a bitmap");
     const long long offset = U32(&head[10]);
     const long long headerSize = U32(&head[14]);
     if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
-        return why = "an unknown bitmap header", false;
-    if (14 + headerSize > fileSize) return why = "a cut-off header", false;
+        return Refuse(why, not_a_bitmap, "an unknown bitmap header");
+    if (14 + headerSize > fileSize) return Refuse(why, not_a_bitmap, "a cut-off header");
     const long long width = static_cast<std::int32_t>(U32(&head[18]));
     const long long height = static_cast<std::int32_t>(U32(&head[22]));
     const long long planes = U16(&head[26]);
     const long long bits = U16(&head[28]);
     const long long compression = U32(&head[30]);
-    if (planes != 1) return why = "a plane count other than 1", false;
-    if (bits != 24 && bits != 32) return why = "a depth other than 24 or 32 bits", false;
-    if (compression != kBiRgb && !(compression == kBiBitfields && bits == 32)) return why = "a compressed bitmap", false;
-    if (width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide)
-        return why = "unreasonable dimensions", false;
+    if (planes != 1) return Refuse(why, unsupported, "a plane count other than 1");
+    if (bits != 24 && bits != 32) return Refuse(why, unsupported, "a depth other than 24 or 32 bits");
+    if (compression != kBiRgb && !(compression == kBiBitfields && bits == 32))
+        return Refuse(why, unsupported, "a compressed bitmap");
+    if (width <= 0 || height == 0) return Refuse(why, not_a_bitmap, "unreasonable dimensions");
+    if (width > kMaxSide || height < -kMaxSide || height > kMaxSide)
+        return Refuse(why, too_large, "dimensions beyond " + std::to_string(kMaxSide) + " pixels");
     const bool masked = compression == kBiBitfields;
     // A plain info header keeps the three masks right after itself.
     const long long maskBytes = masked && headerSize == 40 ? 12 : 0;
-    if (14 + headerSize + maskBytes > fileSize) return why = "no colour masks", false;
+    if (14 + headerSize + maskBytes > fileSize) return Refuse(why, not_a_bitmap, "no colour masks");
     const long long rowBytes = (width * bits + 31) / 32 * 4;
     const long long rows = height < 0 ? -height : height;
     if (offset < 14 + headerSize + maskBytes || offset + rowBytes * rows > fileSize)
-        return why = "pixel data outside the file", false;
+        return Refuse(why, cut_off, "pixel data outside the file");
 
     out = layout_t{};
     out.width = static_cast<int>(width);
@@ -125,14 +156,16 @@ bool ReadHeaders(const unsigned char* head, long long have, long long fileSize, 
     if (masked) {
         // Red, green and blue, and alpha from the headers that have it: each a
         // whole byte of its own. An alpha mask of 0 means opaque pixels.
-        if (have < 14 + 40 + 12 + (headerSize >= 56 ? 4 : 0)) return why = "no colour masks", false;
+        if (have < 14 + 40 + 12 + (headerSize >= 56 ? 4 : 0))
+            return Refuse(why, not_a_bitmap, "no colour masks");
         std::uint32_t masks[4] = {U32(&head[54]), U32(&head[58]), U32(&head[62]), 0};
         if (headerSize >= 56) masks[3] = U32(&head[66]);
         out.alpha = masks[3] != 0;
         unsigned used = 0;
         for (int c = 0; c < (out.alpha ? 4 : 3); c++) {
             out.shift[c] = ByteShift(masks[c]);
-            if (out.shift[c] < 0 || (used & masks[c])) return why = "unusable colour masks", false;
+            if (out.shift[c] < 0 || (used & masks[c]))
+                return Refuse(why, unsupported, "unusable colour masks");
             used |= masks[c];
         }
     }
@@ -210,15 +243,16 @@ void Flip(std::uint32_t* pixels, int width, int height) {
 }
 
 // Reads a picture from an open file, or says why not.
-kit_surface* ReadPicture(int fd, const std::string& path, std::string& why) {
+kit_surface* ReadPicture(int fd, const std::string& path, refusal_t& why) {
+    using enum tx_load_failure;
     struct stat info {};
-    if (fstat(fd, &info) != 0) return why = std::strerror(errno), nullptr;
-    if (!S_ISREG(info.st_mode)) return why = "not a regular file", nullptr;
+    if (fstat(fd, &info) != 0) return why = SystemRefusal(errno), nullptr;
+    if (!S_ISREG(info.st_mode)) return Refuse(why, not_a_file, "not a regular file"), nullptr;
     const long long fileSize = info.st_size;
-    if (fileSize > kMaxFileBytes) return why = "a file too large for a picture", nullptr;
+    if (fileSize > kMaxFileBytes) return Refuse(why, too_large, "a file too large for a picture"), nullptr;
     unsigned char head[kMaxHeadBytes] = {};
     const long long have = std::min(fileSize, kMaxHeadBytes);
-    if (!ReadAt(fd, head, have, 0)) return why = "a file that cannot be read", nullptr;
+    if (!ReadAt(fd, head, have, 0)) return Refuse(why, unreadable, "a file that cannot be read"), nullptr;
     layout_t layout;
     if (!ReadHeaders(head, have, fileSize, layout, why)) return nullptr;
 
@@ -230,7 +264,7 @@ kit_surface* ReadPicture(int fd, const std::string& path, std::string& why) {
         s->store.resize(static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height));
     } catch (const std::bad_alloc&) {
         delete s;
-        return why = "no memory for the picture", nullptr;
+        return Refuse(why, no_memory, "no memory for the picture"), nullptr;
     }
     s->width = layout.width;
     s->height = layout.height;
@@ -241,7 +275,7 @@ kit_surface* ReadPicture(int fd, const std::string& path, std::string& why) {
     auto* end = reinterpret_cast<unsigned char*>(s->store.data() + s->store.size());
     if (!ReadAt(fd, end - dataBytes, dataBytes, layout.offset)) {
         delete s;
-        return why = "pixel data outside the file", nullptr;
+        return Refuse(why, cut_off, "pixel data outside the file"), nullptr;
     }
     Decode(layout, s->pixels);
     if (!layout.topDown) Flip(s->pixels, s->width, s->height);
@@ -306,29 +340,41 @@ std::uint32_t ConstantAlpha(double weight) {
 }  // namespace kit
 
 HDC txLoadImage(const char* filename) {
-    if (!filename) return nullptr;
-    std::string path = filename;
+    lastFailure = tx_load_failure::none;
+    std::string path = filename ? filename : "";
     std::replace(path.begin(), path.end(), '\\', '/');
     // A device is not even opened; what is opened is looked at again, as it
     // may have changed in between. Not blocking: a named pipe without a writer
     // opens at once, and is refused.
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return nullptr;  // a missing picture: the program says so itself
-    std::string why = "not a regular file";
+    refusal_t refused{tx_load_failure::not_a_file, "not a regular file"};
     kit_surface* s = nullptr;
-    if (S_ISREG(info.st_mode)) {
+    if (!filename) {
+        refused = {tx_load_failure::missing, "no file name"};
+    } else if (stat(path.c_str(), &info) != 0) {
+        refused = SystemRefusal(errno);
+    } else if (S_ISREG(info.st_mode)) {
         const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) return nullptr;
-        s = ReadPicture(fd, path, why);
-        close(fd);
+        if (fd < 0) {
+            refused = SystemRefusal(errno);
+        } else {
+            s = ReadPicture(fd, path, refused);
+            close(fd);
+        }
     }
     if (!s) {
-        kit::Fail(("txLoadImage(\"" + path + "\")").c_str(), why.c_str());
+        // The program says so in its own words; standard error gets the kit's.
+        lastFailure = refused.code;
+        kit::Fail(("txLoadImage(\"" + path + "\")").c_str(), refused.why.c_str());
         return nullptr;
     }
     std::lock_guard<std::mutex> hold(registryLock);
     alive.emplace(s, loads++);
     return s;
+}
+
+tx_load_failure txLoadImageFailure() {
+    return lastFailure;
 }
 
 bool txDeleteDC(HDC dc) {

@@ -142,6 +142,10 @@ short GetAsyncKeyState(int vk) {
     return static_cast<short>(result);
 }
 
+bool txKeyPressWaiting(int vk) {
+    return vk > 0 && vk <= 255 && keys[vk].pressed.load();
+}
+
 POINT txMousePos() {
     mouse_state m = Seen();
     return {m.x, m.y};

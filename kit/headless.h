@@ -66,7 +66,8 @@ void CloseAtFrame(int k);
 const std::vector<std::uint32_t>& LastFrame(int& width, int& height);
 // Whether the window was opened without a border, and its size.
 bool WindowBorderless(int& width, int& height);
-// Writes the canvas's pixels (see kit_surface) as a PNG file; false on failure.
-bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height);
+// Writes the canvas's pixels (see kit_surface) as a PNG file, whole or not at
+// all (kit/whole_file.h): 0, or the errno of what failed.
+int WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height);
 
 }  // namespace kit::headless

@@ -24,7 +24,10 @@
 // Xlib's error handlers (x11_guard.cpp) run on whichever thread was talking
 // to the display: the kit's thread, or the program thread inside the wake-up.
 // A lost display ends the process there at once (_exit), never through exit():
-// the exit handlers would wait for the kit's thread.
+// the exit handlers would wait for the kit's thread. SIGPIPE is ignored, so
+// that a write to a lost display's socket fails and ends up there too; the
+// process SDL forks to show a message box ends silently, and the program's
+// own says the one line.
 //
 // ---- Locks, and the order they are taken in ----
 //
@@ -61,8 +64,8 @@
 //
 // Shared without a lock (atomics): _txCanvas_RefreshLock, _txExit,
 // _txWindowStyle, _txConsole_IsBlinking, the close request, the keys and the
-// mouse now, the display's refresh period, and the X window watched for its
-// destruction. The console's stream pointers, txSleep's frame, the pacing of
+// mouse now, the display's refresh period, the X window watched for its
+// destruction, and the reason of the last picture load. The console's stream pointers, txSleep's frame, the pacing of
 // BackendSleep, and the pen and the fill (core_canvas.cpp: read only by the
 // drawing operations, which run on the program thread) belong to the program
 // thread; the window and its pixels kept

@@ -1,10 +1,11 @@
 // PNG files of frames where no PNG library is at hand (the page's recorder):
 // RGBA rows in stored (uncompressed) deflate blocks, which every reader takes.
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 
 #include "kit/headless.h"
 #include "kit/internal.h"
+#include "kit/whole_file.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ void Chunk(std::vector<unsigned char>& out, const char* type, const std::vector<
 
 namespace kit::headless {
 
-bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height) {
-    if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return false;
+int WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height) {
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return EINVAL;
     // The rows as the format wants them: a filter byte, then RGBA.
     std::vector<unsigned char> raw;
     raw.reserve((static_cast<std::size_t>(width) * 4 + 1) * height);
@@ -80,10 +81,7 @@ bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels,
     Chunk(file, "IHDR", header);
     Chunk(file, "IDAT", z);
     Chunk(file, "IEND", {});
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-    return std::fclose(f) == 0 && ok;
+    return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
 }
 
 }  // namespace kit::headless

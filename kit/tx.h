@@ -111,6 +111,8 @@ extern std::atomic<bool> _txConsole_IsBlinking;
 int GetSystemMetrics(int index);
 // Non-zero while the key is down, and once for a key pressed since the last query.
 short GetAsyncKeyState(int virtualKey);
+// Whether a press of the key waits for the next GetAsyncKeyState; takes nothing.
+bool txKeyPressWaiting(int virtualKey);
 
 // The window and the frame.
 
@@ -128,6 +130,21 @@ HDC txDC();
 // Loads a Windows bitmap (24 or 32 bits) as a drawing surface; null on failure.
 // Either path separator may be used.
 HDC txLoadImage(const char* filename);
+// Why txLoadImage gave no picture.
+enum class tx_load_failure {
+    none,          // it gave one
+    missing,       // no file of that name, or no folder on the way to it
+    link_loop,     // symbolic links that lead round in a loop
+    not_a_file,    // a folder, a device or a pipe: not a regular file
+    unreadable,    // a file that cannot be opened or read (access rights, an I/O error)
+    too_large,     // a file, or a picture it declares, beyond the largest the kit reads
+    not_a_bitmap,  // a header that is not a Windows bitmap's, or is cut off
+    unsupported,   // a bitmap of a kind the kit does not read (depth, compression, masks)
+    cut_off,       // pixel rows that go past the end of the file
+    no_memory,     // no memory for the pixels
+};
+// Why the last txLoadImage gave null (none when it gave a picture).
+tx_load_failure txLoadImageFailure();
 // Releases a picture; false for a null, unknown or already released handle.
 bool txDeleteDC(HDC dc);
 // Copies a block of src to dest, unscaled.

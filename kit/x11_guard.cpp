@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 
 #include "kit/internal.h"
@@ -22,6 +23,9 @@ std::atomic<unsigned long> watched{0};
 std::atomic<bool> gone{false};
 // Set by the first thread that ends the process.
 std::atomic<bool> ending{false};
+// The program's process. SDL shows a message box from a process of its own,
+// forked from the program's, with its own connection and these same handlers.
+std::atomic<pid_t> program{0};
 
 // Writes one line to standard error and ends the process at once: no exit
 // handlers, no static destructors (they would wait for the kit's thread, which
@@ -40,6 +44,9 @@ std::atomic<bool> ending{false};
 // The connection to the display is gone (the server ended or the link broke).
 // Xlib would end the process itself if this returned.
 int LostDisplay(Display* display) {
+    // The message box's process loses the display with the program, which
+    // says so itself: the line comes once.
+    if (getpid() != program.load()) _exit(1);
     char line[256];
     const char* name = display ? DisplayString(display) : nullptr;
     int n = std::snprintf(line, sizeof line, "gas: the display %s was lost; the program ends\n",
@@ -72,6 +79,12 @@ int FailedRequest(Display*, XErrorEvent* e) {
 namespace kit::x11 {
 
 void InstallHandlers() {
+    program = getpid();
+    // A display that is gone may first be seen as a write to its closed socket,
+    // whose signal would end the program without a word: the write fails
+    // instead, and the handler below says so. No other part of the program
+    // wants the signal either; the message box's process inherits this too.
+    std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(LostDisplay);
     XSetErrorHandler(FailedRequest);
 }

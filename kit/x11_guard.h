@@ -8,7 +8,8 @@
 // behind a lock its caller holds. So the kit installs its own handlers before
 // SDL opens the display (SDL chains its own error handler to the one it finds):
 // a lost display ends the process at once with one line on standard error and
-// status 1, without exit handlers; an error about the kit's window after
+// status 1, without exit handlers (and SIGPIPE, the other way a lost display
+// may end a program, is ignored); an error about the kit's window after
 // another client destroyed it closes the program as a window manager's close
 // does. Only the window backend links this.
 #pragma once

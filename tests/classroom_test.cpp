@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -227,11 +229,78 @@ TEST(Classroom, AFailedWriteSaysWhyAndLosesNothing) {
     const program_run plain = RunProgram("0-1:Right", GAS_BUILD_DIR, {}, 116);
     EXPECT_EQ(failed.frames, 120);
     ExpectSameState(failed, plain);
-    int told = 0;
+    // Each box names the whole path and the system's reason.
+    std::vector<kit::headless::message_t> told;
     for (const auto& box : failed.boxes)
-        if (box.text.find(Utf8(u8"Не удалось записать отсчёты в файл gas-")) == 0) told++;
-    EXPECT_EQ(told, 2);
+        if (box.text.find(Utf8(u8"Не удалось записать отсчёты в папку ")) == 0) told.push_back(box);
+    ASSERT_EQ(told.size(), 2u);
+    for (const auto& box : told) {
+        EXPECT_EQ(box.text.find(Utf8(u8"Не удалось записать отсчёты в папку ") + where + " ("), 0u) << box.text;
+        const std::size_t reason = box.text.find(" (");
+        ASSERT_NE(reason, std::string::npos) << box.text;
+        EXPECT_EQ(box.text.substr(box.text.find(')', reason)),
+                  Utf8(u8"). Отсчёты не потеряны: программа хранит их в памяти, и F5 попробует записать их снова."));
+        // The reason is the system's own words, not empty.
+        EXPECT_GT(box.text.find(')', reason), reason + 6) << box.text;
+    }
     EXPECT_TRUE(folder.CsvFiles().empty());
+}
+
+// F5 after the working folder was removed under the program says so, names
+// the folder as it was, and promises no second try; the samples stay.
+TEST(Classroom, F5AfterTheWorkingFolderIsRemovedSaysSo) {
+    scratch_folder folder;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.path.c_str()), 0);
+    kit::headless::script_t script;
+    std::string bad;
+    ASSERT_TRUE(kit::headless::ParseScript("40:F5 45:F5", script, bad)) << bad;
+    kit::headless::Begin(script);
+    kit::headless::OnFrame([&](int index, const std::vector<std::uint32_t>&, int, int) {
+        if (index == 20) std::filesystem::remove_all(folder.path);
+    });
+    std::size_t samples = 0;
+    RunScripted({50, [&](const main_state_t& s) { samples = s.classroom->samples.samples.size(); }});
+    const std::vector<kit::headless::message_t> boxes = kit::headless::MessageBoxes();
+    kit::headless::End();
+    ASSERT_EQ(chdir(previous), 0);
+
+    EXPECT_EQ(samples, 2u);  // frames 0 and 30
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes)
+        EXPECT_EQ(box.text, Utf8(u8"Не удалось записать отсчёты: рабочая папка программы ") + folder.path +
+                                Utf8(u8" удалена (") + std::strerror(ENOENT) +
+                                Utf8(u8"). Отсчёты не потеряны: программа хранит их в памяти до конца работы."));
+}
+
+// Two presses of F5 within a second write two files: the second never
+// replaces the first, and takes its name with -2 (or one of a later second).
+TEST(Classroom, TwoExportsInOneSecondKeepBothFiles) {
+    scratch_folder folder;
+    const program_run run = RunProgram("31:F5 33:F5", folder.path, {}, 35);
+    std::vector<std::string> files = folder.CsvFiles();
+    ASSERT_EQ(files.size(), 2u);
+    std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    const std::string first = files[0].substr(0, files[0].size() - 4);
+    EXPECT_TRUE(files[1] == first + "-2.csv" || files[1] > files[0]) << files[0] << " " << files[1];
+    // Each holds the samples of its moment: 31 saw frames 0 and 30, and so did 33.
+    for (const std::string& name : files) EXPECT_EQ(ReadCsv(folder.path + "/" + name).size(), 3u) << name;
+    EXPECT_TRUE(run.boxes.empty());
+}
+
+// A key tapped just before P keeps its press through the pause: O tapped,
+// then a pause of ten passes, then Up places ball 400 in the upper
+// compartment, as without the pause; a key pressed during the pause does not act.
+TEST(Classroom, AKeyTappedBeforeAPauseActsAfterIt) {
+    const program_run paused = RunProgram("5:O 10:P 12:L 20:P 30:Up", GAS_BUILD_DIR, {}, 40);
+    const program_run plain = RunProgram("5:O 20:Up", GAS_BUILD_DIR, {}, 30);
+    EXPECT_EQ(paused.frame, 30);
+    ExpectSameState(paused, plain);
+    ASSERT_EQ(paused.count, 401);
+    EXPECT_FALSE(paused.balls[400].side) << "ball 400 is not in the upper compartment";
 }
 
 TEST(Classroom, FileNamesAndPathsOnTheScreen) {

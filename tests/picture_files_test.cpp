@@ -1,13 +1,16 @@
 // The kit's reader of pictures: the pixels of every kind of bitmap it reads,
-// the refusal of spoiled bitmaps and of paths that are not regular files, and
-// the program going on when its picture is such a path.
+// the refusal of spoiled bitmaps and of paths that are not regular files, each
+// with its reason, and the program going on when its picture is such a path,
+// its box saying why.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,51 +103,99 @@ TEST(KitPictures, SpoiledBitmapsAndPathsThatAreNoFilesAreRefused) {
     EXPECT_GT(cases.size(), 400u);
     EXPECT_EQ(loaded, 12);
 
-    std::vector<std::pair<std::string, std::string>> paths;  // what, path
-    std::vector<bool> loads;
-    auto refused = [&](const std::string& what, const fs::path& path) {
-        paths.emplace_back(what, path.string());
-        loads.push_back(false);
+    // Each path that is no picture: the reason the program is given, and one
+    // line on standard error that names the path.
+    struct path_case {
+        std::string what;
+        fs::path path;
+        tx_load_failure why;
     };
     const std::string good = Write(folder, "good.bmp", Make({}));
     fs::create_directory(folder / "directory.bmp");
-    refused("a directory", folder / "directory.bmp");
     ASSERT_EQ(mkfifo((folder / "pipe.bmp").c_str(), 0600), 0);
-    refused("a named pipe nobody writes to", folder / "pipe.bmp");
-    refused("/dev/zero", "/dev/zero");
     fs::create_symlink("/dev/zero", folder / "zero.bmp");
-    refused("a link to /dev/zero", folder / "zero.bmp");
     fs::create_directory_symlink(folder / "directory.bmp", folder / "to_directory.bmp");
-    refused("a link to a directory", folder / "to_directory.bmp");
-    refused("no such file", folder / "missing.bmp");
+    fs::create_symlink("loop_b.bmp", folder / "loop_a.bmp");
+    fs::create_symlink("loop_a.bmp", folder / "loop_b.bmp");
     // A sound header before more bytes than the largest picture's file: refused before any pixel is read.
     const std::string huge = Write(folder, "huge.bmp", Make({.width = 8192, .height = 8192, .bits = 32}, {0}));
     ASSERT_EQ(truncate(huge.c_str(), 4LL * 8192 * 8192 + (2 << 20)), 0);
-    refused("a file larger than the largest picture", huge);
+    const std::string wide =
+        Write(folder, "wide.bmp", Make({.width = 8193, .height = 1}, bytes_t(3 * 8193 + 1)));
     fs::create_symlink(good, folder / "to_good.bmp");
-    paths.emplace_back("a link to a sound file", (folder / "to_good.bmp").string());
-    loads.push_back(true);
-
-    for (std::size_t i = 0; i < paths.size(); i++) {
-        HDC picture = txLoadImage(paths[i].second.c_str());
-        EXPECT_EQ(picture != nullptr, loads[i]) << paths[i].first;
-        if (picture) txDeleteDC(picture);
+    const path_case paths[] = {
+        {"a directory", folder / "directory.bmp", tx_load_failure::not_a_file},
+        {"a named pipe nobody writes to", folder / "pipe.bmp", tx_load_failure::not_a_file},
+        {"/dev/zero", "/dev/zero", tx_load_failure::not_a_file},
+        {"a link to /dev/zero", folder / "zero.bmp", tx_load_failure::not_a_file},
+        {"a link to a directory", folder / "to_directory.bmp", tx_load_failure::not_a_file},
+        {"a loop of symbolic links", folder / "loop_a.bmp", tx_load_failure::link_loop},
+        {"no such file", folder / "missing.bmp", tx_load_failure::missing},
+        {"no such folder", folder / "missing" / "x.bmp", tx_load_failure::missing},
+        {"a file larger than the largest picture", huge, tx_load_failure::too_large},
+        {"a picture wider than the largest", wide, tx_load_failure::too_large},
+        {"a file that is no bitmap", Write(folder, "text.bmp", bytes_t(100, 'x')),
+         tx_load_failure::not_a_bitmap},
+        {"a link to a sound file", folder / "to_good.bmp", tx_load_failure::none},
+    };
+    for (const path_case& c : paths) {
+        ::testing::internal::CaptureStderr();
+        HDC picture = txLoadImage(c.path.c_str());
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(picture != nullptr, c.why == tx_load_failure::none) << c.what;
+        EXPECT_EQ(txLoadImageFailure(), c.why) << c.what;
+        if (picture) {
+            txDeleteDC(picture);
+            EXPECT_EQ(said, "") << c.what;
+            continue;
+        }
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what << ": " << said;
+        EXPECT_NE(said.find(c.path.string()), std::string::npos) << c.what << ": " << said;
     }
     kit::ForgetReleasedPictures();
     fs::remove_all(folder);
 }
 
-TEST(Program, ABackgroundThatIsADirectoryIsReportedAsMissingAndTheProgramGoesOn) {
+// A background that cannot be used is reported in the program's box, with the
+// reason on a line of its own, whatever the reason; the program goes on.
+TEST(Program, ABackgroundThatCannotBeUsedIsReportedWithItsReasonAndTheProgramGoesOn) {
     const fs::path folder = Folder("program");
-    fs::create_directories(folder / "Pictures" / "background.bmp");
-    fs::copy_file(GAS_BUILD_DIR "/Pictures/r.bmp", folder / "Pictures" / "r.bmp");
-    program_run run = RunProgram("3:Escape", folder.string());
-    ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, Utf8(u8"Системная ошибка (фон не найден). Приносим извинения за внезапное "
-                                      u8"завершение программы"));
-    EXPECT_EQ(run.frames, 3);
-    ASSERT_EQ(run.released.size(), 1u);
-    EXPECT_EQ(run.released[0], "Pictures/r.bmp");
+    const fs::path background = folder / "Pictures" / "background.bmp";
+    struct {
+        const char* what;
+        std::function<void()> make;
+        const char8_t* reason;
+    } cases[] = {
+        {"missing", [] {}, u8"файл не найден"},
+        {"a directory", [&] { fs::create_directories(background); },
+         u8"это не обычный файл, а папка, устройство или канал"},
+        {"a device", [&] { fs::create_symlink("/dev/zero", background); },
+         u8"это не обычный файл, а папка, устройство или канал"},
+        {"a loop of links", [&] { fs::create_symlink("background.bmp", background); },
+         u8"символьные ссылки на пути к файлу образуют петлю"},
+        {"too large",
+         [&] { Write(folder / "Pictures", "background.bmp", Make({.width = 9000, .height = 2}, bytes_t(54000))); },
+         u8"файл или картинка в нём больше допустимого размера"},
+        {"cut off",
+         [&] { Write(folder / "Pictures", "background.bmp", Make({.width = 90, .height = 20}, bytes_t(100))); },
+         u8"файл обрезан: в нём меньше точек картинки, чем сказано в заголовке"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder / "Pictures");
+        fs::create_directories(folder / "Pictures");
+        fs::copy_file(GAS_BUILD_DIR "/Pictures/r.bmp", folder / "Pictures" / "r.bmp");
+        c.make();
+        program_run run = RunProgram("3:Escape", folder.string());
+        ASSERT_EQ(run.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(run.boxes[0].text, Utf8(u8"Системная ошибка (фон не найден). Приносим извинения за внезапное "
+                                          u8"завершение программы\nPictures\\background.bmp: ") +
+                                         Utf8(c.reason) + ".")
+            << c.what;
+        EXPECT_EQ(run.frames, 3) << c.what;
+        ASSERT_EQ(run.released.size(), 1u) << c.what;
+        EXPECT_EQ(run.released[0], "Pictures/r.bmp") << c.what;
+        kit::ForgetReleasedPictures();
+    }
     fs::remove_all(folder);
 }
 

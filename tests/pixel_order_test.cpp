@@ -93,7 +93,7 @@ TEST(KitPixelOrder, ColoursAndPicturesKeepTheirChannelsIntoThePng) {
     kit::headless::End();
 
     const std::string png = (folder / "frame.png").string();
-    ASSERT_TRUE(kit::headless::WritePng(png, frame, width, height));
+    ASSERT_EQ(kit::headless::WritePng(png, frame, width, height), 0);
     EXPECT_EQ(PngPixel(png, 3, 3), (rgb_t{0x11, 0x22, 0x33})) << "a colour drawn";
     for (int k = 0; k < 4; k++) EXPECT_EQ(PngPixel(png, 16 + 8 * k, 0), (rgb_t{0x41, 0x52, 0x63})) << pictures[k].what;
     fs::remove_all(folder);

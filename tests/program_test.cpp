@@ -95,9 +95,9 @@ TEST(Program, MissingPicturesAreReportedInOrderAndFramesAreBlack) {
     program_run run = RunProgram("3:Escape", empty.string(), {1, 2});
     ASSERT_EQ(run.boxes.size(), 2u);
     EXPECT_EQ(run.boxes[0].text, Utf8(u8"Системная ошибка (фон не найден). Приносим извинения за внезапное "
-                                      u8"завершение программы"));
+                                      u8"завершение программы\nPictures\\background.bmp: файл не найден."));
     EXPECT_EQ(run.boxes[1].text, Utf8(u8"Системная ошибка (картинка баллона не найдена). Приносим извинения "
-                                      u8"за внезапное завершение программы"));
+                                      u8"за внезапное завершение программы\nPictures\\r.bmp: файл не найден."));
     EXPECT_EQ(run.boxes[1].caption, "Windows");
     EXPECT_EQ(run.frames, 3);
     ASSERT_EQ(run.shown.size(), 2u);

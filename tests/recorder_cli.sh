@@ -25,6 +25,8 @@ expect_refused "Up" --input "Up"
 expect_refused "--colour" --colour red
 expect_refused "--frames" --frames many
 expect_refused "--png" --png
+# An empty file name is no file name: nothing is run, nothing written.
+for option in --png --state --csv; do expect_refused "$option" --frames 3 "$option" ""; done
 
 "$record" --frames 3 --input "0-2:F1 1:move@100,100" --png "$out/frame.png" 2>"$out/stderr" \
     || fail "a good run failed: $(cat "$out/stderr")"

@@ -6,6 +6,15 @@
 #       start-up or among the frames; SIGTERM or SIGKILL), RUNS times (20 by
 #       default). Every time the program must end by itself within 10 s, with
 #       status 1 and exactly one line on standard error that names the display.
+#   xvfb_faults.sh GAS_BINARY startup [RUNS]
+#       The same, the X server ended within the first second after the program
+#       starts, while it starts up, RUNS times (30): status 1 and one line every
+#       time, never the signal of a write to the lost display's socket.
+#   xvfb_faults.sh GAS_BINARY box [RUNS]
+#       The same while the program's message box is up (its pictures are
+#       missing; SDL shows the box from a process of its own), RUNS times (3):
+#       status 1 and the line about the display once, beside the two lines that
+#       say which pictures are missing.
 #   xvfb_faults.sh GAS_BINARY click [RUNS]
 #       One quick click (press and release at once, as `xdotool click` sends
 #       them) on the close cross ends the program with status 0, RUNS times (3).
@@ -23,10 +32,12 @@ fail() {
     exit 1
 }
 
-gas=${1:?usage: xvfb_faults.sh GAS_BINARY lost|click|destroyed [RUNS]}
-mode=${2:?usage: xvfb_faults.sh GAS_BINARY lost|click|destroyed [RUNS]}
+gas=${1:?usage: xvfb_faults.sh GAS_BINARY lost|startup|box|click|destroyed [RUNS]}
+mode=${2:?usage: xvfb_faults.sh GAS_BINARY lost|startup|box|click|destroyed [RUNS]}
 case "$mode" in
     lost) runs=${3:-20} ;;
+    startup) runs=${3:-30} ;;
+    box) runs=${3:-3} ;;
     click) runs=${3:-3} ;;
     destroyed) runs=${3:-5} ;;
     *) fail "unknown mode $mode" ;;
@@ -36,7 +47,7 @@ gas=$(cd "$(dirname "$gas")" && pwd)/$(basename "$gas")
 for picture in Pictures/background.bmp Pictures/r.bmp; do
     [ -f "$picture" ] || fail "$PWD/$picture is missing; run in the build folder"
 done
-for tool in Xvfb xdpyinfo xdotool import; do
+for tool in Xvfb xdpyinfo xdotool xwininfo import; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (Debian: xvfb, x11-utils, xdotool, imagemagick)"
 done
 
@@ -74,8 +85,9 @@ show_stderr() {
     fi
 }
 
+# Starts the program, in FOLDER where one is given.
 start_gas() {
-    "$gas" >"$work/stdout" 2>"$work/stderr" </dev/null &
+    (cd "${1:-.}" && exec "$gas") >"$work/stdout" 2>"$work/stderr" </dev/null &
     gas_pid=$!
 }
 
@@ -120,7 +132,72 @@ random_delay() {
     printf '%d.%03d' $((ms / 1000)) $((ms % 1000))
 }
 
+# Ends the X server by SIGTERM or SIGKILL at random and waits for the program;
+# sets `signal`, `took` (ms until the end was seen), `status` and `lines`.
+end_display() {
+    signal=TERM
+    [ $((RANDOM % 2)) -eq 0 ] || signal=KILL
+    local killed
+    killed=$(date +%s%N)
+    stop_xvfb "$signal"
+    wait_gas "run $1"
+    took=$(( ($(date +%s%N) - killed) / 1000000 ))
+    lines=$(wc -l <"$work/stderr")
+}
+
+# The program ended with status 1 and said once that the display was lost;
+# with `lines` lines on standard error in all.
+expect_display_line() {
+    local run=$1 expected=$2
+    [ "$status" -eq 1 ] || { show_stderr; fail "run $run: status $status, not 1"; }
+    [ "$lines" -eq "$expected" ] || { show_stderr; fail "run $run: $lines lines on standard error, not $expected"; }
+    [ "$(grep -c "display" "$work/stderr")" -eq 1 ] || { show_stderr; fail "run $run: not one line names the display"; }
+}
+
 case "$mode" in
+startup)
+    # A write to the socket of a display that is gone raises SIGPIPE, which
+    # would end the program without a word: the running program ignores it.
+    start_xvfb 61 69 1920x1080x24
+    start_gas
+    wait_first_frame
+    ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$gas_pid/status")
+    (( (16#$ignored >> 12) & 1 )) || fail "the program does not ignore SIGPIPE (SigIgn $ignored)"
+    echo "the running program ignores SIGPIPE (SigIgn $ignored)"
+    end_display 0
+    expect_display_line 0 1
+    for run in $(seq 1 "$runs"); do
+        start_xvfb 61 69 1920x1080x24
+        start_gas
+        delay=$(random_delay 1000)
+        sleep "$delay"
+        end_display "$run"
+        echo "run $run: X server ended by SIG$signal ${delay}s after start; the program ended ${took} ms later:" \
+            "status $status, $lines line(s): $(head -c 200 "$work/stderr")"
+        expect_display_line "$run" 1
+    done
+    echo "PASS: $runs runs ended during start-up: status 1 and one line each time"
+    ;;
+box)
+    mkdir "$work/no_pictures"
+    for run in $(seq 1 "$runs"); do
+        start_xvfb 61 69 1920x1080x24
+        start_gas "$work/no_pictures"
+        for _ in $(seq 1 100); do
+            xwininfo -root -children 2>/dev/null | grep -q '"Windows"' && break
+            sleep 0.1
+        done
+        xwininfo -root -children 2>/dev/null | grep -q '"Windows"' || { show_stderr; fail "run $run: no message box"; }
+        delay=$(random_delay 500)
+        sleep "$delay"
+        end_display "$run"
+        echo "run $run: X server ended by SIG$signal ${delay}s after the message box appeared; the program ended" \
+            "${took} ms later: status $status, $lines line(s)"
+        # The two lines that name the missing pictures, and the display's.
+        expect_display_line "$run" 3
+    done
+    echo "PASS: $runs runs ended with the message box up: status 1, the display named once"
+    ;;
 lost)
     during_frames=0
     for run in $(seq 1 "$runs"); do

@@ -2,13 +2,19 @@
 // keys and mouse, and writes what it showed.
 //
 //   gas-record [--frames N] [--input SCRIPT] [--png FILE] [--state FILE] [--csv FILE]
+//
+// Every file is written whole or not at all. A file that cannot be written
+// is named on standard error with the reason, and the run ends with status 1;
+// a malformed command line ends it with status 2.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "kit/headless.h"
 #include "kit/internal.h"
+#include "kit/whole_file.h"
 #include "tools/scripted_run.h"
 
 namespace {
@@ -81,11 +87,10 @@ std::string StateJson(const main_state_t& s) {
     return out;
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
+// Says on standard error that a file could not be written, and why; false when it could not.
+bool Written(const std::string& path, int error) {
+    if (error) std::fprintf(stderr, "gas-record: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+    return error == 0;
 }
 
 [[noreturn]] void Usage(const std::string& why) {
@@ -101,6 +106,12 @@ options_t Parse(int argc, char** argv) {
             if (i + 1 >= argc) Usage("option " + arg + " needs a value");
             return argv[++i];
         };
+        // A file's name, never empty (an empty script is a script: nothing pressed).
+        auto file = [&]() -> std::string {
+            std::string name = value();
+            if (name.empty()) Usage("option " + arg + " needs a file name, not an empty one");
+            return name;
+        };
         if (arg == "--frames") {
             std::string v = value();
             char* end = nullptr;
@@ -110,11 +121,11 @@ options_t Parse(int argc, char** argv) {
         } else if (arg == "--input") {
             o.script = value();
         } else if (arg == "--png") {
-            o.png = value();
+            o.png = file();
         } else if (arg == "--state") {
-            o.state = value();
+            o.state = file();
         } else if (arg == "--csv") {
-            o.csv = value();
+            o.csv = file();
         } else {
             Usage("unknown option " + arg);
         }
@@ -137,24 +148,24 @@ int main(int argc, char** argv) {
                      if (!options.csv.empty()) csv = SamplesCsv(s.classroom->samples, CsvNames());
                  }});
 
+    // What a window would have shown in message boxes, one line each.
+    for (const kit::headless::message_t& box : kit::headless::MessageBoxes()) {
+        std::string text = box.text;
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        std::fprintf(stderr, "gas-record: the program showed a message box: %s\n", text.c_str());
+    }
+
     int status = 0;
-    if (!options.state.empty() && !WriteText(options.state, state)) {
-        std::fprintf(stderr, "gas-record: cannot write %s\n", options.state.c_str());
+    if (!options.state.empty() && !Written(options.state, kit::WriteWholeFile(options.state, state)))
         status = 1;
-    }
-    if (!options.csv.empty() && !WriteText(options.csv, csv)) {
-        std::fprintf(stderr, "gas-record: cannot write %s\n", options.csv.c_str());
-        status = 1;
-    }
+    if (!options.csv.empty() && !Written(options.csv, kit::WriteWholeFile(options.csv, csv))) status = 1;
     if (!options.png.empty()) {
         int width, height;
         std::vector<std::uint32_t> composed = kit::headless::LastFrame(width, height);
         // Before any frame is shown the window shows the canvas as it stands.
         if (composed.empty()) kit::ComposeFrame(composed, width, height);
-        if (!kit::headless::WritePng(options.png, composed, width, height)) {
-            std::fprintf(stderr, "gas-record: cannot write %s\n", options.png.c_str());
-            status = 1;
-        }
+        if (!Written(options.png, kit::headless::WritePng(options.png, composed, width, height))) status = 1;
     }
     kit::headless::End();
     return status;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kit/tx.h"
 
@@ -24,12 +25,15 @@ bool Krest(xy_t corner) {
     return false;
 }
 
-void AllGoneBad(const char* reason, bool exiting) {
+void AllGoneBad(const char* reason, bool exiting, const char* cause) {
     char text[200];
     std::memset(text, 0, sizeof text);
     // A reason too long for the box is cut rather than written past its end.
     std::snprintf(text, sizeof text,
                   "Системная ошибка (%s). Приносим извинения за внезапное завершение программы", reason);
-    txMessageBox(text, "Windows");
+    if (cause && *cause)
+        txMessageBox((std::string(text) + "\n" + cause).c_str(), "Windows");
+    else
+        txMessageBox(text, "Windows");
     if (exiting) _txExit = true;
 }

@@ -2,6 +2,8 @@
 // every frame.
 #pragma once
 
+#include <string>
+
 #include "kit/tx.h"
 #include "sim/geometry.h"
 
@@ -22,3 +24,6 @@ void DrawBackground(pictures_t pictures, double heat);
 void DrawBackground(HDC picture, xy_t size);
 // Fills the canvas with a colour; pure red also shows it for 100 ms.
 void Clear(COLORREF color);
+
+// Why a picture could not be used, in the program's words: "FILE: reason".
+std::string PictureFailureText(const char* file, tx_load_failure why);

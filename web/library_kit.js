@@ -214,16 +214,19 @@ mergeInto(LibraryManager.library, {
         return write.apply(this, arguments);
       };
       // A table the program writes for the user (a .csv file) leaves the page
-      // as a download, the page's way of handing a file over.
-      const close = FS.close;
-      FS.close = function (stream) {
-        const result = close.apply(this, arguments);
-        if (Module.page && Module.page.download && stream && stream.path && (stream.flags & 3) &&
-            /\.csv$/i.test(stream.path)) {
+      // as a download, the page's way of handing a file over. The program
+      // writes a file under a name of its own and renames it once it is
+      // whole; handed over, it leaves the page's memory (the program never
+      // gives two files one name, so no download takes another's).
+      const rename = FS.rename;
+      FS.rename = function (oldPath, newPath) {
+        const result = rename.apply(this, arguments);
+        if (Module.page && Module.page.download && /\.csv$/i.test(newPath)) {
           try {
-            Module.page.download(stream.path.replace(/^.*\//, ''), FS.readFile(stream.path));
+            Module.page.download(newPath.replace(/^.*\//, ''), FS.readFile(newPath));
+            FS.unlink(newPath);
           } catch (e) {
-            err('the file ' + stream.path + ' could not be handed over: ' + e);
+            err('the file ' + newPath + ' could not be handed over: ' + e);
           }
         }
         return result;

@@ -619,6 +619,7 @@
       a.remove();
       setTimeout(() => URL.revokeObjectURL(url), 60000);
       state.downloads = (state.downloads || 0) + 1;
+      (state.downloadNames = state.downloadNames || []).push(name);
     },
   };
 

@@ -91,11 +91,21 @@ async function basics(page, url) {
   // The help's first line, in the page's language.
   assert.ok((await page.evaluate(() => window.gasPage.texts)).some((t) => t.startsWith('Справка') || t.startsWith('Help')),
             'no help shown');
-  // F5 writes the samples: the page hands the file over as a download (and does not reload).
-  await page.keyboard.down('F5');
-  await waitFrames(page, (await frames(page)) + 2);
-  await page.keyboard.up('F5');
-  await page.waitForFunction(() => window.gasPage.downloads >= 1, {timeout: 10000});
+  // F5 writes the samples: the page hands each file over as a download (and
+  // does not reload), under a name of its own even three times within a
+  // second, and keeps no copy of it, nor any part of one.
+  for (let i = 0; i < 3; i++) {
+    await page.keyboard.down('F5');
+    await waitFrames(page, (await frames(page)) + 2);
+    await page.keyboard.up('F5');
+  }
+  await page.waitForFunction(() => window.gasPage.downloads >= 3, {timeout: 10000});
+  const names = await page.evaluate(() => window.gasPage.downloadNames);
+  assert.strictEqual(names.length, 3, 'downloads: ' + names);
+  assert.strictEqual(new Set(names).size, 3, 'two downloads of one name: ' + names);
+  assert.ok(names.every((n) => /^gas-\d{8}-\d{6}(-\d+)?\.csv$/.test(n)), 'names: ' + names);
+  const held = await page.evaluate(() => Module.FS.readdir('/').filter((n) => /csv|part/.test(n)));
+  assert.deepStrictEqual(held, [], 'the page still holds ' + held);
   // The program's keys do not scroll the page.
   assert.strictEqual(await page.evaluate(() => window.scrollY), 0);
   // The cross ends the program, and the page says so.

@@ -5,5 +5,6 @@
 set -eu
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 "$root/tests/web/recorder_same.sh" "$root/build/gas-record" "$root/build-web/gas-record"
-"$root/tests/recorder_cli.sh" "$root/build-web/gas-record" >/dev/null && echo "recorder under node: command line as on the desktop"
+(cd "$root/build-web" && "$root/tests/recorder_cli.sh" "$root/build-web/gas-record" >/dev/null) &&
+    echo "recorder under node: command line as on the desktop"
 (cd "$root/tests/web" && node page_test.js "$root/build-web" "$root/build/gas-record")

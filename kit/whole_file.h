@@ -1,0 +1,28 @@
+// Files written whole or not at all. A file is written into a temporary file
+// in the same folder, flushed to the disk and closed, and only then given its
+// name, so a write that fails (a full disk, a read-only folder, a folder that
+// is gone) leaves the file that was there, or none, and never a part of one or
+// the temporary file. Every writer of the program and of its tools uses it; it
+// needs nothing of the kit's canvas, and includes nothing of the program.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+// Writes `bytes` as the whole file `path`: 0, or the errno of what failed. A
+// file that is there is replaced (its permissions kept); a symbolic link is
+// followed and the file it names replaced; a path that names something other
+// than a regular file (a device such as /dev/stdout, a pipe) is written in place.
+int WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// Writes `bytes` whole as a new file, never over a file that is there: named
+// `stem` + `ending`, or, where a file or `avoid` has that name already,
+// stem-2 + ending, stem-3 + ending, and so on. 0 with the name given in
+// `chosen`, or the errno of what failed (EEXIST when no name was free).
+int WriteNewFile(const std::string& stem, const std::string& ending, std::string_view bytes,
+                 const std::set<std::string>& avoid, std::string* chosen);
+
+}  // namespace kit
