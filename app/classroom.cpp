@@ -160,33 +160,32 @@ void ExportSamples(classroom_t* classroom, int pass) {
     const int error =
         kit::WriteNewFile(stem, ".csv", SamplesCsv(classroom->samples, CsvNames()), classroom->exported, &name);
     if (error) {
-        std::string text;
+        const texts_t& texts = Texts();
+        char text[1024];
         if (error == ENOENT && WorkingFolderGone()) {
             // Nothing can be made in a removed folder, whatever is made at its path later.
-            const std::string folder =
-                classroom->folder.empty() ? "" : " " + Cp1251FromUtf8(classroom->folder);
-            text = "Не удалось записать отсчёты: рабочая папка программы" + folder + " удалена (" +
-                   std::strerror(error) +
-                   "). Отсчёты не потеряны: программа хранит их в памяти до конца работы.";
+            const std::string folder = classroom->folder.empty() ? "" : " " + Cp1251FromUtf8(classroom->folder);
+            std::snprintf(text, sizeof text, texts.exportFolderGone, folder.c_str(), std::strerror(error));
         } else {
             // The file gets its name only once it is whole: a write that failed has none.
-            const std::string folder =
-                classroom->folder.empty() ? "рабочую папку" : "папку " + Cp1251FromUtf8(classroom->folder);
-            text = "Не удалось записать отсчёты в " + folder + " (" + std::strerror(error) +
-                   "). Отсчёты не потеряны: программа хранит их в памяти, и F5 попробует записать их снова.";
+            char folder[600];
+            if (classroom->folder.empty())
+                std::snprintf(folder, sizeof folder, "%s", texts.exportWorkingFolder);
+            else
+                std::snprintf(folder, sizeof folder, texts.exportFolder, Cp1251FromUtf8(classroom->folder).c_str());
+            std::snprintf(text, sizeof text, texts.exportFailed, folder, std::strerror(error));
         }
-        txMessageBox(text.c_str(), "gas");
+        txMessageBox(text, "gas");
         return;
     }
     classroom->exported.insert(name);
-    char counted[160];
-    std::snprintf(counted, sizeof counted, "Отсчёты (%zu) записаны в файл ",
-                  classroom->samples.samples.size());
-    classroom->note = counted + InFolder(classroom->folder, name);
+    char note[1024];
+    std::snprintf(note, sizeof note, Texts().exported, classroom->samples.samples.size(),
+                  InFolder(classroom->folder, name).c_str());
+    classroom->note = note;
     if (classroom->samples.dropped > 0) {
-        std::snprintf(counted, sizeof counted, "; ещё %lld отсчётов не поместились в память",
-                      classroom->samples.dropped);
-        classroom->note += counted;
+        std::snprintf(note, sizeof note, Texts().exportDropped, classroom->samples.dropped);
+        classroom->note += note;
     }
     classroom->noteUntil = pass + kNotePasses;
 }

@@ -21,6 +21,7 @@
 #include "view/graph.h"
 #include "view/information.h"
 #include "view/scene.h"
+#include "view/texts.h"
 #include "view/window.h"
 
 // What an observer is shown when the loop ends: the loop's state, read only.
@@ -56,10 +57,10 @@ void RunMain(Observer& observer) {
     const tx_load_failure balloonFailure = txLoadImageFailure();
     // Each box says why below the program's own words.
     if (!pictures.background)
-        AllGoneBad("фон не найден", false,
+        AllGoneBad(Texts().noBackground, false,
                    PictureFailureText("Pictures\\background.bmp", backgroundFailure).c_str());
     if (!pictures.balloon)
-        AllGoneBad("картинка баллона не найдена", false,
+        AllGoneBad(Texts().noBalloon, false,
                    PictureFailureText("Pictures\\r.bmp", balloonFailure).c_str());
 
     partition_t partition;

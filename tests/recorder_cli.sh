@@ -55,4 +55,20 @@ cmp -s "$out/paused.csv" "$out/plain.csv" || fail "a pause changed the samples"
 [ "$(wc -l <"$out/plain.csv")" -eq 3 ] || fail "expected a header and 2 samples: $(cat "$out/plain.csv")"
 sed -n 3p "$out/plain.csv" | awk -F, '$1 == 30 && $2 + $14 == 1000 { ok = 1 } END { exit !ok }' \
     || fail "the second sample is not frame 30 with 1000 balls: $(sed -n 3p "$out/plain.csv")"
+# The language: Russian unless --lang says otherwise; English and Russian
+# pictures differ only where words are written, and the states not at all.
+expect_refused "de" --lang de --frames 1
+expect_refused "--lang" --frames 1 --lang
+script="0-3:Right 20:F2 25:P 26-27:F1"
+for lang in default en ru; do
+    options=(); [ "$lang" = default ] || options=(--lang "$lang")
+    "$record" "${options[@]}" --frames 28 --input "$script" --png "$out/$lang.png" --state "$out/$lang.json" \
+        --csv "$out/$lang.csv" || fail "a run in $lang failed"
+done
+cmp -s "$out/default.png" "$out/ru.png" || fail "the recorder's language is not Russian by default"
+cmp -s "$out/en.png" "$out/ru.png" && fail "the English and the Russian pictures are the same"
+cmp -s "$out/en.json" "$out/ru.json" || fail "the language changed the state"
+head -1 "$out/ru.csv" | grep -q "кадр,сверху: шариков" || fail "the Russian CSV header: $(head -1 "$out/ru.csv")"
+head -1 "$out/en.csv" | grep -q "frame,top: balls" || fail "the English CSV header: $(head -1 "$out/en.csv")"
+LC_ALL=C grep -q $'[\xd0\xd1]' <(head -1 "$out/en.csv") && fail "Cyrillic in the English CSV header"
 echo "recorder command line: all passed"

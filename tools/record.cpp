@@ -1,7 +1,9 @@
 // gas-record: runs the real program on the headless backend, with scripted
 // keys and mouse, and writes what it showed.
 //
-//   gas-record [--frames N] [--input SCRIPT] [--png FILE] [--state FILE] [--csv FILE]
+//   gas-record [--frames N] [--input SCRIPT] [--png FILE] [--state FILE] [--csv FILE] [--lang en|ru]
+//
+// The program speaks Russian unless --lang says otherwise.
 //
 // Every file is written whole or not at all. A file that cannot be written
 // is named on standard error with the reason, and the run ends with status 1;
@@ -16,6 +18,7 @@
 #include "kit/internal.h"
 #include "kit/whole_file.h"
 #include "tools/scripted_run.h"
+#include "view/texts.h"
 
 namespace {
 
@@ -126,6 +129,11 @@ options_t Parse(int argc, char** argv) {
             o.state = file();
         } else if (arg == "--csv") {
             o.csv = file();
+        } else if (arg == "--lang") {
+            const std::string code = value();
+            language_t language;
+            if (!ReadLanguage(code, &language)) Usage("unknown language in --lang " + code + " (en or ru)");
+            SetLanguage(language);
         } else {
             Usage("unknown option " + arg);
         }

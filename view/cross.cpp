@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/tx.h"
+#include "view/texts.h"
 
 bool Krest(xy_t corner) {
     const double x = corner.x;
@@ -29,11 +30,10 @@ void AllGoneBad(const char* reason, bool exiting, const char* cause) {
     char text[200];
     std::memset(text, 0, sizeof text);
     // A reason too long for the box is cut rather than written past its end.
-    std::snprintf(text, sizeof text,
-                  "Системная ошибка (%s). Приносим извинения за внезапное завершение программы", reason);
+    std::snprintf(text, sizeof text, Texts().errorFormat, reason);
     if (cause && *cause)
-        txMessageBox((std::string(text) + "\n" + cause).c_str(), "Windows");
+        txMessageBox((std::string(text) + "\n" + cause).c_str(), Texts().errorCaption);
     else
-        txMessageBox(text, "Windows");
+        txMessageBox(text, Texts().errorCaption);
     if (exiting) _txExit = true;
 }

@@ -53,6 +53,21 @@ const texts_t kRussian = {
     "фон не найден",
     "картинка баллона не найдена",
 
+    {"файл не найден", "символьные ссылки на пути к файлу образуют петлю",
+     "это не обычный файл, а папка, устройство или канал", "файл не удаётся открыть или прочитать",
+     "файл или картинка в нём больше допустимого размера", "заголовок файла не читается: это не картинка BMP",
+     "картинка BMP такого вида не поддерживается (нужны 24 или 32 бита без сжатия)",
+     "файл обрезан: в нём меньше точек картинки, чем сказано в заголовке", "не хватает памяти для картинки"},
+
+    "Отсчёты (%zu) записаны в файл %s",
+    "; ещё %lld отсчётов не поместились в память",
+    "Не удалось записать отсчёты в %s (%s). Отсчёты не потеряны: программа хранит их в памяти, и F5 попробует "
+    "записать их снова.",
+    "папку %s",
+    "рабочую папку",
+    "Не удалось записать отсчёты: рабочая папка программы%s удалена (%s). Отсчёты не потеряны: программа хранит их "
+    "в памяти до конца работы.",
+
     "ПАУЗА",
     "P — продолжить, точка — один кадр",
 
@@ -134,6 +149,21 @@ const texts_t kEnglish = {
     "Windows",
     "no background picture",
     "no balloon picture",
+
+    {"no such file", "the symbolic links on the way to the file go round in a loop",
+     "it is not a plain file but a folder, a device or a pipe", "the file cannot be opened or read",
+     "the file, or the picture in it, is larger than allowed", "the file's header cannot be read: it is not a BMP picture",
+     "a BMP picture of this kind is not read (it must have 24 or 32 bits, uncompressed)",
+     "the file is cut off: it holds fewer pixels than its header says", "there is not enough memory for the picture"},
+
+    "The samples (%zu) were written to the file %s",
+    "; %lld more samples did not fit in memory",
+    "The samples could not be written to %s (%s). They are not lost: the program keeps them in memory, and F5 will "
+    "try to write them again.",
+    "the folder %s",
+    "the working folder",
+    "The samples could not be written: the program's working folder%s was removed (%s). They are not lost: the "
+    "program keeps them in memory until it ends.",
 
     "PAUSED",
     "P — go on, period — one frame",

@@ -57,6 +57,24 @@ struct texts_t {
     const char* noBackground;
     const char* noBalloon;
 
+    // Why a picture could not be used, in the order of the kit's reasons after "none":
+    // missing, a loop of links, not a file, unreadable, too large, not a bitmap,
+    // of a kind not read, cut off, no memory.
+    const char* pictureFailures[9];
+
+    // F5: the note of a written file ("%zu" samples, "%s" the path) and of the
+    // samples that no longer fitted ("%lld"); the box of a write that failed
+    // in a folder ("%s" the folder's words, "%s" the system's reason), the
+    // folder's words with its path ("%s") or without it; the box of a working
+    // folder removed under the program ("%s" its path with a blank before it, or
+    // nothing; "%s" the reason).
+    const char* exported;
+    const char* exportDropped;
+    const char* exportFailed;
+    const char* exportFolder;
+    const char* exportWorkingFolder;
+    const char* exportFolderGone;
+
     // The pause mark and the keys that go on.
     const char* paused;
     const char* pausedKeys;

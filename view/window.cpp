@@ -1,29 +1,9 @@
 #include "view/window.h"
 
+#include <iterator>
+
 #include "sim/layout.h"
-
-namespace {
-
-// Why a picture could not be used, in the program's language: the one table
-// of these texts, a row for each reason the kit gives.
-struct failure_text_t {
-    tx_load_failure why;
-    const char* text;
-};
-constexpr failure_text_t kPictureFailures[] = {
-    {tx_load_failure::missing, "файл не найден"},
-    {tx_load_failure::link_loop, "символьные ссылки на пути к файлу образуют петлю"},
-    {tx_load_failure::not_a_file, "это не обычный файл, а папка, устройство или канал"},
-    {tx_load_failure::unreadable, "файл не удаётся открыть или прочитать"},
-    {tx_load_failure::too_large, "файл или картинка в нём больше допустимого размера"},
-    {tx_load_failure::not_a_bitmap, "заголовок файла не читается: это не картинка BMP"},
-    {tx_load_failure::unsupported,
-     "картинка BMP такого вида не поддерживается (нужны 24 или 32 бита без сжатия)"},
-    {tx_load_failure::cut_off, "файл обрезан: в нём меньше точек картинки, чем сказано в заголовке"},
-    {tx_load_failure::no_memory, "не хватает памяти для картинки"},
-};
-
-}  // namespace
+#include "view/texts.h"
 
 pictures_t::~pictures_t() {
     if (!_txExit) return;
@@ -61,7 +41,7 @@ void Clear(COLORREF color) {
 }
 
 std::string PictureFailureText(const char* file, tx_load_failure why) {
-    for (const failure_text_t& row : kPictureFailures)
-        if (row.why == why) return std::string(file) + ": " + row.text + ".";
-    return "";
+    const int k = static_cast<int>(why) - static_cast<int>(tx_load_failure::missing);
+    if (k < 0 || k >= static_cast<int>(std::size(Texts().pictureFailures))) return "";
+    return std::string(file) + ": " + Texts().pictureFailures[k] + ".";
 }

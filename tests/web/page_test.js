@@ -137,7 +137,9 @@ async function comparedWithNative(page, url, drawing) {
 async function sameAsRecorder(page, frames, script) {
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'gas-page-'));
   const png = path.join(out, 'native.png');
-  execFileSync(nativeRecord, ['--frames', String(frames), '--input', script, '--png', png],
+  // The desktop recorder speaks the page's language.
+  const lang = await page.evaluate(() => document.documentElement.lang);
+  execFileSync(nativeRecord, ['--lang', lang, '--frames', String(frames), '--input', script, '--png', png],
                {cwd: path.dirname(nativeRecord)});
   const native = readPng(png);
   fs.rmSync(out, {recursive: true, force: true});
@@ -485,17 +487,34 @@ async function languages(page, url) {
               own: [text('fullscreen'), text('again'), text('restart'), text('ended-text')]};
     });
     assert.strictEqual(seen.lang, wanted);
-    // The program's own words on the canvas: the texts it has drawn since the page (or the switch) began.
+    // The program's own words on the canvas: the texts it has drawn since the page (or the switch) began,
+    // with the analysis, the pause mark and the help shown.
     await waitFrames(page, (await frames(page)) + 3);
+    await page.focus('#screen');
+    for (const key of ['F2', 'p']) {
+      await page.keyboard.down(key);
+      await waitFrames(page, (await frames(page)) + 2);
+      await page.keyboard.up(key);
+    }
+    await page.keyboard.down('F1');
+    await waitFrames(page, (await frames(page)) + 3);
+    await page.keyboard.up('F1');
+    for (const key of ['F2', 'p']) {
+      await page.keyboard.down(key);
+      await waitFrames(page, (await frames(page)) + 2);
+      await page.keyboard.up(key);
+    }
     const drawn = (await page.evaluate(() => window.gasPage.texts)).slice(since);
     assert.ok(drawn.length > 0, 'the program drew no text');
     if (wanted === 'en') {
       assert.ok(!drawn.some((t) => /[\u0400-\u04ff]/.test(t)), 'Cyrillic on the English canvas: ' +
                 drawn.filter((t) => /[\u0400-\u04ff]/.test(t)).join(' | '));
-      assert.ok(drawn.includes('number of balls'), 'the English table heads are not drawn');
+      for (const t of ['number of balls', 'PAUSED', 'Energy of the gas: the first law'])
+        assert.ok(drawn.includes(t), 'the English canvas lacks "' + t + '"');
+      assert.ok(drawn.some((t) => t.startsWith('Help')), 'no English help');
     } else {
       for (const t of ['количество шариков', 'температура', 'давление', 'сверху', 'снизу', 'в сумме / в среднем',
-                       'Газ в сосуде с подвижной перегородкой'])
+                       'Газ в сосуде с подвижной перегородкой', 'ПАУЗА', 'Энергия газа: первый закон'])
         assert.ok(drawn.includes(t), 'the Russian canvas lacks "' + t + '"');
     }
     if (wanted === 'en') {
