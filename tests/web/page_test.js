@@ -175,7 +175,8 @@ async function missingPicture(page, root) {
   fs.copyFileSync(path.join(root, 'Pictures', 'background.bmp'), path.join(dir, 'Pictures', 'background.bmp'));
   const {server, url} = await serve(dir);
   try {
-    await page.goto(url + 'gas.html');
+    // In Russian, the words the program has always said; in English, its own.
+    await page.goto(url + 'gas.html?lang=ru');
     await page.waitForFunction(() => document.getElementById('message').open, {timeout: 60000});
     const text = await page.$eval('#message-text', (e) => e.textContent);
     assert.match(text, /картинка баллона не найдена/);
@@ -183,6 +184,9 @@ async function missingPicture(page, root) {
     await page.click('#message-ok');
     await waitFrames(page, before + 10);
     assert.ok(!(await page.evaluate(() => window.gasPage.ended)), 'the program ended');
+    await page.goto(url + 'gas.html?lang=en');
+    await page.waitForFunction(() => document.getElementById('message').open, {timeout: 60000});
+    assert.match(await page.$eval('#message-text', (e) => e.textContent), /^System error \(no balloon picture\)/);
   } finally {
     server.close();
     fs.rmSync(dir, {recursive: true, force: true});
