@@ -3,7 +3,9 @@
 // time from opening to its first frame. A benchmark, not a test:
 //   node tests/web/bench.js BUILD_WEB_DIR NATIVE_GAS_RECORD [SECONDS] [BALLS,...]
 // (SECONDS: each of the page's three turns at each population; BALLS: the
-// populations, 400,2000,10000 unless given).
+// populations, 400,2000,10000 unless given). With GAS_CPU_THROTTLE=N in the
+// environment, Chromium runs the page N times slower than the machine (a
+// low-end school laptop is about 4), and only the page is timed.
 //
 // The desktop's frame is timed two ways: in the recorder, whose frames follow
 // each other without a pause, and in the benchmark FramePaced (gas_bench, in
@@ -21,6 +23,7 @@ const buildWeb = path.resolve(process.argv[2]);
 const nativeRecord = path.resolve(process.argv[3]);
 const seconds = Number(process.argv[4] || 6);
 const populations = (process.argv[5] || '400,2000,10000').split(',').map(Number);
+const throttle = Number(process.env.GAS_CPU_THROTTLE || 1);
 const median = (a) => {
   const s = [...a].sort((x, y) => x - y);
   return s.length ? s[Math.floor(s.length / 2)] : NaN;
@@ -64,6 +67,11 @@ function nativePacedFrame(balls) {
 
 async function pageFrame(browser, balls) {
   const page = await openWithBalls(browser, 'file://' + path.join(buildWeb, 'gas-single.html'), balls);
+  if (throttle > 1) {
+    const session = await page.target().createCDPSession();
+    await session.send('Emulation.setCPUThrottlingRate', {rate: throttle});
+    await new Promise((r) => setTimeout(r, 1500));  // settle at the slower pace
+  }
   const start = await page.evaluate(() => [window.gasPage.frames, performance.now(),
                                            ['work', 'program', 'put'].map((k) => window.gasPage[k].length)]);
   await new Promise((r) => setTimeout(r, seconds * 1000));
@@ -90,6 +98,20 @@ async function firstFrame(browser) {
 
 (async () => {
   const browser = await launch();
+  if (throttle > 1) {
+    console.log('the page with the CPU throttled ' + throttle + ' times');
+    console.log('balls  page fps  page work ms  (the program  putImageData)');
+    for (const balls of populations) {
+      const pages = [];
+      for (let i = 0; i < 3; i++) pages.push(await pageFrame(browser, balls));
+      const p = {};
+      for (const k of ['fps', 'work', 'program', 'put']) p[k] = median(pages.map((x) => x[k]));
+      console.log(String(balls).padStart(5), p.fps.toFixed(1).padStart(9), p.work.toFixed(2).padStart(13),
+                  p.program.toFixed(2).padStart(12), p.put.toFixed(2).padStart(13));
+    }
+    await browser.close();
+    return;
+  }
   console.log('balls  page fps  page work ms  (the program  putImageData)  desktop ms  paced  ratio  paced');
   // The page and the desktop in turns, three times each, and the medians
   // compared: this machine's speed drifts by a third within a minute.
