@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "kit/headless.h"
-#include "kit/internal.h"
+#include "kit/backends/headless/headless.h"
+#include "kit/core/internal.h"
 #include "sim/ball_pass.h"
 #include "sim/balls.h"
 #include "sim/collision_grid.h"

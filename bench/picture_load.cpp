@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kit/internal.h"
+#include "kit/core/internal.h"
 
 namespace {
 

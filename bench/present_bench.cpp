@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kit/screen_fit.h"
+#include "kit/backends/window/screen_fit.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "kit/internal.h"
+#include "kit/core/internal.h"
 #include "kit/window_mode.h"
 
 namespace {

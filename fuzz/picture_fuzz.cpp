@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "kit/internal.h"
+#include "kit/core/internal.h"
 
 namespace {
 

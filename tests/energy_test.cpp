@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "kit/internal.h"  // Required for: kit::SetKeyDown, kit::SetMouse, kit::ResetInput
+#include "kit/core/internal.h"  // Required for: kit::SetKeyDown, kit::SetMouse, kit::ResetInput
 #include "program_run.h"
 #include "sim/energy.h"
 #include "sim/random.h"

@@ -11,8 +11,8 @@
 #include <limits>
 #include <vector>
 
-#include "kit/headless.h"
-#include "kit/internal.h"
+#include "kit/backends/headless/headless.h"
+#include "kit/core/internal.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/headless.h"
-#include "kit/internal.h"
+#include "kit/backends/headless/headless.h"
+#include "kit/core/internal.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/headless.h"
-#include "kit/internal.h"
+#include "kit/backends/headless/headless.h"
+#include "kit/core/internal.h"
 #include "program_run.h"
 
 namespace {

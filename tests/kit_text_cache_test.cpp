@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/headless.h"
-#include "kit/internal.h"
-#include "kit/text_engine.h"
+#include "kit/backends/headless/headless.h"
+#include "kit/core/internal.h"
+#include "kit/core/text_engine.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/headless.h"
-#include "kit/internal.h"
+#include "kit/backends/headless/headless.h"
+#include "kit/core/internal.h"
 #include "sim/random.h"
 #include "tools/scripted_run.h"
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/internal.h"
-#include "kit/raster.h"
+#include "kit/core/internal.h"
+#include "kit/core/raster.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The canvas fitted to a window of any size: the rectangle it covers, the
 // bars, and its picture scaled into it.
-#include "kit/screen_fit.h"
+#include "kit/backends/window/screen_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The window's keys and mouse as the program sees them: SDL's events, made by
 // hand (no display needed), through the translation into the kit's state.
-#include "kit/sdl_input.h"
+#include "kit/backends/window/sdl_input.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <vector>
 
-#include "kit/internal.h"
+#include "kit/core/internal.h"
 
 namespace {
 

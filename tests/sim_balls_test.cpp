@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "kit/internal.h"  // Required for: kit::SetKeyDown, kit::SetMouse, kit::ResetInput
+#include "kit/core/internal.h"  // Required for: kit::SetKeyDown, kit::SetMouse, kit::ResetInput
 #include "sim/balls.h"
 #include "sim/random.h"
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "kit/internal.h"  // Required for: kit::SetKeyDown, kit::ResetInput
+#include "kit/core/internal.h"  // Required for: kit::SetKeyDown, kit::ResetInput
 #include "sim/ball_pass.h"
 #include "sim/measurements.h"
 #include "sim/motion.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "kit/internal.h"  // Required for: kit::SetKeyDown, kit::ResetInput
+#include "kit/core/internal.h"  // Required for: kit::SetKeyDown, kit::ResetInput
 #include "sim/partition.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "kit/headless.h"
+#include "kit/backends/headless/headless.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
 #include "tools/scripted_run.h"

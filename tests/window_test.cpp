@@ -5,8 +5,8 @@
 
 #include "utf8.h"
 
-#include "kit/headless.h"
-#include "kit/internal.h"
+#include "kit/backends/headless/headless.h"
+#include "kit/core/internal.h"
 #include "view/cross.h"
 #include "view/window.h"
 

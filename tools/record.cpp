@@ -14,8 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "kit/headless.h"
-#include "kit/internal.h"
+#include "kit/backends/headless/headless.h"
+#include "kit/core/internal.h"
 #include "kit/whole_file.h"
 #include "tools/scripted_run.h"
 #include "view/texts.h"

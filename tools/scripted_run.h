@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "app/main_loop.h"
-#include "kit/headless.h"
+#include "kit/backends/headless/headless.h"
 
 // Feeds each pass of the frame loop its scripted input and stops the loop
 // once `frames` frames have been shown; hands the final state on, and the

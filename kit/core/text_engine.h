@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/internal.h"
+#include "kit/core/internal.h"
 
 namespace kit::text {
 

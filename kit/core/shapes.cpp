@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "kit/internal.h"
-#include "kit/raster.h"
+#include "kit/core/internal.h"
+#include "kit/core/raster.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "kit/internal.h"
-#include "kit/text_engine.h"
+#include "kit/core/internal.h"
+#include "kit/core/text_engine.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "kit/sdl_input.h"
+#include "kit/backends/window/sdl_input.h"
 
-#include "kit/internal.h"
+#include "kit/core/internal.h"
 
 namespace kit::sdl {
 

@@ -29,12 +29,12 @@
 #include <thread>
 #include <vector>
 
-#include "kit/internal.h"
-#include "kit/screen_fit.h"
-#include "kit/sdl_input.h"
-#include "kit/text_engine.h"
+#include "kit/core/internal.h"
+#include "kit/backends/window/screen_fit.h"
+#include "kit/backends/window/sdl_input.h"
+#include "kit/core/text_engine.h"
 #include "kit/window_mode.h"
-#include "kit/x11_guard.h"
+#include "kit/backends/window/x11_guard.h"
 
 static_assert(kRedShift == 16, "the window's ARGB8888 textures take the desktop's pixel order");
 

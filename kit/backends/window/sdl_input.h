@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "kit/screen_fit.h"
+#include "kit/backends/window/screen_fit.h"
 
 namespace kit::sdl {
 

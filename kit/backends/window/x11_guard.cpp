@@ -3,7 +3,7 @@
 // libX11 is linked, not only loaded by SDL: SDL opens the same shared library
 // (libX11.so.6) at run time, so the handlers set here are the ones its display
 // connection uses.
-#include "kit/x11_guard.h"
+#include "kit/backends/window/x11_guard.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -14,7 +14,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "kit/internal.h"
+#include "kit/core/internal.h"
 
 namespace {
 

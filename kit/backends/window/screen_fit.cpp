@@ -1,4 +1,4 @@
-#include "kit/screen_fit.h"
+#include "kit/backends/window/screen_fit.h"
 
 #include <algorithm>
 #include <cstring>

@@ -15,7 +15,7 @@
 #include <deque>
 #include <mutex>
 
-#include "kit/internal.h"
+#include "kit/core/internal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "kit/internal.h"
+#include "kit/core/internal.h"
 
 std::atomic<int> _txCanvas_RefreshLock{0};
 std::atomic<bool> _txExit{false};

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/internal.h"
+#include "kit/core/internal.h"
 
 static_assert(std::endian::native == std::endian::little, "the pixel rows are read as little-endian words");
 

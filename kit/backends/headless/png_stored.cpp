@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "kit/headless.h"
-#include "kit/internal.h"
+#include "kit/backends/headless/headless.h"
+#include "kit/core/internal.h"
 #include "kit/whole_file.h"
 
 namespace {

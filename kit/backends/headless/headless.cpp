@@ -3,8 +3,8 @@
 #include <mutex>
 #include <sstream>
 
-#include "kit/headless.h"
-#include "kit/internal.h"
+#include "kit/backends/headless/headless.h"
+#include "kit/core/internal.h"
 
 namespace {
 

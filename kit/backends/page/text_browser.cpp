@@ -4,7 +4,7 @@
 // node) texts render empty.
 #include <emscripten.h>
 
-#include "kit/text_engine.h"
+#include "kit/core/text_engine.h"
 
 extern "C" {
 int kit_web_face_exists(const char* name);

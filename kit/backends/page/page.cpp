@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/internal.h"
+#include "kit/core/internal.h"
 #include "kit/window_mode.h"
 
 extern "C" {

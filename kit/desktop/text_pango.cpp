@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "kit/text_engine.h"
+#include "kit/core/text_engine.h"
 
 namespace {
 

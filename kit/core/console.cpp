@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
-#include "kit/internal.h"
-#include "kit/text_engine.h"
+#include "kit/core/internal.h"
+#include "kit/core/text_engine.h"
 
 #ifdef __EMSCRIPTEN__
 // The page's standard output reaches the kit through the page: the bytes

@@ -1,7 +1,7 @@
 // Wide lines and polygons, span by span. Each row's span is first estimated in
 // floating point and then settled pixel by pixel with an exact test in whole
 // numbers, so the result does not depend on the compiler or the machine.
-#include "kit/raster.h"
+#include "kit/core/raster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "kit/internal.h"
+#include "kit/core/internal.h"
 
 namespace {
 
