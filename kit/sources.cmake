@@ -3,11 +3,28 @@
 #
 #   core/        what every build shares: the canvas's shapes, text, the
 #                console, input, pictures, the window's life
+#   pixel_loops/ the fast pixel loops beside their plain twins, a file per
+#                vector level
 #   desktop/     what the desktop's two backends share: text through Pango,
 #                standard output captured through stdio
 #   backends/    backend.h, what a backend supplies, and one folder per backend
 set(KIT_DIR ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB KIT_CORE_SOURCES CONFIGURE_DEPENDS ${KIT_DIR}/core/*.cpp)
+
+# The pixel loops: the plain ones and the chooser everywhere, and the wide
+# ones of the levels the processor family has, each file compiled for its own
+# level (the page's build adds -msimd128 to all of the kit).
+set(KIT_PIXEL_LOOPS_DIR ${KIT_DIR}/pixel_loops)
+set(KIT_PIXEL_LOOPS_SOURCES ${KIT_PIXEL_LOOPS_DIR}/plain.cpp ${KIT_PIXEL_LOOPS_DIR}/levels.cpp)
+if(EMSCRIPTEN)
+  list(APPEND KIT_PIXEL_LOOPS_SOURCES ${KIT_PIXEL_LOOPS_DIR}/wide_simd128.cpp)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  list(APPEND KIT_PIXEL_LOOPS_SOURCES ${KIT_PIXEL_LOOPS_DIR}/wide_sse2.cpp ${KIT_PIXEL_LOOPS_DIR}/wide_avx2.cpp
+       ${KIT_PIXEL_LOOPS_DIR}/wide_avx512.cpp)
+  set_source_files_properties(${KIT_PIXEL_LOOPS_DIR}/wide_avx2.cpp PROPERTIES COMPILE_OPTIONS -mavx2)
+  set_source_files_properties(${KIT_PIXEL_LOOPS_DIR}/wide_avx512.cpp PROPERTIES COMPILE_OPTIONS -march=x86-64-v4)
+endif()
+list(APPEND KIT_CORE_SOURCES ${KIT_PIXEL_LOOPS_SOURCES})
 set(KIT_DESKTOP_SOURCES ${KIT_DIR}/desktop/text_pango.cpp)
 set(KIT_WINDOW_PARTS_SOURCES ${KIT_DIR}/backends/window/screen_fit.cpp ${KIT_DIR}/backends/window/sdl_input.cpp)
 set(KIT_WINDOW_SOURCES ${KIT_DIR}/backends/window/sdl_window.cpp ${KIT_DIR}/backends/window/x11_guard.cpp)

@@ -32,6 +32,15 @@ for option in --png --state --csv; do expect_refused "$option" --frames 3 "$opti
     || fail "a good run failed: $(cat "$out/stderr")"
 [ -s "$out/frame.png" ] || fail "no picture written"
 head -c 8 "$out/frame.png" | od -An -tx1 | grep -q "89 50 4e 47 0d 0a 1a 0a" || fail "not a PNG"
+# Every level of the kit's pixel loops draws the same picture, to the bit: balls,
+# the glow of a heated gas, the table, the analysis and the help over them.
+script="0-6:Right 10-40:H 45:F2 50-55:F1"
+"$record" --frames 55 --input "$script" --png "$out/widest.png" || fail "a run at the widest level failed"
+for level in plain sse2 avx2 avx512; do
+    GAS_PIXEL_LOOPS=$level "$record" --frames 55 --input "$script" --png "$out/$level.png" 2>/dev/null \
+        || fail "a run at the $level level failed"
+    cmp -s "$out/widest.png" "$out/$level.png" || fail "the $level level draws another picture"
+done
 # The program ending by itself before the frame count also ends the run well.
 "$record" --frames 50 --input "2:Escape" || fail "a run ended by Escape failed"
 # The state after the last frame: the same options give the same file, byte for byte.

@@ -77,6 +77,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/pixel_loops/pixel_loops.h"
 #include "kit/tx.h"
 
 // A drawing surface: premultiplied 32-bit pixels, alpha in the top byte. On
@@ -218,36 +219,12 @@ void PictureReleased(const kit_surface* picture);
 // the canvas lock. Frames and backdrops copy back only what was written, and
 // trust that nothing else was.
 void CanvasWritten(long long x0, long long y0, long long x1, long long y1);
-// Eight pixels at a time (KIT_WIDE_CLONES), or sixteen (KIT_WIDEST_CLONES),
-// where the processor has the room for them.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define KIT_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
-#define KIT_WIDEST_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define KIT_WIDE_CLONES
-#define KIT_WIDEST_CLONES
-#endif
-
-// One pixel of a blend of premultiplied `src` over `dst` with constant alpha a:
-// each channel src·a/255 + dst·(1 − α·a/65025), rounded to the nearest.
-inline std::uint32_t BlendPixel(std::uint32_t src, std::uint32_t dst, std::uint32_t a) {
-    // A see-through source pixel leaves the destination as it is.
-    if (src == 0) return dst;
-    const std::uint32_t alpha = src >> 24;
-    const std::uint32_t keep = 65025 - alpha * a;  // 255·255 · (1 − α·a / (255·255))
-    std::uint32_t out = dst & 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        // Below 2^25, so 32 bits hold it; floor(x / 65025 + 0.5) in whole
-        // numbers, and 65025 is odd, so no tie is lost.
-        const std::uint32_t c =
-            (((src >> shift) & 0xFF) * a * 255 + ((dst >> shift) & 0xFF) * keep + 32512) / 65025;
-        out |= (c > 255 ? 255 : c) << shift;
-    }
-    return out;
-}
+// One pixel of a blend of premultiplied `src` over `dst` with constant alpha a
+// (the formula of the kit's pixel loops).
+using pixels::BlendPixel;
 
 // BlendPixel over `n` pixels of a row, `dst[k]` = BlendPixel(src[k], dst[k], a),
-// several pixels at a time; the same bits.
+// by the pixel loops of the level in use.
 void BlendRow(std::uint32_t* dst, const std::uint32_t* src, long long n, std::uint32_t a);
 
 // The window closed from outside: the program ends at its next frame.

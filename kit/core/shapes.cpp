@@ -88,17 +88,9 @@ void ForMarkedRuns(std::uint8_t mark, Update update, Copy copy) {
     }
 }
 
-// Fills n pixels from p: four at a time, the last four overlapping the ones
-// before, so a ball's row of a dozen pixels takes three stores, not twelve.
-typedef std::uint32_t quad_t __attribute__((vector_size(16)));
+// Fills n pixels from p, by the pixel loops of the level in use.
 inline void FillRun(std::uint32_t* p, long long n, std::uint32_t px) {
-    if (n < 4) {
-        for (long long k = 0; k < n; k++) p[k] = px;
-        return;
-    }
-    const quad_t q = {px, px, px, px};
-    for (long long k = 0; k + 4 < n; k += 4) std::memcpy(p + k, &q, sizeof q);
-    std::memcpy(p + n - 4, &q, sizeof q);
+    kit::pixels::Loops().fill(p, n, px);
 }
 
 void FillSpan(long long y, long long x0, long long x1, std::uint32_t px) {
@@ -153,9 +145,7 @@ bool EllipseSpan(long long w, long long h, double inset, long long row, long lon
 
 // The spans of a filled ellipse, row by row, for the small boxes that balls
 // use: worked out once per size instead of once per ball and frame.
-struct span_t {
-    int x0, x1;  // x1 <= x0: the row misses the ellipse
-};
+using kit::pixels::span_t;
 constexpr int kCachedSide = 64;
 
 const std::vector<span_t>& CachedSpans(int w, int h) {
@@ -188,11 +178,8 @@ queued_ellipse_t queued;
 
 void DrawQueued() {
     if (!queued.spans) return;
-    std::uint32_t* row = canvas.pixels + queued.at;
-    for (const span_t& span : *queued.spans) {
-        FillRun(row + span.x0, span.x1 - span.x0, queued.px);
-        row += canvas.stride;
-    }
+    kit::pixels::Loops().fillSpans(canvas.pixels + queued.at, canvas.stride, queued.spans->data(),
+                                   static_cast<int>(queued.spans->size()), queued.px);
     Touch(queued.b);
     queued.spans = nullptr;
 }
@@ -292,55 +279,8 @@ void BlendBlock(kit_surface* dest, const kit_surface* src, const block& b, std::
 
 namespace kit {
 
-namespace {
-
-// Sixteen pixels a step: one register's worth where the processor has 512-bit
-// ones, two or four elsewhere.
-constexpr int kLanes = 16;
-typedef std::uint32_t u32xN __attribute__((vector_size(4 * kLanes)));
-typedef std::int32_t i32xN __attribute__((vector_size(4 * kLanes)));
-typedef float f32xN __attribute__((vector_size(4 * kLanes)));
-
-// BlendPixel's channel is floor((s·a·255 + d·(65025 − α·a) + 32512) / 65025),
-// which is d + floor((a·(255·s − α·d) + 32512) / 65025). Every term of the
-// second form is a whole number below 2^24 in size, so floats hold it exactly;
-// the numerator N lies between -16548863 and 16613887. The quotient is taken
-// as N times the float nearest 1/65025, which is off by up to 3e-5 while a
-// quotient that is not whole can stand as near as 1.5e-5 to a whole number;
-// for every whole N of that range the floor of the product is floor(N / 65025)
-// all the same (each one was tried; the first that is not lie below -16700000).
-KIT_WIDEST_CLONES void BlendWide(std::uint32_t* d, const std::uint32_t* s, long long n, std::uint32_t a) {
-    const float weight = static_cast<float>(a);
-    const i32xN top = i32xN{} + 255;
-    long long k = 0;
-    for (; k + kLanes <= n; k += kLanes) {
-        u32xN src, dst;
-        std::memcpy(&src, s + k, sizeof src);
-        std::memcpy(&dst, d + k, sizeof dst);
-        const f32xN alpha = __builtin_convertvector((i32xN)(src >> 24), f32xN);
-        u32xN out = dst & 0xFF000000u;
-#pragma GCC unroll 3
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const i32xN sc = (i32xN)((src >> shift) & 0xFFu);
-            const i32xN dc = (i32xN)((dst >> shift) & 0xFFu);
-            const f32xN t = 255.0f * __builtin_convertvector(sc, f32xN) - alpha * __builtin_convertvector(dc, f32xN);
-            const f32xN q = (weight * t + 32512.0f) * (1.0f / 65025.0f);
-            i32xN whole = __builtin_convertvector(q, i32xN);             // toward zero
-            whole += (i32xN)(__builtin_convertvector(whole, f32xN) > q);  // less 1 below zero
-            i32xN c = dc + whole;
-            const i32xN over = c > top;
-            c = (c & ~over) | (top & over);
-            out |= (u32xN)c << shift;
-        }
-        std::memcpy(d + k, &out, sizeof out);
-    }
-    for (; k < n; k++) d[k] = BlendPixel(s[k], d[k], a);
-}
-
-}  // namespace
-
 void BlendRow(std::uint32_t* dst, const std::uint32_t* src, long long n, std::uint32_t a) {
-    BlendWide(dst, src, n, a);
+    pixels::Loops().blend(dst, src, n, a);
 }
 
 }  // namespace kit

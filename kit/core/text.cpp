@@ -124,50 +124,13 @@ const mask_t& RenderCached(const font_t& font, const std::string& utf8, int widt
 
 namespace {
 
-typedef std::uint32_t u32x8 __attribute__((vector_size(32)));
-typedef std::int32_t i32x8 __attribute__((vector_size(32)));
-typedef std::uint8_t u8x8 __attribute__((vector_size(8)));
-
-// Each channel is (p·c + d·(255 − c) + 127) / 255, which gives p where the
-// cover is full and d where it is none; only the alpha of a fully covered
-// pixel is the colour's. The quotient by 255 is (y + 1 + (y >> 8)) >> 8, the
-// same for every y up to 255·255 + 127.
-KIT_WIDE_CLONES void BlendRows(std::uint32_t* pixels, int stride, const mask_t& mask, long long left, long long top,
-                               std::uint32_t px) {
-    for (int my = 0; my < mask.height; my++) {
-        const std::uint8_t* cover = mask.coverage.data() + std::size_t(my) * mask.width;
-        std::uint32_t* row = pixels + (top + mask.y + my) * stride + left + mask.x;
-        int x = 0;
-        for (; x + 8 <= mask.width; x += 8) {
-            u8x8 c8;
-            std::memcpy(&c8, cover + x, sizeof c8);
-            const u32x8 c = __builtin_convertvector(c8, u32x8);
-            u32x8 d;
-            std::memcpy(&d, row + x, sizeof d);
-            const u32x8 full = (u32x8)(c == 255);
-            u32x8 out = (d & 0xFF000000u & ~full) | (0xFF000000u & full);
-            for (int shift = 0; shift <= 16; shift += 8) {
-                const u32x8 y = ((px >> shift) & 0xFFu) * c + ((d >> shift) & 0xFFu) * (255u - c) + 127u;
-                out |= ((y + 1u + (y >> 8)) >> 8) << shift;
-            }
-            std::memcpy(row + x, &out, sizeof out);
-        }
-        for (; x < mask.width; x++) {
-            const std::uint32_t c = cover[x];
-            if (c == 0) continue;
-            if (c == 255) {
-                row[x] = px;
-                continue;
-            }
-            const std::uint32_t d = row[x];
-            std::uint32_t out = d & 0xFF000000u;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                const std::uint32_t v = (((px >> shift) & 0xFF) * c + ((d >> shift) & 0xFF) * (255 - c) + 127) / 255;
-                out |= v << shift;
-            }
-            row[x] = out;
-        }
-    }
+// Row by row, by the pixel loops of the level in use.
+void BlendRows(std::uint32_t* pixels, int stride, const mask_t& mask, long long left, long long top,
+               std::uint32_t px) {
+    const pixels::loops_t& loops = pixels::Loops();
+    for (int my = 0; my < mask.height; my++)
+        loops.cover(pixels + (top + mask.y + my) * stride + left + mask.x,
+                    mask.coverage.data() + std::size_t(my) * mask.width, mask.width, px);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #   tests/web/run.sh   (after scripts/web.sh; from anywhere)
 set -eu
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+node --no-experimental-fetch "$root/build-web/pixel-loops-check.js"
 "$root/tests/web/recorder_same.sh" "$root/build/gas-record" "$root/build-web/gas-record"
 (cd "$root/build-web" && "$root/tests/recorder_cli.sh" "$root/build-web/gas-record" >/dev/null) &&
     echo "recorder under node: command line as on the desktop"

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>  // Required for: the 16-bit lanes of the interpolation
-#endif
+#include "kit/pixel_loops/pixel_loops.h"
 
 namespace kit {
 
@@ -42,64 +40,16 @@ void Samples(int from, int to, std::vector<int>& first, std::vector<std::uint16_
     }
 }
 
-// (a·(256 − w) + b·w + 128) / 256 in each of the four bytes.
-inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        std::uint32_t c = (((a >> shift) & 0xFF) * (256 - w) + ((b >> shift) & 0xFF) * w + 128) >> 8;
-        out |= c << shift;
-    }
-    return out;
-}
-
-// One row of pixels mixed with the next: each pixel (a·(256 − w) + b·w + 128) / 256.
+// One row of pixels mixed with the next, and one picture row scaled across
+// (eight weight lanes per window column: four of 256 − w, then four of w), by
+// the pixel loops of the level in use.
 void MixRows(const std::uint32_t* a, const std::uint32_t* b, int w, int n, std::uint32_t* out) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w));
-    const __m128i wb = _mm_set1_epi16(static_cast<short>(w));
-    const __m128i half = _mm_set1_epi16(128);
-    for (; i + 4 <= n; i += 4) {
-        __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        // At most 255·256 + 128 in every lane: 16 bits unsigned hold it.
-        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
-                                   _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb));
-        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
-                                   _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb));
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; i < n; i++) out[i] = Mix(a[i], b[i], static_cast<std::uint32_t>(w));
+    pixels::Loops().mixRows(a, b, w, n, out);
 }
 
-// One picture row scaled across: window column i mixes columns first[i] and
-// first[i] + 1 with the weights of `weights` (eight lanes per column:
-// four of 256 − w, then four of w).
 void ScaleRowAcross(const std::uint32_t* row, const int* first, const std::uint16_t* weights, int n,
                     std::uint32_t* out) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi16(128);
-    for (; i + 2 <= n; i += 2) {
-        // Each load takes the pair of neighbours one window pixel needs.
-        __m128i p =
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[i])), zero);
-        __m128i q =
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first[i + 1])), zero);
-        p = _mm_mullo_epi16(p, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i)));
-        q = _mm_mullo_epi16(q, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i + 8)));
-        // The left neighbours' shares plus the right neighbours' shares.
-        __m128i both = _mm_add_epi16(_mm_unpacklo_epi64(p, q), _mm_unpackhi_epi64(p, q));
-        both = _mm_srli_epi16(_mm_add_epi16(both, half), 8);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(both, both));
-    }
-#endif
-    for (; i < n; i++) out[i] = Mix(row[first[i]], row[first[i] + 1], weights[8 * i + 4]);
+    pixels::Loops().scaleAcross(row, first, weights, n, out);
 }
 
 // Paints a block of the window in one colour.
