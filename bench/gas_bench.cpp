@@ -23,6 +23,7 @@
 #include "app/main_loop.h"
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
+#include "kit/frame/frame_pixels.h"
 #include "sim/ball_pass.h"
 #include "sim/balls.h"
 #include "sim/collision_grid.h"

@@ -1,8 +1,12 @@
 # The kit's sources, by room; every build of the program (the desktop's, the
 # page's, the fuzzer's) takes its lists from here.
 #
+#   tx.h         the program's side of the kit (with window_mode.h and
+#                whole_file.h)
 #   core/        what every build shares: the canvas's shapes, text, the
 #                console, input, pictures, the window's life
+#   frame/       a frame's pixels: the canvas's buffer, its tiles, the
+#                backdrop, the swap and the changed boxes
 #   pixel_loops/ the fast pixel loops beside their plain twins, a file per
 #                vector level
 #   desktop/     what the desktop's two backends share: text through Pango,
@@ -10,6 +14,7 @@
 #   backends/    backend.h, what a backend supplies, and one folder per backend
 set(KIT_DIR ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB KIT_CORE_SOURCES CONFIGURE_DEPENDS ${KIT_DIR}/core/*.cpp)
+list(APPEND KIT_CORE_SOURCES ${KIT_DIR}/frame/frame_pixels.cpp)
 
 # The pixel loops: the plain ones and the chooser everywhere, and the wide
 # ones of the levels the processor family has, each file compiled for its own
@@ -25,12 +30,14 @@ elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
   set_source_files_properties(${KIT_PIXEL_LOOPS_DIR}/wide_avx512.cpp PROPERTIES COMPILE_OPTIONS -march=x86-64-v4)
 endif()
 list(APPEND KIT_CORE_SOURCES ${KIT_PIXEL_LOOPS_SOURCES})
-set(KIT_DESKTOP_SOURCES ${KIT_DIR}/desktop/text_pango.cpp)
+set(KIT_DESKTOP_SOURCES ${KIT_DIR}/desktop/text_pango.cpp ${KIT_DIR}/desktop/console_stdio.cpp)
 set(KIT_WINDOW_PARTS_SOURCES ${KIT_DIR}/backends/window/screen_fit.cpp ${KIT_DIR}/backends/window/sdl_input.cpp)
 set(KIT_WINDOW_SOURCES ${KIT_DIR}/backends/window/sdl_window.cpp ${KIT_DIR}/backends/window/x11_guard.cpp)
 set(KIT_HEADLESS_SOURCES ${KIT_DIR}/backends/headless/headless.cpp)
 set(KIT_PNG_CAIRO_SOURCES ${KIT_DIR}/backends/headless/png_cairo.cpp)
 set(KIT_PNG_STORED_SOURCES ${KIT_DIR}/backends/headless/png_stored.cpp)
 set(KIT_PAGE_SOURCES ${KIT_DIR}/backends/page/page.cpp)
-set(KIT_PAGE_TEXT_SOURCES ${KIT_DIR}/backends/page/text_browser.cpp)
+# What every build for the browser or node takes from the page: its text
+# engine and its capture of standard output.
+set(KIT_PAGE_PLATFORM_SOURCES ${KIT_DIR}/backends/page/text_browser.cpp ${KIT_DIR}/backends/page/console_capture.cpp)
 set(KIT_PAGE_LIBRARY ${KIT_DIR}/backends/page/library_kit.js)

@@ -27,6 +27,11 @@ struct POINT {
     long y;
 };
 
+// The kit's screen: the canvas that every display shows, scaled to fit it,
+// and the size that GetSystemMetrics reports, on every backend.
+constexpr int TX_SCREEN_WIDTH = 1920;
+constexpr int TX_SCREEN_HEIGHT = 1080;
+
 // The colour value that means "no pen" or "no fill".
 constexpr COLORREF TX_TRANSPARENT = 0xFFFFFFFF;
 
@@ -107,7 +112,8 @@ extern std::atomic<bool> _txConsole_IsBlinking;
 
 // Windows calls.
 
-// SM_CXSCREEN or SM_CYSCREEN: the screen's width or height in pixels.
+// SM_CXSCREEN or SM_CYSCREEN: the kit's screen's width or height in pixels
+// (TX_SCREEN_WIDTH, TX_SCREEN_HEIGHT).
 int GetSystemMetrics(int index);
 // Non-zero while the key is down, and once for a key pressed since the last query.
 short GetAsyncKeyState(int virtualKey);

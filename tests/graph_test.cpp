@@ -13,6 +13,7 @@
 
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
+#include "kit/frame/frame_pixels.h"
 
 namespace {
 

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/backends/backend.h"
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
+#include "kit/frame/frame_pixels.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 // as the page gathers them.
 bool PutCoversChanges(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& now, int width) {
     std::vector<kit::frame_box> parts;
-    kit::CoverBoxes(kit::FrameChanges(), 1024, parts);
+    kit::CoverBoxes(kit::headless::LastChanges(), 1024, parts);
     for (std::size_t i = 0; i < now.size(); i++) {
         if (now[i] == before[i]) continue;
         const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
@@ -513,13 +515,13 @@ TEST(KitConsole, RowsScrollLikeAConsoleWindow) {
     kit::headless::Begin();
     txCreateWindow(200, 100);
     std::printf("one\ntwo\n");
-    kit::ConsoleFlush();
+    kit::BackendConsoleFlush();
     std::vector<std::string> rows = kit::ConsoleVisibleRows();
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[0], "one");
     EXPECT_EQ(rows[1], "two");
     std::printf("%s", std::string(24, '\n').c_str());
-    kit::ConsoleFlush();
+    kit::BackendConsoleFlush();
     rows = kit::ConsoleVisibleRows();
     EXPECT_EQ(rows[0], "");
     EXPECT_EQ(rows[23], "");

@@ -7,6 +7,7 @@
 
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
+#include "kit/frame/frame_pixels.h"
 #include "kit/core/text_engine.h"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
+#include "kit/frame/frame_pixels.h"
 #include "sim/random.h"
 #include "tools/scripted_run.h"
 

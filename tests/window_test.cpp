@@ -7,6 +7,7 @@
 
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
+#include "kit/frame/frame_pixels.h"
 #include "view/cross.h"
 #include "view/window.h"
 

@@ -1,5 +1,7 @@
-// The console: the program's standard output, captured into rows and columns
-// like a console window, and drawn over the window at every repaint.
+// The console: the program's standard output, kept as rows and columns like
+// a console window, and drawn over the window at every repaint. The capture
+// of standard output is the platform's (kit/backends/backend.h); it hands
+// the bytes to ConsoleWrite.
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -8,13 +10,6 @@
 
 #include "kit/core/internal.h"
 #include "kit/core/text_engine.h"
-
-#ifdef __EMSCRIPTEN__
-// The page's standard output reaches the kit through the page: the bytes
-// written since the last call, at most `capacity` of them.
-extern "C" int kit_web_console_take(char* buffer, int capacity);
-extern "C" void kit_web_console_capture(int on);
-#endif
 
 namespace {
 
@@ -26,12 +21,6 @@ constexpr double kRowPixels = 22;
 std::mutex lock;
 std::deque<std::string> rows(1);  // the last one holds the cursor
 int column = 0;
-#ifdef __EMSCRIPTEN__
-bool capturing = false;
-#else
-FILE* captured = nullptr;
-FILE* original = nullptr;
-#endif
 
 void NewRow() {
     rows.emplace_back();
@@ -54,12 +43,6 @@ void Put(char c) {
     if (static_cast<int>(row.size()) <= column) row.resize(column + 1, ' ');
     row[column++] = c;
     if (column == kColumns) NewRow();
-}
-
-ssize_t Write(void*, const char* data, size_t size) {
-    std::lock_guard<std::mutex> hold(lock);
-    for (size_t i = 0; i < size; i++) Put(data[i]);
-    return static_cast<ssize_t>(size);
 }
 
 // The console's face: a bold fixed-width face, rows 22 pixels apart.
@@ -115,55 +98,10 @@ void Shade(std::uint32_t* pixels, int width, int height, int x0, int y0, int x1,
 
 namespace kit {
 
-#ifdef __EMSCRIPTEN__
-
-void ConsoleAttach() {
-    if (capturing) return;
-    std::fflush(stdout);
-    kit_web_console_capture(1);
-    capturing = true;
+void ConsoleWrite(const char* data, std::size_t size) {
+    std::lock_guard<std::mutex> hold(lock);
+    for (std::size_t i = 0; i < size; i++) Put(data[i]);
 }
-
-void ConsoleDetach() {
-    if (!capturing) return;
-    ConsoleFlush();
-    kit_web_console_capture(0);
-    capturing = false;
-}
-
-void ConsoleFlush() {
-    if (!capturing) return;
-    std::fflush(stdout);
-    char buffer[4096];
-    int n;
-    while ((n = kit_web_console_take(buffer, sizeof buffer)) > 0) Write(nullptr, buffer, static_cast<size_t>(n));
-}
-
-#else
-
-void ConsoleAttach() {
-    if (captured) return;
-    cookie_io_functions_t io = {nullptr, Write, nullptr, nullptr};
-    captured = fopencookie(nullptr, "w", io);
-    if (!captured) return;
-    std::fflush(stdout);
-    original = stdout;
-    stdout = captured;
-}
-
-void ConsoleDetach() {
-    if (!captured) return;
-    std::fflush(captured);
-    stdout = original;
-    std::fclose(captured);
-    captured = nullptr;
-}
-
-void ConsoleFlush() {
-    if (captured) std::fflush(captured);
-}
-
-#endif
 
 void ConsoleReset() {
     std::lock_guard<std::mutex> hold(lock);

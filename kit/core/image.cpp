@@ -8,7 +8,6 @@
 // the picture's own store, where they are turned into pixels in place. Only
 // regular files are read; nothing here can block on a pipe or a device.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "kit/core/internal.h"
+#include "kit/frame/frame_pixels.h"
 
 static_assert(std::endian::native == std::endian::little, "the pixel rows are read as little-endian words");
 
@@ -286,17 +286,6 @@ kit_surface* ReadPicture(int fd, const std::string& path, refusal_t& why) {
 
 namespace kit {
 
-void PreferHugePages(void* data, std::size_t bytes) {
-    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
-#ifdef MADV_HUGEPAGE
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)from, (void)to;
-#endif
-}
-
 bool PictureAlive(const kit_surface* surface) {
     if (surface && surface == txDC()) return true;
     std::lock_guard<std::mutex> hold(registryLock);
@@ -385,7 +374,7 @@ bool txDeleteDC(HDC dc) {
     }
     // Drawing operations hold the canvas lock while they read a picture.
     std::lock_guard<std::mutex> hold(kit::CanvasLock());
-    kit::PictureReleased(dc);
+    kit::PictureChanges(dc);
     dc->store = {};
     dc->pixels = nullptr;
     dc->width = dc->height = 0;

@@ -110,15 +110,6 @@ struct screen_size {
     int height;
 };
 
-// The one lock of the canvas: every drawing operation, and every repaint, holds it.
-std::mutex& CanvasLock();
-// The canvas, or null before txCreateWindow.
-kit_surface* Canvas();
-// Creates (or re-creates) the canvas, cleared to black.
-void MakeCanvas(int width, int height);
-// Frees the canvas.
-void FreeCanvas();
-
 // Asks the kernel to back a large block of memory not yet touched with huge
 // pages: a full-screen picture is then a handful of page faults instead of
 // thousands (each one costs, most of all on a virtual machine). A hint only.
@@ -133,40 +124,16 @@ inline std::uint32_t Pixel(COLORREF c) {
 
 // The current pen colour, which is also the text colour.
 COLORREF PenColor();
+// The pen and the fill as a new canvas has them: a white pen one pixel wide, a black fill.
+void ResetPen();
 
 // Reports a failure of a kit operation (once per kind of failure and run).
 void Fail(const char* operation, const char* why);
 
-// Copies the canvas into `frame` (width × height, packed) and draws the console
-// over it: the picture the window shows. Takes the canvas lock. The frames
-// that the program presents (`presented`) are made in one buffer that keeps
-// the frame before: only what changed since is copied into it.
-void ComposeFrame(std::vector<std::uint32_t>& frame, int& width, int& height, bool presented = false);
-// The parts of the last presented frame that differ from the frame before.
+// A part of a frame, in whole pixels: [x0, x1) × [y0, y1).
 struct frame_box {
-    int x0, y0, x1, y1;  // [x0, x1) × [y0, y1)
+    int x0, y0, x1, y1;
 };
-const std::vector<frame_box>& FrameChanges();
-// Boxes gathered into fewer rectangles that cover them all, into `out`: a
-// rectangle takes in a box when its area grows by at most `waste` pixels more
-// than the box's own.
-void CoverBoxes(const std::vector<frame_box>& boxes, long long waste, std::vector<frame_box>& out);
-// Copies into `out` (the canvas's size, packed) what changed on the canvas
-// since the last call, or all of it, and says which boxes it copied. For one
-// buffer only; the caller holds the canvas lock.
-void CopyCanvasChanges(std::uint32_t* out, bool all, std::vector<frame_box>& copied);
-// Makes `out`, which holds the frame presented before, the frame to present
-// now without a copy: the canvas's pixels go to `out`, and the canvas takes
-// out's buffer, whose changed tiles it copies back only when it needs them.
-// Says which boxes changed; false (nothing done) where it cannot. The caller
-// holds the canvas lock and draws nothing over `out`.
-bool SwapInFrame(std::vector<std::uint32_t>& out, std::vector<frame_box>& changed);
-// Whether backdrops and frames copy only what the marks say changed (as the
-// program does), or everything: the plain way, against which tests hold it.
-void TrustMarks(bool trust);
-// Something other than the canvas was drawn into that buffer in this box (the
-// console): the next call copies the canvas over it again.
-void FrameDiffers(long long x0, long long y0, long long x1, long long y1);
 
 // Input, written by the backends.
 void SetKeyDown(int virtualKey, bool down);
@@ -186,9 +153,9 @@ void ResetInput();
 bool KeyDown(int virtualKey);
 
 // The console: the program's standard output, kept as rows and columns.
-void ConsoleAttach();
-void ConsoleDetach();
-void ConsoleFlush();
+// Bytes written to standard output (the backend's capture calls it).
+void ConsoleWrite(const char* data, std::size_t size);
+// Empties the console.
 void ConsoleReset();
 // The rows visible in the console's window, Windows-1251 bytes, top first.
 std::vector<std::string> ConsoleVisibleRows();
@@ -212,13 +179,6 @@ void FreeReleasedPictures();
 
 // The constant alpha of a blend: the weight clamped to [0, 1], times 255, rounded.
 std::uint32_t ConstantAlpha(double weight);
-// A picture is being released: the canvas stops counting on its pixels.
-void PictureReleased(const kit_surface* picture);
-// A drawing operation has written the canvas's pixels in [x0, x1) × [y0, y1):
-// every one that does so outside core_canvas.cpp (the text) calls it, under
-// the canvas lock. Frames and backdrops copy back only what was written, and
-// trust that nothing else was.
-void CanvasWritten(long long x0, long long y0, long long x1, long long y1);
 // One pixel of a blend of premultiplied `src` over `dst` with constant alpha a
 // (the formula of the kit's pixel loops).
 using pixels::BlendPixel;
@@ -231,16 +191,5 @@ void BlendRow(std::uint32_t* dst, const std::uint32_t* src, long long n, std::ui
 void RequestClose();
 bool CloseRequested();
 void ResetClose();
-
-// What a backend does for the kit.
-screen_size BackendScreen();
-bool BackendOpenWindow(int width, int height, bool centered, bool borderless);
-// Shows the composed frame and returns when it is shown.
-void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height);
-// Sleeps after a shown frame; the backend may pace frames to the display.
-void BackendSleep(double milliseconds);
-void BackendMessageBox(const std::string& utf8Text, const std::string& utf8Caption);
-// Closes the window and stops the backend's thread, at the program's end.
-void BackendShutdown();
 
 }  // namespace kit

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "kit/core/internal.h"
+#include "kit/frame/frame_pixels.h"
 #include "kit/core/text_engine.h"
 
 namespace {

@@ -1,15 +1,16 @@
-// The headless backend: a virtual 1920 × 1080 screen and scripted input.
+// The headless backend: no window, scripted input, frames handed to a hook
+// and message boxes recorded. The plainest backend there is: every function
+// of the contract (kit/backends/backend.h) in its simplest form.
 #include <cctype>
 #include <mutex>
 #include <sstream>
 
+#include "kit/backends/backend.h"
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
+#include "kit/frame/frame_pixels.h"
 
 namespace {
-
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
 
 kit::headless::script_t script;
 int shown = 0;
@@ -18,6 +19,7 @@ int clicked = -1;  // the last frame whose clicks were delivered
 std::vector<kit::headless::message_t> messages;
 std::function<void(int, const std::vector<std::uint32_t>&, int, int)> hook;
 const std::vector<std::uint32_t>* last = nullptr;
+std::vector<kit::frame_box> lastChanged;
 int lastWidth = 0, lastHeight = 0;
 bool windowOpen = false, windowBorderless = false;
 int windowWidth = 0, windowHeight = 0;
@@ -149,10 +151,6 @@ bool Item(const std::string& item, kit::headless::script_t& out) {
 
 namespace kit {
 
-screen_size BackendScreen() {
-    return {kScreenWidth, kScreenHeight};
-}
-
 bool BackendOpenWindow(int width, int height, bool, bool borderless) {
     windowOpen = true;
     windowBorderless = borderless;
@@ -161,8 +159,10 @@ bool BackendOpenWindow(int width, int height, bool, bool borderless) {
     return true;
 }
 
-void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height) {
+void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height,
+                    const std::vector<frame_box>& changed) {
     last = &frame;
+    lastChanged = changed;
     lastWidth = width;
     lastHeight = height;
     int index = shown++;
@@ -176,6 +176,10 @@ void BackendMessageBox(const std::string& text, const std::string& caption) {
 }
 
 void BackendShutdown() {}
+
+void BackendUseWindow(int, int) {}
+
+void BackendStartDisplay() {}
 
 }  // namespace kit
 
@@ -203,6 +207,7 @@ void Begin(const script_t& s) {
     messages.clear();
     hook = nullptr;
     last = nullptr;
+    lastChanged.clear();
     windowOpen = false;
     _txExit = false;
     _txCanvas_RefreshLock = 0;
@@ -216,7 +221,7 @@ void Begin(const script_t& s) {
 }
 
 void End() {
-    ConsoleDetach();
+    BackendConsoleDetach();
     ReleaseAllPictures();
     FreeCanvas();
     ResetInput();
@@ -249,6 +254,10 @@ const std::vector<std::uint32_t>& LastFrame(int& width, int& height) {
     width = last ? lastWidth : 0;
     height = last ? lastHeight : 0;
     return last ? *last : empty;
+}
+
+const std::vector<frame_box>& LastChanges() {
+    return lastChanged;
 }
 
 bool WindowBorderless(int& width, int& height) {

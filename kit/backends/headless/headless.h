@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace kit {
+struct frame_box;
+}
+
 namespace kit::headless {
 
 // A point on the virtual screen.
@@ -64,6 +68,9 @@ void OnFrame(std::function<void(int index, const std::vector<std::uint32_t>& pix
 void CloseAtFrame(int k);
 // The last presented frame; empty before the first.
 const std::vector<std::uint32_t>& LastFrame(int& width, int& height);
+// The parts of the last presented frame that differ from the frame before,
+// as the present was given them.
+const std::vector<frame_box>& LastChanges();
 // Whether the window was opened without a border, and its size.
 bool WindowBorderless(int& width, int& height);
 // Writes the canvas's pixels (see kit_surface) as a PNG file, whole or not at

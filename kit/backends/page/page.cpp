@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/backends/backend.h"
 #include "kit/core/internal.h"
-#include "kit/window_mode.h"
+#include "kit/frame/frame_pixels.h"
 
 extern "C" {
 // Shows the parts of a frame given by `count` rectangles (x0, y0, x1, y1 each)
@@ -27,8 +28,6 @@ void kit_web_ended();
 
 namespace {
 
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
 // Putting a rectangle into the page's canvas costs about as much as copying
 // this many pixels more.
 constexpr long long kPutWaste = 1024;
@@ -37,24 +36,21 @@ constexpr long long kPutWaste = 1024;
 
 namespace kit {
 
-screen_size BackendScreen() {
-    return {kScreenWidth, kScreenHeight};
-}
-
 bool BackendOpenWindow(int, int, bool, bool) {
     return true;
 }
 
 static_assert(kRedShift == 0, "the page is built with KIT_PIXELS_RGBA");
 
-void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height) {
+void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height,
+                    const std::vector<frame_box>& changed) {
     // Only the changes since the frame before are put, in a few rectangles;
     // the page keeps the rest. The first frame goes whole.
     static bool shown = false;
     static std::vector<frame_box> parts;
     static_assert(sizeof(frame_box) == 4 * sizeof(int), "the page reads the rectangles as ints");
     if (shown) {
-        CoverBoxes(FrameChanges(), kPutWaste, parts);
+        CoverBoxes(changed, kPutWaste, parts);
     } else {
         parts.assign(1, frame_box{0, 0, width, height});
         shown = true;
@@ -77,10 +73,10 @@ void BackendShutdown() {
 
 // The page is always shown in the browser's window, scaled to it; the page
 // has its own button for the full screen.
-void UseWindow(int, int) {}
+void BackendUseWindow(int, int) {}
 
 // The page's display is there before the program starts.
-void StartDisplay() {}
+void BackendStartDisplay() {}
 
 }  // namespace kit
 

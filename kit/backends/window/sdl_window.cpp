@@ -29,7 +29,9 @@
 #include <thread>
 #include <vector>
 
+#include "kit/backends/backend.h"
 #include "kit/core/internal.h"
+#include "kit/frame/frame_pixels.h"
 #include "kit/backends/window/screen_fit.h"
 #include "kit/backends/window/sdl_input.h"
 #include "kit/core/text_engine.h"
@@ -43,9 +45,6 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The kit's screen on every display: the canvas the program's layout is
-// drawn for. The window shows it scaled to fit.
-constexpr kit::screen_size kCanvasScreen{1920, 1080};
 // The longest a frame may take: frames are shown at most 60 times a second.
 constexpr long long kFrameNs60 = 1'000'000'000LL / 60;
 
@@ -124,8 +123,8 @@ struct window_state {
     bool fullScreen = true;                      // covering its display, or an ordinary window
     int windowWidth = kit::kDefaultWindowWidth;  // the ordinary window's size, for F11
     int windowHeight = kit::kDefaultWindowHeight;
-    int canvasWidth = kCanvasScreen.width;  // the canvas the window shows
-    int canvasHeight = kCanvasScreen.height;
+    int canvasWidth = TX_SCREEN_WIDTH;  // the canvas the window shows
+    int canvasHeight = TX_SCREEN_HEIGHT;
     std::vector<std::uint32_t> shown;  // the canvas's picture on the screen now
     int shownWidth = 0;
     int shownHeight = 0;
@@ -827,17 +826,12 @@ bool Ask(request r, std::chrono::milliseconds limit = std::chrono::milliseconds:
 
 namespace kit {
 
-screen_size BackendScreen() {
-    // The same on every display: the window scales the canvas to its own.
-    return kCanvasScreen;
-}
-
-void UseWindow(int width, int height) {
+void BackendUseWindow(int width, int height) {
     askedWindowWidth = std::clamp(width, kMinWindowSide, kMaxWindowSide);
     askedWindowHeight = std::clamp(height, kMinWindowSide, kMaxWindowSide);
 }
 
-void StartDisplay() {
+void BackendStartDisplay() {
     Start();
 }
 
@@ -872,7 +866,9 @@ bool BackendOpenWindow(int width, int height, bool centered, bool borderless) {
     return true;
 }
 
-void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height) {
+// The window keeps the whole frame for its repaints, whatever changed.
+void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height,
+                    const std::vector<frame_box>&) {
     if (width <= 0 || height <= 0 || frame.size() < std::size_t(width) * height) return;
     request r;
     r.kind = request_kind::present;

@@ -1,0 +1,92 @@
+// A frame's pixels: the canvas's buffer, its tiles and their marks, the
+// backdrop, the ball waiting to be drawn, the swap with the presented frame
+// and the boxes that a frame changed. One record holds all of it
+// (frame_pixels.cpp), guarded by the canvas lock; the shapes, the text and
+// the pictures reach the canvas's pixels only through here.
+//
+// Why it is more than a buffer: a frame mostly repeats the one before (the
+// same backdrop copied whole, the same glow blended over it, then balls,
+// lines and texts over part of it). So the canvas is cut into tiles that
+// remember what was written since the backdrop was laid and since the last
+// frame was composed; laying the same backdrop again copies back only the
+// tiles written since, and composing a frame copies (or, without the console
+// over it, swaps in) only the tiles that changed. Every operation that writes
+// the canvas's pixels says where (Written), and everything else trusts that
+// nothing else was written.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "kit/core/internal.h"
+#include "kit/pixel_loops/pixel_loops.h"
+
+namespace kit {
+
+// The one lock of the canvas: every drawing operation, and every repaint, holds it.
+std::mutex& CanvasLock();
+
+// Creates (or re-creates) the canvas, cleared to black, with nothing kept.
+void MakeCanvas(int width, int height);
+// Frees the canvas and everything kept for it.
+void FreeCanvas();
+// The canvas, with everything deferred made first (the ball waiting, the
+// backdrop's steps, tiles left stale by a swap): ready to be read or drawn
+// on. Null before MakeCanvas. The caller holds the canvas lock.
+kit_surface* Canvas();
+// The canvas's handle, with nothing made: for telling it apart from a
+// picture. Null before MakeCanvas.
+kit_surface* CanvasHandle();
+
+// A drawing operation has written the canvas's pixels in [x0, x1) × [y0, y1)
+// (cut to the canvas here). The caller holds the canvas lock.
+void CanvasWritten(long long x0, long long y0, long long x1, long long y1);
+
+// A small filled ellipse wholly on the canvas (every ball) is drawn at the
+// next operation on the canvas, not at once: its rows are asked for now and
+// have arrived by then. `spans` (one per row of its box) must outlive it;
+// `at` is its box's corner in pixels from the canvas's first.
+void QueueSpans(const std::vector<pixels::span_t>* spans, long long at, std::uint32_t px, long long x0, long long y0,
+                long long x1, long long y1);
+
+// A block copied between two surfaces: its corners on both, cut to both.
+struct block_t {
+    long long dx, dy, sx, sy, w, h;  // w or h 0 or less: nothing to copy
+};
+block_t Block(const kit_surface* dest, double xDest, double yDest, double width, double height,
+              const kit_surface* src, double xSrc, double ySrc);
+
+// The backdrop: a picture copied over the whole canvas begins one, and blends
+// of pictures over the canvas that follow at once belong to it. They are kept
+// as steps and made when the canvas is next needed; the same steps as last
+// time copy back only the tiles written since.
+void BeginBackdrop(const kit_surface* src, const block_t& b);
+// Takes a blend of a picture over the canvas into the backdrop being laid;
+// false when none is being laid.
+bool BlendIntoBackdrop(const kit_surface* src, const block_t& b, std::uint32_t a);
+// Blends a block of `src` over `dest` now, with constant alpha a (1..255).
+void BlendBlock(kit_surface* dest, const kit_surface* src, const block_t& b, std::uint32_t a);
+// A picture's pixels are about to change, or it is being released: steps
+// that read it are made first, and what was kept of it is forgotten.
+void PictureChanges(const kit_surface* picture);
+
+// Copies the canvas into `frame` (width × height, packed) and draws the
+// console over it: the picture the window shows. Takes the canvas lock. The
+// frames that the program presents (`presented`) are made in one buffer that
+// keeps the frame before; only what changed since is copied into it, or,
+// with no console over it, the canvas's buffer is swapped in. Returns the
+// parts of a presented frame that differ from the frame before (empty for
+// another frame), valid until the next presented frame.
+const std::vector<frame_box>& ComposeFrame(std::vector<std::uint32_t>& frame, int& width, int& height,
+                                           bool presented = false);
+// Whether backdrops and frames copy only what the marks say changed (as the
+// program does), or everything: the plain way, against which tests hold it.
+void TrustMarks(bool trust);
+
+// Boxes gathered into fewer rectangles that cover them all, into `out`: a
+// rectangle takes in a box when its area grows by at most `waste` pixels more
+// than the box's own.
+void CoverBoxes(const std::vector<frame_box>& boxes, long long waste, std::vector<frame_box>& out);
+
+}  // namespace kit
