@@ -221,7 +221,7 @@ void Freshen() {
     kit_surface& canvas = frame.canvas;
     ForMarkedRuns(
         kStale, [](std::uint8_t t) { return static_cast<std::uint8_t>(t & ~kStale); },
-        [&canvas](long long y, long long x0, long long x1) {
+        [&](long long y, long long x0, long long x1) {
             std::copy(frame.stalePixels + y * canvas.stride + x0, frame.stalePixels + y * canvas.stride + x1,
                       canvas.pixels + y * canvas.stride + x0);
         });
@@ -237,7 +237,7 @@ void RestoreBackdrop() {
         [](std::uint8_t t) {
             return static_cast<std::uint8_t>((t & kSinceFrame) | ((t & kSinceBackdrop) ? kSinceFrame : 0));
         },
-        [&canvas](long long y, long long x0, long long x1) {
+        [&](long long y, long long x0, long long x1) {
             std::copy(frame.backdrop.data() + y * canvas.stride + x0, frame.backdrop.data() + y * canvas.stride + x1,
                       canvas.pixels + y * canvas.stride + x0);
         });
