@@ -86,10 +86,6 @@ int main(int argc, char** argv) {
     }
     // The display comes up while the canvas is made.
     kit::StartDisplay();
-    CreateMyWindow(Window);
-    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock + 1);
-    MAIN();
-    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock - 1);
-    _txExit = true;
+    RunInWindow(MAIN);
     return 0;
 }

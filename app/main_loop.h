@@ -1,6 +1,8 @@
 // The frame loop: set-up, the frames and shut-down. It is written once, as a
 // template over an observer, so that the recorder can watch it while the
 // shipped program instantiates it with an observer that compiles to nothing.
+// What main does around it is written once too (RunInWindow), for the program
+// and for its scripted runs alike.
 #pragma once
 
 #include <utility>  // Required for: std::declval
@@ -157,3 +159,16 @@ void RunMain(Observer& observer) {
 
 // The program's set-up, frame loop and shut-down.
 void MAIN();
+
+// What main does around the frame loop `run` (MAIN, or RunMain under an
+// observer): opens the window, keeps the refresh lock raised while `run` runs,
+// so that only txSleep shows a frame, and then sets the exit flag, so that the
+// kit closes its window at the end without waiting for the user.
+template <class Run>
+void RunInWindow(Run&& run) {
+    CreateMyWindow(Window);
+    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock + 1);
+    run();
+    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock - 1);
+    _txExit = true;
+}

@@ -27,14 +27,9 @@ struct scripted_observer {
     }
 };
 
-// What main does, on the headless backend: the window, the refresh lock, the
-// frame loop under the observer, and the exit flag. The caller has begun the
-// headless run with its script.
+// What main does (RunInWindow), on the headless backend, with the frame loop
+// under the observer. The caller has begun the headless run with its script.
 inline void RunScripted(const scripted_observer& observer) {
-    CreateMyWindow(Window);
-    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock + 1);
     scripted_observer watching = observer;
-    RunMain(watching);
-    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock - 1);
-    _txExit = true;
+    RunInWindow([&watching] { RunMain(watching); });
 }

@@ -257,30 +257,15 @@
     return running && !over;
   }
   // The mouse, a pen or a finger on the canvas is the program's mouse (the
-  // first finger only). The program reads the mouse once a frame: a button
-  // let go before a frame has seen it pressed is let go only after that frame.
-  let pressedAt = -1, pendingUp = null;
+  // first finger only). A button going down is told as a press, which the kit
+  // keeps until a frame of the program has seen it, however soon it is let go.
   function mouse(e) {
     if (!live() || !e.isPrimary) return;
     const [x, y] = canvasPoint(e);
-    const b = buttons(e);
-    if (pendingUp) {
-      pendingUp = [x, y, b];
-      if ((b & 0x13) === 0) return;
-    }
-    // A button that changed (a second button of the mouse comes as a move).
-    const bit = e.button >= 0 ? [1, 4, 2, 8, 16][e.button] || 0 : 0;
-    if (bit && (e.buttons & bit)) pressedAt = state.frames;
-    if (bit && !(e.buttons & bit) && state.frames === pressedAt && (b & 0x13) === 0) {
-      pendingUp = [x, y, b];
-      return;
-    }
-    pendingUp = null;
-    Module._kit_web_mouse(x, y, b);
-  }
-  function flushMouse() {
-    if (pendingUp && live()) Module._kit_web_mouse(pendingUp[0], pendingUp[1], pendingUp[2]);
-    pendingUp = null;
+    // The button that changed, of those the program knows (a second button of
+    // the mouse comes as a move).
+    const bit = [1, 4, 2][e.button] || 0;
+    Module._kit_web_mouse(x, y, buttons(e), bit && (e.buttons & bit) ? 1 : 0);
   }
   screen.addEventListener('pointerdown', (e) => {
     screen.focus();
@@ -570,7 +555,6 @@
     // The program's work ends here for this frame; it goes on at a later
     // animation frame, at most 60 a second.
     waitFrame(wakeUp) {
-      flushMouse();
       const now = performance.now();
       if (page.resumed !== undefined) {
         keep(state.work, now - page.resumed);

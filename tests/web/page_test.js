@@ -293,6 +293,40 @@ async function badInput(page, url) {
   assert.strictEqual(await frames(page), after, 'frames after the end');
 }
 
+// A press let go again before the program's next frame (the page held after
+// its first frame, so that both come between two frames) is seen by that
+// frame, as the recorder's click is.
+async function quickClicks(page, url) {
+  const cases = [
+    {what: 'a mouse click on the cross ends the program at once', at: CROSS, touch: false},
+    {what: 'a tap in the lower compartment chooses it for the new balls', at: [300, 700], touch: true,
+     script: '1:click@300,700 1-10:Right'},
+  ];
+  for (const c of cases) {
+    await page.setViewport({width: 1920, height: 1120, hasTouch: c.touch});
+    await openHeld(page, url);
+    const [x, y] = await pagePoint(page, c.at);
+    if (c.touch) {
+      await page.touchscreen.tap(x, y);
+    } else {
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.up();
+    }
+    if (!c.script) {
+      await page.evaluate(() => window.gasPage.runTo(2));
+      await ended(page);
+      assert.strictEqual(await frames(page), 1, c.what + ': frames after the click');
+      continue;
+    }
+    await page.focus('#screen');
+    await page.keyboard.down('ArrowRight');
+    await runTo(page, 11);
+    await page.keyboard.up('ArrowRight');
+    await sameAsRecorder(page, 11, c.script);
+  }
+}
+
 // The panel's buttons, by the key each holds as the recorder names it (F11: full screen).
 const PANEL_KEYS = ['Up', 'Down', 'Left', 'Right', 'PageUp', 'PageDown', 'Home', 'End', 'Insert', 'Delete', 'Z', 'Space',
                     'Ctrl', 'O', 'L', 'F1', 'P', 'Period', 'F2', 'F5', 'H', 'C', 'F11'];
@@ -560,6 +594,7 @@ async function languages(page, url) {
     await check('http: a missing picture', (p) => missingPicture(p, buildWeb));
     await check('single file: each text its own ink', (p) => textMasks(p, single));
     await check('http: focus lost, resizes, a canvas given back, double click', (p) => badInput(p, url + 'gas.html'));
+    await check('http: a click or a tap quicker than a frame', (p) => quickClicks(p, url + 'gas.html'));
     await check('single file, a phone upright: the panel, touches, two fingers', (p) => phone(p, single));
     await check('http, a laptop: the panel, Ctrl and the browser\'s shortcuts, pause and help', (p) => laptop(p, url + 'gas.html'));
     await check('single file: Enter and Space on the buttons, start again', (p) => keyboardOnButtons(p, single));

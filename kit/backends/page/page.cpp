@@ -93,8 +93,11 @@ EMSCRIPTEN_KEEPALIVE void kit_web_release_keys() {
         if (vk != VK_SHIFT && vk != VK_CONTROL && kit::KeyDown(vk)) kit::SetKeyDown(vk, false);
 }
 
-EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int x, int y, unsigned buttons) {
+// The mouse now, in canvas pixels with the MK_ bits; `pressed` when a button
+// has just gone down, a press the kit keeps until a frame has seen it.
+EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int x, int y, unsigned buttons, int pressed) {
     kit::SetMouse(x, y, buttons);
+    if (pressed) kit::MousePressed();
 }
 
 EMSCRIPTEN_KEEPALIVE void kit_web_close() {
