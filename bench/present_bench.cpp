@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "kit/backends/window/screen_fit.h"
+#include "kit/tx.h"  // Required for: TX_SCREEN_WIDTH, TX_SCREEN_HEIGHT
 
 namespace {
 
-constexpr int kCanvasWidth = 1920;
-constexpr int kCanvasHeight = 1080;
+constexpr int kCanvasWidth = TX_SCREEN_WIDTH;
+constexpr int kCanvasHeight = TX_SCREEN_HEIGHT;
 
 // A canvas picture of pseudo-random pixels (the scaler's cost does not depend on them).
 std::vector<std::uint32_t> Picture() {

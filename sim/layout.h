@@ -2,6 +2,8 @@
 // source of these numbers for the simulation, the panels and the picture maker.
 #pragma once
 
+#include "kit/tx.h"  // Required for: TX_SCREEN_WIDTH, TX_SCREEN_HEIGHT
+
 namespace layout {
 
 // A box by its edges.
@@ -9,9 +11,9 @@ struct box_t {
     double left, top, right, bottom;
 };
 
-// The canvas that the program draws on, whatever the display.
-constexpr int kCanvasWidth = 1920;
-constexpr int kCanvasHeight = 1080;
+// The canvas that the program draws on, whatever the display: the kit's screen.
+constexpr int kCanvasWidth = TX_SCREEN_WIDTH;
+constexpr int kCanvasHeight = TX_SCREEN_HEIGHT;
 
 // The vessel in which the balls move.
 constexpr box_t kVessel{23, 140, 673, 893};

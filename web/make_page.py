@@ -11,6 +11,7 @@ import argparse
 import base64
 import gzip
 import os
+import re
 
 here = os.path.dirname(os.path.abspath(__file__))
 parser = argparse.ArgumentParser()
@@ -31,6 +32,14 @@ def script(text):
     return "<script>\n" + text.replace("</script", "<\\/script") + "\n</script>"
 
 
+# The kit's screen, as the kit's header names it: the page lays the canvas
+# out and maps the pointer in its pixels.
+with open(os.path.join(here, "..", "kit", "tx.h"), encoding="utf-8") as f:
+    header = f.read()
+screen = {side: int(re.search(r"constexpr int TX_SCREEN_%s = (\d+);" % side.upper(), header).group(1))
+          for side in ("width", "height")}
+screen = "window.gasScreen = {width: %d, height: %d};\n" % (screen["width"], screen["height"])
+
 page = read("gas.html").replace("/*STYLE*/", read("page.css"))
 pictures = ""
 if args.pictures:
@@ -39,7 +48,7 @@ if args.pictures:
         with open(os.path.join(args.pictures, name), "rb") as f:
             packed[name] = base64.b64encode(gzip.compress(f.read(), 9, mtime=0)).decode("ascii")
     pictures = "window.gasPictures = {\n" + ",\n".join('"%s": "%s"' % item for item in packed.items()) + "\n};\n"
-page = page.replace("<script>\n/*PAGE*/\n</script>", script(pictures + read("page.js")))
+page = page.replace("<script>\n/*PAGE*/\n</script>", script(screen + pictures + read("page.js")))
 if args.inline:
     with open(args.inline, encoding="utf-8") as f:
         program = script(f.read())

@@ -6,7 +6,8 @@
 // (the single file) or from Pictures/ beside it (served over http).
 'use strict';
 (function () {
-  const WIDTH = 1920, HEIGHT = 1080;
+  // The kit's screen (kit/tx.h), written into the page by its build.
+  const WIDTH = window.gasScreen.width, HEIGHT = window.gasScreen.height;
   const screen = document.getElementById('screen');
   const stage = document.getElementById('stage');
   const panel = document.getElementById('panel');
