@@ -1,5 +1,5 @@
-// What the parts of the kit share with each other and with its two backends.
-// Nothing of the program includes this.
+// What the parts of the kit share with each other and with its three
+// backends (kit/backends/backend.h). Nothing of the program includes this.
 //
 // ---- Threads ----
 //
@@ -8,68 +8,79 @@
 // (they release the pictures, give standard output back and stop the kit's
 // thread).
 //
-// The kit's thread (window backend only; started by the first call into the
-// backend): every SDL video call, the window, its events and the display. It
-// writes the input (SetKeyDown, SetMouse, MousePressed, RequestClose), shows
-// the frames the program hands it, shows message boxes, and repaints on its
-// own timer while the refresh lock is 0 or less (ComposeFrame). It never calls
-// the public drawing operations. The program thread talks to it only through
-// the backend's request slot (backend_sdl.cpp), and wakes it by pushing an
-// event into SDL's queue: the one SDL call made from the program thread.
+// The kit's thread (the window backend only; started by the first call into
+// the backend): every SDL video call, the window, its events and the display.
+// It writes the input (SetKeyDown, SetMouse, MousePressed, RequestClose),
+// shows the frames the program hands it, shows message boxes, and repaints on
+// its own timer while the refresh lock is 0 or less (ComposeFrame). It never
+// calls the public drawing operations. The program thread talks to it only
+// through the request slot (backends/window/request_slot.h), and wakes it by
+// pushing an event into SDL's queue: the one SDL call made from the program
+// thread. Two short-lived helpers: the thread that paints a new window's
+// first pixels black band by band (sdl_window.cpp), and the text engine's
+// warm-up (desktop/text_pango.cpp), which lays out a text of its own under
+// the text engine's lock and touches nothing else of the kit.
 //
-// The headless backend has no thread of its own: everything runs on the
-// program thread, and its state (script, frames shown, message boxes) is
-// unguarded.
+// The page and the headless backend have no thread of their own: everything
+// runs on the program thread, and their state (the script, the frames shown,
+// the message boxes) is unguarded.
 //
-// Xlib's error handlers (x11_guard.cpp) run on whichever thread was talking
-// to the display: the kit's thread, or the program thread inside the wake-up.
-// A lost display ends the process there at once (_exit), never through exit():
-// the exit handlers would wait for the kit's thread. SIGPIPE is ignored, so
-// that a write to a lost display's socket fails and ends up there too; the
-// process SDL forks to show a message box ends silently, and the program's
-// own says the one line.
+// Xlib's error handlers (backends/window/x11_guard.cpp) run on whichever
+// thread was talking to the display: the kit's thread, or the program thread
+// inside the wake-up. A lost display ends the process there at once (_exit),
+// never through exit(): the exit handlers would wait for the kit's thread.
+// SIGPIPE is ignored, so that a write to a lost display's socket fails and
+// ends up there too; the process SDL forks to show a message box ends
+// silently, and the program's own says the one line.
 //
 // ---- Locks, and the order they are taken in ----
 //
-//   canvas lock (CanvasLock)           before  picture registry lock
-//   canvas lock                        before  console lock
-//   canvas lock                        before  failure lock (Fail)
+//   canvas lock (CanvasLock)   before  picture registry lock
+//   canvas lock                before  console lock
+//   canvas lock                before  text engine lock
+//   canvas lock                before  failure lock (Fail)
 //
-// No other lock is held while another is taken. The backend's two locks
-// (backend_sdl.cpp: the shared lock of the request slot, and the wake lock)
-// are never held together, nor with any lock above, and nothing outside the
-// kit (SDL, X) is called with the shared lock held. A thread that waits for
-// the other thread holds no lock (the waits on condition variables release
-// theirs).
+// Every other lock is taken alone: no lock is held while it is taken, and no
+// other is taken while it is held. A thread that waits for the other thread
+// holds no lock (the waits on condition variables release theirs), and
+// nothing outside the kit (SDL, X) is called with the request slot's lock held.
 //
 // What each lock guards:
-// - canvas lock: the canvas's pixels and the font,
-//   the pixels of every picture while an operation reads or releases them, and
-//   the caches of drawing: ellipse spans, the ball waiting to be drawn, the
-//   tiles' marks and the kept backdrop, the wide strokes' rows (core_raster.cpp),
-//   the rendered texts, the last font measure (core_canvas.cpp, core_text.cpp,
-//   the text engines). ComposeFrame holds it while it copies
-//   the canvas and draws the console over the copy.
-// - picture registry lock (core_image.cpp): the set of live pictures, the names
-//   of released ones, and the records released pictures leave behind.
-// - console lock (core_console.cpp): the console's rows and cursor column,
+// - canvas lock (frame/frame_pixels.cpp): everything of a frame's pixels (the
+//   canvas's buffer, the tiles' marks, the kept backdrop and its steps, the
+//   ball waiting to be drawn, the runs of the last blended picture, the frame
+//   presented and its changed boxes), the pixels of every picture while an
+//   operation reads or releases them, the selected font (core/text.cpp), the
+//   ellipses' spans (core/shapes.cpp), the wide strokes' rows
+//   (core/raster.cpp) and the rendered texts (core/text.cpp). ComposeFrame
+//   holds it while it copies the canvas and draws the console over the copy.
+// - picture registry lock (core/image.cpp): the set of live pictures, the
+//   names of released ones, and the records released pictures leave behind.
+// - console lock (core/console.cpp): the console's rows and cursor column,
 //   written by the program's standard output and read by every repaint.
-// - failure lock (core_canvas.cpp): the failures already reported.
-// - press lock (core_input.cpp): the kept mouse presses and whether the mouse
-//   was asked about since the last frame was shown. Taken alone.
-// - the backend's shared lock: the request slot and the kit's thread's state
-//   (started, ready, stopped, joined, the failure, the screen's size).
-// - the backend's wake lock: whether SDL's queue may take a wake-up event;
-//   held while one is pushed, and while SDL is being shut.
+// - text engine lock (desktop/text_pango.cpp): Pango and cairo's text, the
+//   shared font map and the last font measured; the warm-up takes it alone.
+// - failure lock (core/common.cpp): the failures already reported.
+// - known faces lock (core/text.cpp): the answers of txFontExist. Alone.
+// - press lock (core/input.cpp): the kept mouse presses and whether the mouse
+//   was asked about since the last frame was shown. Alone.
+// - the request slot's lock (backends/window/request_slot.cpp): the request
+//   and its answer, and the kit's thread's state (started, ready, stopped,
+//   joined, the failure, the display's size). Alone.
+// - the wake lock (backends/window/sdl_window.cpp): whether SDL's queue may
+//   take a wake-up event; held while one is pushed, and while SDL is being
+//   shut. Alone.
 //
 // Shared without a lock (atomics): _txCanvas_RefreshLock, _txExit,
 // _txWindowStyle, _txConsole_IsBlinking, the close request, the keys and the
-// mouse now, the display's refresh period, the X window watched for its
-// destruction, and the reason of the last picture load. The console's stream pointers, txSleep's frame, the pacing of
-// BackendSleep, and the pen and the fill (core_canvas.cpp: read only by the
-// drawing operations, which run on the program thread) belong to the program
-// thread; the window and its pixels kept
-// for a repaint belong to the kit's thread.
+// mouse now, the display's refresh period, the window asked for, the X window
+// watched for its destruction, and the reason of the last picture load. The
+// pixel loops in use are chosen once, at their first use on either thread,
+// as C++ initialises a static. The console's capture, txSleep's frame, the
+// pacing of BackendSleep and the pen and the fill
+// (core/shapes.cpp: read only by the drawing operations, which run on the
+// program thread) belong to the program thread; the window and its pixels
+// kept for a repaint belong to the kit's thread.
 #pragma once
 
 #include <cstdint>
