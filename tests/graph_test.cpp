@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "canvas_fixture.h"
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
 #include "kit/frame/frame_pixels.h"
@@ -158,20 +159,8 @@ TEST(GraphGeometry, PlotHeightIsTheSmallerRoomTruncatedTowardZero) {
     AreaGraph = kept;
 }
 
-// The graph on a headless 1920 × 1080 canvas.
-class GraphPanel : public ::testing::Test {
-protected:
-    void SetUp() override {
-        kit::headless::Begin();
-        ASSERT_NE(txCreateWindow(1920, 1080), nullptr);
-    }
-    void TearDown() override { kit::headless::End(); }
-
-    static std::uint32_t At(int x, int y) {
-        kit_surface* c = kit::Canvas();
-        return c->pixels[y * c->stride + x];
-    }
-};
+// The graph on a headless canvas of the kit's screen.
+class GraphPanel : public HeadlessCanvas {};
 
 constexpr std::uint32_t kBlack = 0xFF000000;
 const std::uint32_t kRed = kit::Pixel(0x0000FF);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "canvas_fixture.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -140,19 +141,12 @@ struct ink_t {
     int Width() const { return right - left + 1; }
 };
 
-// A headless 1920 × 1080 canvas, black, with a white 1-pixel pen.
-class InformationCanvas : public ::testing::Test {
+// A headless canvas of the kit's screen, black, with a white 1-pixel pen.
+class InformationCanvas : public HeadlessCanvas {
 protected:
     void SetUp() override {
-        kit::headless::Begin();
-        ASSERT_NE(txCreateWindow(1920, 1080), nullptr);
+        HeadlessCanvas::SetUp();
         txSetColor(0xFFFFFF, 1);
-    }
-    void TearDown() override { kit::headless::End(); }
-
-    static std::uint32_t At(int x, int y) {
-        kit_surface* c = kit::Canvas();
-        return c->pixels[y * c->stride + x];
     }
     static void Blank() {
         txSetFillColor(0x000000);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "canvas_fixture.h"
 #include "kit/backends/backend.h"
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
@@ -21,18 +22,9 @@
 namespace {
 
 // A headless canvas of 200 × 100 for the duration of a test.
-class KitCanvas : public ::testing::Test {
+class KitCanvas : public HeadlessCanvas {
 protected:
-    void SetUp() override {
-        kit::headless::Begin();
-        ASSERT_NE(txCreateWindow(200, 100), nullptr);
-    }
-    void TearDown() override { kit::headless::End(); }
-
-    static std::uint32_t At(int x, int y) {
-        kit_surface* c = kit::Canvas();
-        return c->pixels[y * c->stride + x];
-    }
+    KitCanvas() : HeadlessCanvas(200, 100) {}
 };
 
 constexpr std::uint32_t kBlack = 0xFF000000;

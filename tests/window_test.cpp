@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "canvas_fixture.h"
 #include "utf8.h"
 
 #include "kit/backends/headless/headless.h"
@@ -13,19 +14,13 @@
 
 namespace {
 
-class Screen : public ::testing::Test {
+// The window as the program opens it, on a headless canvas.
+class Screen : public HeadlessCanvas {
 protected:
-    void SetUp() override {
-        kit::headless::Begin();
-        ASSERT_NE(CreateMyWindow(Window), nullptr);
-    }
+    HWND Open() override { return CreateMyWindow(Window); }
     void TearDown() override {
         _txExit = false;
-        kit::headless::End();
-    }
-    static std::uint32_t At(int x, int y) {
-        kit_surface* c = kit::Canvas();
-        return c->pixels[y * c->stride + x];
+        HeadlessCanvas::TearDown();
     }
 };
 
