@@ -164,7 +164,9 @@ void ExportSamples(classroom_t* classroom, int pass) {
         char text[1024];
         if (error == ENOENT && WorkingFolderGone()) {
             // Nothing can be made in a removed folder, whatever is made at its path later.
-            const std::string folder = classroom->folder.empty() ? "" : " " + Cp1251FromUtf8(classroom->folder);
+            // Appended, not `" " + std::string`: GCC 12 at -O3 sees a false overlap in that (-Wrestrict).
+            std::string folder;
+            if (!classroom->folder.empty()) folder.append(" ").append(Cp1251FromUtf8(classroom->folder));
             std::snprintf(text, sizeof text, texts.exportFolderGone, folder.c_str(), std::strerror(error));
         } else {
             // The file gets its name only once it is whole: a write that failed has none.

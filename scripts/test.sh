@@ -5,8 +5,10 @@
 # the page (build-web/) and its checks.
 # The long soak (label `soak`) runs only when asked: ctest --test-dir build -L soak
 set -eu
+# Every build of the test command treats a warning as an error.
+export GAS_WERROR=ON
 source "$(dirname "$0")/setup.sh"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAS_SANITIZE=ON -DGAS_BENCH=OFF
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAS_SANITIZE=ON -DGAS_BENCH=OFF -DGAS_WERROR=ON
 cmake --build build-asan --target gas_tests kit_rgba_tests
 ctest --test-dir build --output-on-failure --timeout 600 -j2 -LE soak
 ctest --test-dir build-asan --output-on-failure --timeout 900 -j2 -E '^(recorder_cli|window_|soak_|EnergyLong\.)'

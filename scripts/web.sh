@@ -30,12 +30,13 @@ if [ ! -d tests/web/node_modules/puppeteer-core ]; then
 fi
 
 # The desktop build's picture maker draws the pictures the page carries.
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DGAS_WERROR="${GAS_WERROR:-OFF}" >/dev/null
 cmake --build build --target pictures gas-record
 
 # Debian's emcc needs its node modules on NODE_PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-[ -f build-web/build.ninja ] || emcmake cmake -S web -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+emcmake cmake -S web -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAS_WERROR="${GAS_WERROR:-OFF}" >/dev/null
 cmake --build build-web
 
 if [ "${1:-}" != "--quiet" ]; then

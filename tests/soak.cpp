@@ -109,12 +109,15 @@ std::string MakeScript(int frames, std::uint32_t seed) {
                 x = static_cast<int>(AreaBalls.lt.x) + draws.Below(static_cast<int>(AreaBalls.rb.x - AreaBalls.lt.x));
                 y = static_cast<int>(AreaBalls.lt.y) + draws.Below(static_cast<int>(AreaBalls.rb.y - AreaBalls.lt.y));
             } else {  // anywhere but the close cross in the top-right corner
-                x = draws.Below(1920 - 40);
-                y = draws.Below(1080);
+                x = draws.Below(TX_SCREEN_WIDTH - 40);
+                y = draws.Below(TX_SCREEN_HEIGHT);
             }
             add(std::string(button) + "@" + std::to_string(x) + "," + std::to_string(y));
         }
-        script += " " + std::to_string(f) + "-" + std::to_string(std::min(f + length, frames) - 1) + ":" + what;
+        // Appended piece by piece: GCC 12 at -O3 sees a false overlap in
+        // `" " + std::string` (-Wrestrict).
+        script.append(" ").append(std::to_string(f)).append("-");
+        script.append(std::to_string(std::min(f + length, frames) - 1)).append(":").append(what);
         f += length + draws.Below(4);
     }
     return script;
