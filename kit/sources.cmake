@@ -10,7 +10,7 @@
 #   pixel_loops/ the fast pixel loops beside their plain twins, a file per
 #                vector level
 #   desktop/     what the desktop's two backends share: text through Pango,
-#                standard output captured through stdio
+#                standard output captured through stdio, files flushed by fsync
 #   backends/    backend.h, what a backend supplies, and one folder per backend
 set(KIT_DIR ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB KIT_CORE_SOURCES CONFIGURE_DEPENDS ${KIT_DIR}/core/*.cpp)
@@ -30,7 +30,8 @@ elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
   set_source_files_properties(${KIT_PIXEL_LOOPS_DIR}/wide_avx512.cpp PROPERTIES COMPILE_OPTIONS -march=x86-64-v4)
 endif()
 list(APPEND KIT_CORE_SOURCES ${KIT_PIXEL_LOOPS_SOURCES})
-set(KIT_DESKTOP_SOURCES ${KIT_DIR}/desktop/text_pango.cpp ${KIT_DIR}/desktop/console_stdio.cpp)
+set(KIT_DESKTOP_SOURCES ${KIT_DIR}/desktop/text_pango.cpp ${KIT_DIR}/desktop/console_stdio.cpp
+    ${KIT_DIR}/desktop/files.cpp)
 set(KIT_WINDOW_PARTS_SOURCES ${KIT_DIR}/backends/window/screen_fit.cpp ${KIT_DIR}/backends/window/sdl_input.cpp)
 set(KIT_WINDOW_SOURCES ${KIT_DIR}/backends/window/sdl_window.cpp ${KIT_DIR}/backends/window/x11_guard.cpp)
 set(KIT_HEADLESS_SOURCES ${KIT_DIR}/backends/headless/headless.cpp)
@@ -38,6 +39,7 @@ set(KIT_PNG_CAIRO_SOURCES ${KIT_DIR}/backends/headless/png_cairo.cpp)
 set(KIT_PNG_STORED_SOURCES ${KIT_DIR}/backends/headless/png_stored.cpp)
 set(KIT_PAGE_SOURCES ${KIT_DIR}/backends/page/page.cpp)
 # What every build for the browser or node takes from the page: its text
-# engine and its capture of standard output.
-set(KIT_PAGE_PLATFORM_SOURCES ${KIT_DIR}/backends/page/text_browser.cpp ${KIT_DIR}/backends/page/console_capture.cpp)
+# engine, its capture of standard output and its files.
+set(KIT_PAGE_PLATFORM_SOURCES ${KIT_DIR}/backends/page/text_browser.cpp ${KIT_DIR}/backends/page/console_capture.cpp
+    ${KIT_DIR}/backends/page/files.cpp)
 set(KIT_PAGE_LIBRARY ${KIT_DIR}/backends/page/library_kit.js)

@@ -7,8 +7,9 @@
 //   backends/headless/  no window at all: scripted input, frames handed to a
 //                       hook, message boxes recorded; the plain one, and the
 //                       model for a new backend
-// The console's capture of standard output is the platform's: the desktop's
-// two backends take kit/desktop/console_stdio.cpp, the page has its own.
+// The console's capture of standard output, and the flush of a file to its
+// disk, are the platform's: the desktop's two backends take kit/desktop/, the
+// page (and the recorder under node) kit/backends/page/.
 //
 // The core calls these on the program thread; the program never does. The
 // canvas is always TX_SCREEN_WIDTH × TX_SCREEN_HEIGHT (kit/tx.h), whatever the
@@ -56,5 +57,13 @@ void BackendConsoleAttach();
 void BackendConsoleDetach();
 // Everything written so far is in the console.
 void BackendConsoleFlush();
+
+// ---- Files written whole (kit/whole_file.h) ----
+
+// Flushes a written file to its disk: 0, or the errno of what failed. A file
+// system that keeps nothing on a disk has nothing to lose: 0.
+int BackendFlushFile(int fd);
+// Makes a folder's new entries last too: a hint, whose failure loses nothing written.
+void BackendFlushFolder(const std::string& folder);
 
 }  // namespace kit

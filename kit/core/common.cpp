@@ -33,11 +33,7 @@ void PreferHugePages(void* data, std::size_t bytes) {
     constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
     const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
-#ifdef MADV_HUGEPAGE
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)from, (void)to;
-#endif
 }
 
 }  // namespace kit

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kit/backends/backend.h"  // Required for: BackendFlushFile, BackendFlushFolder
+
 namespace {
 
 // The most names WriteNewFile tries: far more than a person makes in a second.
@@ -45,33 +47,6 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-// Flushes a file to the disk: 0, or the errno. A file system that cannot
-// flush (it keeps nothing on a disk) has nothing to lose.
-int Flush(int fd) {
-#ifdef __EMSCRIPTEN__
-    // The page's files live in memory, and the recorder under node writes
-    // straight through node's own calls; emscripten's fsync would wait for a
-    // sync of the whole file system that neither has.
-    (void)fd;
-    return 0;
-#endif
-    if (fsync(fd) == 0) return 0;
-    const int error = errno;
-    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP ? 0 : error;
-}
-
-// Makes the folder's new entries last: a hint, whose failure loses nothing written.
-void FlushFolder(const std::string& folder) {
-#ifndef __EMSCRIPTEN__
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)fsync(fd);
-    close(fd);
-#else
-    (void)folder;  // the page's files live in memory
-#endif
-}
-
 // Writes `bytes` into a new temporary file in the folder of `path`, flushed
 // and closed, with the permissions `mode` where `keepMode` (else those a new
 // file gets). 0 with its name in `temp`, or the errno, with nothing left behind.
@@ -89,7 +64,7 @@ int WriteTemporary(const std::string& path, std::string_view bytes, bool keepMod
     }
     if (keepMode) (void)fchmod(fd, mode);  // a file that keeps other permissions is still a whole file
     int error = WriteAll(fd, bytes);
-    if (!error) error = Flush(fd);
+    if (!error) error = kit::BackendFlushFile(fd);
     if (close(fd) != 0 && !error) error = errno;
     if (error) unlink(temp->c_str());
     return error;
@@ -156,7 +131,7 @@ int WriteWholeFile(const std::string& path, std::string_view bytes) {
         unlink(temp.c_str());
         return error;
     }
-    FlushFolder(FolderOf(target));
+    kit::BackendFlushFolder(FolderOf(target));
     return 0;
 }
 
@@ -172,7 +147,7 @@ int WriteNewFile(const std::string& stem, const std::string& ending, std::string
         if (error == EEXIST) continue;
         if (error) break;
         *chosen = name;
-        FlushFolder(FolderOf(name));
+        kit::BackendFlushFolder(FolderOf(name));
         return 0;
     }
     unlink(temp.c_str());
