@@ -9,7 +9,8 @@
 set(KIT_DIR ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB KIT_CORE_SOURCES CONFIGURE_DEPENDS ${KIT_DIR}/core/*.cpp)
 set(KIT_DESKTOP_SOURCES ${KIT_DIR}/desktop/text_pango.cpp)
-set(KIT_WINDOW_PARTS_SOURCES ${KIT_DIR}/backends/window/screen_fit.cpp ${KIT_DIR}/backends/window/sdl_input.cpp)
+set(KIT_WINDOW_PARTS_SOURCES ${KIT_DIR}/backends/window/screen_fit.cpp ${KIT_DIR}/backends/window/sdl_input.cpp
+  ${KIT_DIR}/backends/window/request_slot.cpp)
 set(KIT_WINDOW_SOURCES ${KIT_DIR}/backends/window/sdl_window.cpp ${KIT_DIR}/backends/window/x11_guard.cpp)
 set(KIT_HEADLESS_SOURCES ${KIT_DIR}/backends/headless/headless.cpp)
 set(KIT_PNG_CAIRO_SOURCES ${KIT_DIR}/backends/headless/png_cairo.cpp)

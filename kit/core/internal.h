@@ -14,7 +14,7 @@
 // the frames the program hands it, shows message boxes, and repaints on its
 // own timer while the refresh lock is 0 or less (ComposeFrame). It never calls
 // the public drawing operations. The program thread talks to it only through
-// the backend's request slot (backend_sdl.cpp), and wakes it by pushing an
+// the backend's request slot (request_slot.h), and wakes it by pushing an
 // event into SDL's queue: the one SDL call made from the program thread.
 //
 // The headless backend has no thread of its own: everything runs on the
@@ -36,9 +36,9 @@
 //   canvas lock                        before  failure lock (Fail)
 //
 // No other lock is held while another is taken. The backend's two locks
-// (backend_sdl.cpp: the shared lock of the request slot, and the wake lock)
+// (the request slot's lock, request_slot.h, and the wake lock, sdl_window.cpp)
 // are never held together, nor with any lock above, and nothing outside the
-// kit (SDL, X) is called with the shared lock held. A thread that waits for
+// kit (SDL, X) is called with the slot's lock held. A thread that waits for
 // the other thread holds no lock (the waits on condition variables release
 // theirs).
 //
@@ -57,8 +57,9 @@
 // - failure lock (core_canvas.cpp): the failures already reported.
 // - press lock (core_input.cpp): the kept mouse presses and whether the mouse
 //   was asked about since the last frame was shown. Taken alone.
-// - the backend's shared lock: the request slot and the kit's thread's state
-//   (started, ready, stopped, joined, the failure, the screen's size).
+// - the request slot's lock: the request and its answer, and the kit's
+//   thread's state (started, ready, stopped, claimed for the end, the failure,
+//   the screen's size).
 // - the backend's wake lock: whether SDL's queue may take a wake-up event;
 //   held while one is pushed, and while SDL is being shut.
 //
