@@ -32,7 +32,8 @@ endif()
 list(APPEND KIT_CORE_SOURCES ${KIT_PIXEL_LOOPS_SOURCES})
 set(KIT_DESKTOP_SOURCES ${KIT_DIR}/desktop/text_pango.cpp ${KIT_DIR}/desktop/console_stdio.cpp
     ${KIT_DIR}/desktop/files.cpp)
-set(KIT_WINDOW_PARTS_SOURCES ${KIT_DIR}/backends/window/screen_fit.cpp ${KIT_DIR}/backends/window/sdl_input.cpp)
+set(KIT_WINDOW_PARTS_SOURCES ${KIT_DIR}/backends/window/screen_fit.cpp ${KIT_DIR}/backends/window/sdl_input.cpp
+    ${KIT_DIR}/backends/window/request_slot.cpp)
 set(KIT_WINDOW_SOURCES ${KIT_DIR}/backends/window/sdl_window.cpp ${KIT_DIR}/backends/window/x11_guard.cpp)
 set(KIT_HEADLESS_SOURCES ${KIT_DIR}/backends/headless/headless.cpp)
 set(KIT_PNG_CAIRO_SOURCES ${KIT_DIR}/backends/headless/png_cairo.cpp)

@@ -66,7 +66,7 @@
 //   was asked about since the last frame was shown. Alone.
 // - the request slot's lock (backends/window/request_slot.cpp): the request
 //   and its answer, and the kit's thread's state (started, ready, stopped,
-//   joined, the failure, the display's size). Alone.
+//   claimed for the end, the failure, the display's size). Alone.
 // - the wake lock (backends/window/sdl_window.cpp): whether SDL's queue may
 //   take a wake-up event; held while one is pushed, and while SDL is being
 //   shut. Alone.

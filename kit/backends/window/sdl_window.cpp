@@ -5,11 +5,11 @@
 // initialisation, before main. So the kit's thread is started by that first
 // call, initialises video on itself and does every SDL video call from then on.
 // The program thread asks for things (open the window, show a frame, a message
-// box, the end) through one request slot guarded by a mutex and waits for the
-// answer on a condition variable. Once the window exists the kit's thread
-// sleeps in SDL's own event wait; a request wakes it with an event of our own
-// kind pushed into SDL's queue, so neither thread ever spins. Which thread does
-// what, and the order of the locks, is written in internal.h.
+// box, the end) through the request slot (request_slot.h) and waits for the
+// answer there. Once the window exists the kit's thread sleeps in SDL's own
+// event wait; a request wakes it with an event of our own kind pushed into
+// SDL's queue, so neither thread ever spins. Which thread does what, and the
+// order of the locks, is written in internal.h.
 #include <SDL.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,11 +19,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -31,6 +31,7 @@
 
 #include "kit/backends/backend.h"
 #include "kit/core/internal.h"
+#include "kit/backends/window/request_slot.h"
 #include "kit/frame/frame_pixels.h"
 #include "kit/backends/window/screen_fit.h"
 #include "kit/backends/window/sdl_input.h"
@@ -57,55 +58,32 @@ constexpr int kLockCheckMs = 100;
 constexpr auto kStartLimit = 10s;
 constexpr auto kStopLimit = 5s;
 
-// What the program thread asks of the kit's thread.
-enum class request_kind { none, open, present, message, shutdown };
+using kit::window::request;
+using kit::window::request_kind;
 
-// One request and its answer.
-struct request {
-    request_kind kind = request_kind::none;
-    int width = 0;
-    int height = 0;
-    bool centered = false;
-    bool borderless = false;
-    const std::vector<std::uint32_t>* frame = nullptr;
-    std::string text;
-    std::string caption;
-    bool taken = false;     // the kit's thread is working on it
-    bool answered = false;  // and has finished
-    bool ok = false;
-    std::string failure;  // why not, where the answer is no
-};
-
-// What both threads share; every field but `sdlUp` is guarded by `lock`.
-// Nothing outside the kit (SDL, X) is ever called with `lock` held: such a call
-// may end the process from inside, and the exit handlers take `lock`.
-struct shared_state {
+// Whether SDL's event queue may take our wake-up events; guarded by `lock`,
+// which is held while one is pushed and while SDL is being shut, and is never
+// held together with the slot's lock.
+struct wake_state {
     std::mutex lock;
-    std::condition_variable toKit;      // a request was posted
-    std::condition_variable toProgram;  // the kit's thread is ready, answered or stopped
-    bool started = false;
-    bool ready = false;    // video is up and the screen is known
-    bool stopped = false;  // the kit's thread has returned
-    // Whether SDL's event queue may take our wake-up events; guarded by
-    // `wakeLock`, which is held while one is pushed and while SDL is being shut,
-    // and is never held together with `lock`.
-    std::mutex wakeLock;
     bool sdlUp = false;
-    bool joined = false;
-    bool openPending = false;  // the window was asked for and nobody waits for the answer yet
-    std::string failure;  // why there is no display
-    kit::screen_size screen{0, 0};
-    request slot;
-    std::thread thread;
-    std::thread::id kitThread;
 };
 
-// Made on first use and never destroyed: the first use is during static
+// Both made on first use and never destroyed: the first use is during static
 // initialisation, and the last may come from an exit handler after the
 // program's own statics are gone.
-shared_state& Shared() {
-    static shared_state* state = new shared_state;
+wake_state& Waker() {
+    static wake_state* state = new wake_state;
     return *state;
+}
+
+// Wakes the kit's thread from SDL's event wait (below): what the slot calls
+// after a post.
+void Wake();
+
+kit::window::request_slot& Slot() {
+    static kit::window::request_slot* slot = new kit::window::request_slot(Wake);
+    return *slot;
 }
 
 // The event kind that wakes the kit's thread for a request.
@@ -264,14 +242,11 @@ void Prefault(void* data, std::size_t bytes) {
     if (bytes > 0) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
 
-// Whether the program's frame waits for the kit's thread.
-bool FrameWaiting();
-
 // Paints the whole window black: the canvas as a new window finds it, with
 // nothing yet in the console. Not when the program's first frame already
 // waits to be shown instead: on X the server keeps the window black until then.
 void ShowBlack(window_state& w) {
-    if (FrameWaiting()) return;
+    if (Slot().FrameWaiting()) return;
     SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
     if (!surface) return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -329,7 +304,7 @@ void PrepareFirstFrame(window_state& w) {
     if (!surface || !surface->pixels) return;
     ShowFirstBlack(w, surface);
     const std::size_t n = std::size_t(w.canvasWidth) * w.canvasHeight;
-    if (w.shown.capacity() < n && !FrameWaiting()) {
+    if (w.shown.capacity() < n && !Slot().FrameWaiting()) {
         w.shown.reserve(n);
         kit::PreferHugePages(w.shown.data(), n * sizeof(std::uint32_t));
         Prefault(w.shown.data(), n * sizeof(std::uint32_t));
@@ -367,7 +342,7 @@ void Repaint(window_state& w) {
 // already waits to be shown.
 void ShowAgain(window_state& w) {
     // A frame that waits to be shown comes next anyway.
-    if (FrameWaiting()) return;
+    if (Slot().FrameWaiting()) return;
     if (_txCanvas_RefreshLock <= 0) return Repaint(w);
     if (!w.shown.empty()) return Show(w, w.shown.data(), w.shownWidth, w.shownHeight);
     ShowBlack(w);
@@ -541,38 +516,6 @@ void HandleEvent(window_state& w, const SDL_Event& e) {
 
 // ---- The kit's thread ----
 
-// Whether a request waits for the kit's thread. Called with the lock held.
-bool Posted(const shared_state& s) {
-    return s.slot.kind != request_kind::none && !s.slot.taken;
-}
-
-// Whether the program's frame waits for the kit's thread.
-bool FrameWaiting() {
-    shared_state& s = Shared();
-    std::lock_guard<std::mutex> hold(s.lock);
-    return Posted(s) && s.slot.kind == request_kind::present;
-}
-
-// Takes the waiting request, if any.
-bool TakeRequest(request& r) {
-    shared_state& s = Shared();
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (!Posted(s)) return false;
-    s.slot.taken = true;
-    r = s.slot;
-    return true;
-}
-
-// Tells the program thread that its request is done, and where it failed, why.
-void Answer(bool ok, const std::string& failure = "") {
-    shared_state& s = Shared();
-    std::lock_guard<std::mutex> hold(s.lock);
-    s.slot.answered = true;
-    s.slot.ok = ok;
-    s.slot.failure = failure;
-    s.toProgram.notify_all();
-}
-
 // Milliseconds until the kit's thread must look again without being asked.
 int WaitLimitMs(const window_state& w) {
     if (_txCanvas_RefreshLock > 0) return kLockCheckMs;
@@ -584,19 +527,12 @@ int WaitLimitMs(const window_state& w) {
 void WaitForWork(window_state& w) {
     if (!w.window) {
         // No window, no events: only a request can give work.
-        shared_state& s = Shared();
-        std::unique_lock<std::mutex> hold(s.lock);
-        s.toKit.wait(hold, [&] { return Posted(s); });
+        Slot().WaitForRequest();
         return;
     }
     // A request posted before SDL could take our wake-up events (the first
     // frame may come before the window is open) is served without waiting.
-    bool posted;
-    {
-        shared_state& s = Shared();
-        std::lock_guard<std::mutex> hold(s.lock);
-        posted = Posted(s);
-    }
+    const bool posted = Slot().Waiting();
     SDL_Event e;
     if (!posted) {
         if (!SDL_WaitEventTimeout(&e, WaitLimitMs(w))) return;
@@ -612,7 +548,7 @@ bool Serve(window_state& w, const request& r) {
             std::string failure;
             bool open = OpenWindow(w, r, failure);
             if (open) kit::x11::WatchWindow(w.window);
-            Answer(open, failure);
+            Slot().Answer(open, failure);
             // After the answer: the first fill of a new window is slow (the
             // first touch of the shared pixels here and in the X server), and
             // the program draws its first frame meanwhile.
@@ -629,7 +565,7 @@ bool Serve(window_state& w, const request& r) {
                     SDL_UpdateWindowSurface(w.window);
                 }
                 KeepFrame(w, *r.frame, r.width, r.height);
-                Answer(true);
+                Slot().Answer(true);
                 w.nextRepaint = clock_type::now() + kRepaintEvery;
                 return true;
             }
@@ -637,7 +573,7 @@ bool Serve(window_state& w, const request& r) {
             // waiting for its turn and showing it overlap the program's next
             // frame, which waits here in turn.
             KeepFrame(w, *r.frame, r.width, r.height);
-            Answer(true);
+            Slot().Answer(true);
             if (Draw(w, w.shown.data(), w.shownWidth, w.shownHeight)) {
                 WaitForTurn(w);
                 SDL_UpdateWindowSurface(w.window);
@@ -646,7 +582,7 @@ bool Serve(window_state& w, const request& r) {
             return true;
         case request_kind::message:
             SDL_ShowSimpleMessageBox(0, r.caption.c_str(), r.text.c_str(), w.window);
-            Answer(true);
+            Slot().Answer(true);
             return true;
         case request_kind::shutdown:
         case request_kind::none:
@@ -655,50 +591,38 @@ bool Serve(window_state& w, const request& r) {
     return false;
 }
 
-// Marks the kit's thread as gone, with SDL shut.
-void Stopped(const std::string& failure) {
-    shared_state& s = Shared();
-    std::lock_guard<std::mutex> hold(s.lock);
-    s.failure = failure;
-    s.stopped = true;
-    s.toProgram.notify_all();
-}
-
 // Brings video up and tells the program thread the screen's size, or why not.
 bool Begin() {
     kit::screen_size screen{0, 0};
     std::string failure;
     bool up = StartVideo(screen, failure);
     if (!up) {
-        Stopped(failure);
+        Slot().MarkStopped(failure);
         return false;
     }
     // The program's first text comes soon after the window; the engine is
     // readied meanwhile, once the display is up (before, it would slow that).
     kit::text::WarmUp();
-    shared_state& s = Shared();
     {
-        std::lock_guard<std::mutex> wake(s.wakeLock);
-        s.sdlUp = true;
+        wake_state& waker = Waker();
+        std::lock_guard<std::mutex> wake(waker.lock);
+        waker.sdlUp = true;
     }
-    std::lock_guard<std::mutex> hold(s.lock);
-    s.screen = screen;
-    s.ready = true;
-    s.toProgram.notify_all();
+    Slot().MarkReady(screen);
     return true;
 }
 
 // Closes the window and shuts SDL, at the program's end.
 void End(window_state& w) {
     {
-        shared_state& s = Shared();
-        std::lock_guard<std::mutex> wake(s.wakeLock);
-        s.sdlUp = false;
+        wake_state& waker = Waker();
+        std::lock_guard<std::mutex> wake(waker.lock);
+        waker.sdlUp = false;
     }
     CloseWindow(w);
     SDL_Quit();
-    Answer(true);
-    Stopped("");
+    Slot().Answer(true);
+    Slot().MarkStopped("");
 }
 
 // The kit's thread: video, the window and its events, from start to end.
@@ -708,7 +632,7 @@ void KitThread() {
     while (true) {
         WaitForWork(w);
         request r;
-        if (TakeRequest(r) && !Serve(w, r)) break;
+        if (Slot().Take(r) && !Serve(w, r)) break;
         if (w.window && _txCanvas_RefreshLock <= 0 && clock_type::now() >= w.nextRepaint) Repaint(w);
     }
     End(w);
@@ -731,67 +655,44 @@ void ShutdownAtExit() {
 
 // Starts the kit's thread on the first call into the backend.
 void Start() {
-    shared_state& s = Shared();
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (s.started) return;
-    s.started = true;
-    s.thread = std::thread(KitThread);
-    s.kitThread = s.thread.get_id();
-    std::atexit(ShutdownAtExit);
+    if (Slot().Start(KitThread)) std::atexit(ShutdownAtExit);
 }
 
 // Waits until the kit's thread has video up; without a display the program ends here.
 void WaitReady() {
     Start();
-    shared_state& s = Shared();
-    std::unique_lock<std::mutex> hold(s.lock);
-    bool answered = s.toProgram.wait_for(hold, kStartLimit, [&] { return s.ready || s.stopped; });
-    if (answered && s.ready) return;
-    std::string why = answered ? s.failure : "the display did not answer within 10 seconds";
-    hold.unlock();
-    if (!answered) NoDisplay(why);
-    if (s.thread.joinable()) s.thread.join();
-    NoDisplay(why);
+    const kit::window::ready_answer answer = Slot().WaitReady(kStartLimit);
+    if (answer.state == kit::window::readiness::ready) return;
+    if (answer.state == kit::window::readiness::silent)
+        NoDisplay("the display did not answer within 10 seconds");
+    Slot().Join();
+    NoDisplay(answer.failure);
 }
 
-// Whether this thread is inside SDL_PushEvent. SDL may talk to the display in
-// there, and where a lost display ends the process through exit() (Xlib's own
-// handler, where ours is not installed), the exit handlers run on this thread
-// while it holds `wakeLock`.
-thread_local bool waking = false;
-
-// Wakes the kit's thread from SDL's event wait. `wakeLock` keeps SDL from being
-// shut during the push; the shared lock is not held.
+// Wakes the kit's thread from SDL's event wait. The wake lock keeps SDL from
+// being shut during the push; the slot's lock is not held. SDL may talk to
+// the display inside SDL_PushEvent, and where a lost display ends the process
+// through exit() there (Xlib's own handler, where ours is not installed), the
+// exit handlers run on this thread while it holds the wake lock: the slot
+// knows that it is inside its wake-up, and the end then asks for nothing.
 void Wake() {
-    shared_state& s = Shared();
-    std::lock_guard<std::mutex> hold(s.wakeLock);
-    if (!s.sdlUp) return;
+    wake_state& waker = Waker();
+    std::lock_guard<std::mutex> hold(waker.lock);
+    if (!waker.sdlUp) return;
     SDL_Event wake{};
     wake.type = wakeEvent;
-    waking = true;
     SDL_PushEvent(&wake);
-    waking = false;
 }
 
 // Takes the answer to the window asked for without waiting, once it comes;
 // where the window could not be opened, the program ends as it would have
 // when asking for it (at its end already, it only says so).
 void SettleOpen(bool atExit = false) {
-    shared_state& s = Shared();
-    std::unique_lock<std::mutex> hold(s.lock);
-    if (!s.openPending) return;
-    s.toProgram.wait(hold, [&] { return s.slot.answered || s.stopped; });
-    s.openPending = false;
-    const bool failed = s.slot.answered && !s.slot.ok;
-    const std::string why = s.slot.failure;
-    if (s.slot.answered) s.slot = request{};
-    s.toProgram.notify_all();
-    hold.unlock();
-    if (failed) {
-        // One line, whoever knows why.
-        std::fprintf(stderr, "gas: the window could not be opened (%s)\n", why.c_str());
-        if (!atExit) std::exit(1);
-    }
+    const std::optional<std::string> failure = Slot().SettleOpen();
+    if (!failure) return;
+    // One line, whoever knows why.
+    std::fprintf(stderr, "gas: the window could not be opened (%s)\n", failure->c_str());
+    if (!atExit) std::exit(1);
 }
 
 // Hands a request to the kit's thread and waits up to `limit` for its answer.
@@ -799,27 +700,7 @@ void SettleOpen(bool atExit = false) {
 bool Ask(request r, std::chrono::milliseconds limit = std::chrono::milliseconds::max()) {
     WaitReady();
     SettleOpen();
-    shared_state& s = Shared();
-    {
-        std::unique_lock<std::mutex> hold(s.lock);
-        s.toProgram.wait(hold, [&] { return s.slot.kind == request_kind::none || s.stopped; });
-        if (s.stopped) return false;
-        s.slot = std::move(r);
-        s.toKit.notify_all();
-    }
-    // The kit's thread may take the request before the wake-up comes; the
-    // wake-up then only ends one wait early.
-    Wake();
-    std::unique_lock<std::mutex> hold(s.lock);
-    auto done = [&] { return s.slot.answered || s.stopped; };
-    if (limit == std::chrono::milliseconds::max())
-        s.toProgram.wait(hold, done);
-    else
-        s.toProgram.wait_for(hold, limit, done);
-    bool ok = s.slot.answered && s.slot.ok;
-    if (s.slot.answered || s.stopped) s.slot = request{};
-    s.toProgram.notify_all();
-    return ok;
+    return Slot().Ask(std::move(r), limit);
 }
 
 }  // namespace
@@ -842,27 +723,15 @@ bool BackendOpenWindow(int width, int height, bool centered, bool borderless) {
     // or no window, with the same words as here.
     SettleOpen();
     Start();
-    shared_state& s = Shared();
-    bool stopped;
-    {
-        std::unique_lock<std::mutex> hold(s.lock);
-        s.toProgram.wait(hold, [&] { return s.slot.kind == request_kind::none || s.stopped; });
-        stopped = s.stopped;
-        if (!stopped) {
-            s.slot = request{};
-            s.slot.kind = request_kind::open;
-            s.slot.width = width;
-            s.slot.height = height;
-            s.slot.centered = centered;
-            s.slot.borderless = borderless;
-            s.openPending = true;
-            s.toKit.notify_all();
-        }
-    }
+    request r;
+    r.kind = request_kind::open;
+    r.width = width;
+    r.height = height;
+    r.centered = centered;
+    r.borderless = borderless;
     // Without a display the kit's thread has stopped, or stops soon: the
     // program ends there, now or at its next request.
-    if (stopped) WaitReady();
-    Wake();
+    if (!Slot().PostOpen(std::move(r))) WaitReady();
     return true;
 }
 
@@ -893,36 +762,15 @@ void BackendMessageBox(const std::string& utf8Text, const std::string& utf8Capti
 }
 
 void BackendShutdown() {
-    // Called by an exit from inside a wake-up: the kit's thread cannot be
-    // asked or waited for from here, and the process is ending anyway.
-    if (waking) return;
-    shared_state& s = Shared();
-    {
-        std::lock_guard<std::mutex> hold(s.lock);
-        // The kit's thread itself may end the process (an X error does so):
-        // it cannot wait for itself.
-        if (!s.started || s.joined || std::this_thread::get_id() == s.kitThread) return;
-        s.joined = true;
-    }
-    bool stopped;
-    {
-        std::unique_lock<std::mutex> hold(s.lock);
-        stopped = s.stopped;
-    }
-    if (!stopped) {
+    // Not twice, not from inside a wake-up, not from the kit's thread itself
+    // (an X error ends the process there): it cannot wait for itself.
+    kit::window::request_slot& slot = Slot();
+    if (!slot.ClaimShutdown()) return;
+    if (!slot.IsStopped()) {
         WaitReady();
         SettleOpen(true);
-        request r;
-        r.kind = request_kind::shutdown;
-        Ask(std::move(r), std::chrono::duration_cast<std::chrono::milliseconds>(kStopLimit));
-        std::unique_lock<std::mutex> hold(s.lock);
-        stopped = s.toProgram.wait_for(hold, kStopLimit, [&] { return s.stopped; });
     }
-    // A thread that did not stop is left behind; the process ends anyway.
-    if (stopped)
-        s.thread.join();
-    else
-        s.thread.detach();
+    slot.StopKit(std::chrono::duration_cast<std::chrono::milliseconds>(kStopLimit));
 }
 
 }  // namespace kit
