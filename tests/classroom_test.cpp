@@ -325,8 +325,8 @@ TEST(Classroom, FileNamesAndPathsOnTheScreen) {
 TEST(Classroom, ScriptsNameTheLessonsKeys) {
     kit::headless::script_t script;
     std::string bad;
-    ASSERT_TRUE(kit::headless::ParseScript("1:P+Period+F2+F5", script, bad)) << bad;
-    EXPECT_EQ(script[1].keys, (std::vector<int>{'P', VK_OEM_PERIOD, VK_F2, VK_F5}));
+    ASSERT_TRUE(kit::headless::ParseScript("1:P+Period+F2+F5+F11", script, bad)) << bad;
+    EXPECT_EQ(script[1].keys, (std::vector<int>{'P', VK_OEM_PERIOD, VK_F2, VK_F5, VK_F11}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The whole program on the headless backend: start-up, the frame loop's
 // ending, the pictures' life, the help text and the close from outside.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -37,14 +38,14 @@ const std::string kHelpUtf8 = Utf8(
     u8"    Ctrl\n"
     u8"Клавиша завершения работы - \n"
     u8"    Escape\n"
-    u8"Нагрев и охлаждение газа (вверху - O, внизу - L) - \n"
-    u8"    H, C\n"
+    u8"Нагрев и охлаждение газа (вверху - O, внизу - L) - H, C\n"
     u8"Пауза, один кадр, анализ, запись отсчётов, окно - P, точка, F2, F5, F11\n"
-    u8"Мышь: щелчок в сосуде - куда добавлять шарики, щелчок по кресту - выход\n");
+    u8"Мышь: левая кнопка, нажатая в части сосуда, - туда шарики, H и C (как O, L)\n"
+    u8"Эта справка - F1; щелчок по кресту - выход\n");
 
 TEST(Help, TextIsItsWindows1251Bytes) {
     const char* help = TextsOf(language_t::russian).help;
-    EXPECT_EQ(std::strlen(help), 660u);
+    EXPECT_EQ(std::strlen(help), 702u);
     EXPECT_EQ(kit::Utf8FromCp1251(help), kHelpUtf8);
     // "Справка" in Windows-1251.
     const unsigned char title[] = {0xD1, 0xEF, 0xF0, 0xE0, 0xE2, 0xEA, 0xE0, '\n'};
@@ -63,6 +64,26 @@ TEST(Help, EveryLanguageFitsTheConsole) {
         EXPECT_EQ(lines, 23);
         EXPECT_EQ(start, help.size()) << "the help ends with a line feed";
         EXPECT_LT(longest, 80u);
+    }
+}
+
+// Each language's help names every key the program answers, F1 among them,
+// each as a word of its own (the F1 in F11 is not F1).
+TEST(Help, EveryLanguageNamesEveryKey) {
+    const std::string keys[] = {"PageUp", "PageDown", "Home", "End", "Insert", "O",  "L",  "Delete", "Z",
+                                "Ctrl",   "Escape",   "H",    "C",   "P",      "F1", "F2", "F5",     "F11"};
+    const auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (language_t language : {language_t::english, language_t::russian}) {
+        const std::string help = TextsOf(language).help;
+        for (const std::string& key : keys) {
+            bool named = false;
+            for (size_t at = help.find(key); at != std::string::npos && !named; at = help.find(key, at + 1)) {
+                const size_t after = at + key.size();
+                named = (at == 0 || !letter(help[at - 1])) && (after == help.size() || !letter(help[after]));
+            }
+            EXPECT_TRUE(named) << key << " in the " << (language == language_t::english ? "English" : "Russian")
+                               << " help";
+        }
     }
 }
 

@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
 # The recorder's command line: bad options and script items exit 2 with one
-# line naming them; a good run writes the picture the window would show.
+# line naming them and giving the usage line; a good run writes the picture
+# the window would show.
+#   recorder_cli.sh [--no-text] GAS_RECORD
+# --no-text: a recorder that draws no text (the one under node has no text
+# engine of its own; the page's is the browser's). Its English and Russian
+# pictures cannot differ, so they are checked to be the same instead.
 set -eu
-record="$1"
+draws_text=1
+if [ "${1:-}" = --no-text ]; then
+    draws_text=0
+    shift
+fi
+record="${1:?usage: recorder_cli.sh [--no-text] GAS_RECORD}"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -16,6 +26,7 @@ expect_refused() {
     [ "$status" -eq 2 ] || fail "$what: status $status, expected 2"
     [ "$(wc -l <"$out/stderr")" -eq 1 ] || fail "$what: expected one line on stderr, got: $(cat "$out/stderr")"
     grep -qF -- "$what" "$out/stderr" || fail "$what: the message does not name it: $(cat "$out/stderr")"
+    grep -qF -- "; usage: gas-record [--frames N] " "$out/stderr" || fail "$what: no usage line: $(cat "$out/stderr")"
 }
 
 expect_refused "9:Jump" --input "1:Up 9:Jump"
@@ -25,6 +36,7 @@ expect_refused "Up" --input "Up"
 expect_refused "--colour" --colour red
 expect_refused "--frames" --frames many
 expect_refused "--png" --png
+expect_refused "--help" --help
 # An empty file name is no file name: nothing is run, nothing written.
 for option in --png --state --csv; do expect_refused "$option" --frames 3 "$option" ""; done
 
@@ -75,7 +87,13 @@ for lang in default en ru; do
         --csv "$out/$lang.csv" || fail "a run in $lang failed"
 done
 cmp -s "$out/default.png" "$out/ru.png" || fail "the recorder's language is not Russian by default"
-cmp -s "$out/en.png" "$out/ru.png" && fail "the English and the Russian pictures are the same"
+if [ "$draws_text" -eq 1 ]; then
+    cmp -s "$out/en.png" "$out/ru.png" && fail "the English and the Russian pictures are the same"
+else
+    echo "recorder command line: this recorder draws no text, so its English and Russian pictures are" \
+        "not checked to differ, only to be the same"
+    cmp -s "$out/en.png" "$out/ru.png" || fail "without text the English and the Russian pictures differ"
+fi
 cmp -s "$out/en.json" "$out/ru.json" || fail "the language changed the state"
 head -1 "$out/ru.csv" | grep -q "кадр,сверху: шариков" || fail "the Russian CSV header: $(head -1 "$out/ru.csv")"
 head -1 "$out/en.csv" | grep -q "frame,top: balls" || fail "the English CSV header: $(head -1 "$out/en.csv")"

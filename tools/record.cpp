@@ -7,7 +7,8 @@
 //
 // Every file is written whole or not at all. A file that cannot be written
 // is named on standard error with the reason, and the run ends with status 1;
-// a malformed command line ends it with status 2.
+// a malformed command line gets one line on standard error, what is wrong
+// with it and the usage line, and status 2.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -97,8 +98,13 @@ bool Written(const std::string& path, int error) {
     return error == 0;
 }
 
+// A command line the recorder does not take: what is wrong with it and how
+// the recorder is run, on one line, and status 2.
 [[noreturn]] void Usage(const std::string& why) {
-    std::fprintf(stderr, "gas-record: %s\n", why.c_str());
+    std::fprintf(stderr,
+                 "gas-record: %s; usage: gas-record [--frames N] [--input SCRIPT] [--png FILE] [--state FILE] "
+                 "[--csv FILE] [--lang en|ru]\n",
+                 why.c_str());
     std::exit(2);
 }
 

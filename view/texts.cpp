@@ -43,10 +43,10 @@ const texts_t kRussian = {
     "    Ctrl\n"
     "Клавиша завершения работы - \n"
     "    Escape\n"
-    "Нагрев и охлаждение газа (вверху - O, внизу - L) - \n"
-    "    H, C\n"
+    "Нагрев и охлаждение газа (вверху - O, внизу - L) - H, C\n"
     "Пауза, один кадр, анализ, запись отсчётов, окно - P, точка, F2, F5, F11\n"
-    "Мышь: щелчок в сосуде - куда добавлять шарики, щелчок по кресту - выход\n",
+    "Мышь: левая кнопка, нажатая в части сосуда, - туда шарики, H и C (как O, L)\n"
+    "Эта справка - F1; щелчок по кресту - выход\n",
 
     "Системная ошибка (%s). Приносим извинения за внезапное завершение программы",
     "Windows",
@@ -140,10 +140,10 @@ const texts_t kEnglish = {
     "    Ctrl\n"
     "Key to quit - \n"
     "    Escape\n"
-    "Heat and cool the gas (top - O, bottom - L) - \n"
-    "    H, C\n"
+    "Heat and cool the gas (top - O, bottom - L) - H, C\n"
     "Pause, one frame, analysis, save the samples, window - P, period, F2, F5, F11\n"
-    "Mouse: click in the vessel - where new balls go; click the cross - quit\n",
+    "Mouse: the left button held in a part - new balls, H and C go there (as O, L)\n"
+    "This help - F1; click the cross - quit\n",
 
     "System error (%s). We are sorry that the program has to stop so suddenly",
     "Windows",

@@ -342,8 +342,15 @@ async function center(page, selector) {
   });
 }
 
+// The panel's buttons that hold no key of the program and so have no
+// data-key: the page's own language switch and its "start again".
+const PAGE_BUTTONS = ['again', 'language'];
+
 // Every control is there once, at least 44 × 44, on the page and off the
 // canvas, which takes the rest; the status line tells keys only to a keyboard.
+// Every button has a name in the page's language, every data-key is a key the
+// recorder knows by that name, and the focused canvas and a button focused
+// by the keyboard show a focus ring.
 async function panelLaidOut(page, width, height, touch) {
   const layout = await page.evaluate((keys) => {
     const box = (e) => {
@@ -356,7 +363,12 @@ async function panelLaidOut(page, width, height, touch) {
       controls[k] = all.length === 1 ? box(all[0]) : all.length + ' buttons';
     }
     for (const id of ['again', 'language']) controls[id] = box(document.querySelector('#panel button#' + id));
-    return {controls, canvas: box(document.getElementById('screen')), status: document.getElementById('status').textContent};
+    const buttons = Array.from(document.querySelectorAll('#panel button'));
+    return {controls, canvas: box(document.getElementById('screen')), status: document.getElementById('status').textContent,
+            lang: document.documentElement.lang,
+            labels: buttons.map((b) => [b.dataset.key || b.id, b.getAttribute('aria-label')]),
+            dataKeys: buttons.filter((b) => b.dataset.key).map((b) => b.dataset.key),
+            keyless: buttons.filter((b) => !b.dataset.key).map((b) => b.id).sort()};
   }, PANEL_KEYS);
   const c = layout.canvas;
   for (const [name, r] of Object.entries(layout.controls)) {
@@ -369,12 +381,41 @@ async function panelLaidOut(page, width, height, touch) {
   if (height > width) assert.strictEqual(c.right - c.left, width, 'the canvas upright is not the page\'s width');
   else assert.ok(c.right - c.left >= 0.8 * width, 'the canvas is ' + (c.right - c.left) + ' wide');
   assert.strictEqual(/Escape/.test(layout.status), !touch, 'the status line: ' + layout.status);
+  for (const [name, label] of layout.labels) {
+    assert.ok(label && label.trim(), name + ' has no aria-label');
+    assert.strictEqual(/[\u0400-\u04ff]/.test(label), layout.lang === 'ru',
+                       name + '\'s aria-label "' + label + '" is not in ' + layout.lang);
+  }
+  assert.deepStrictEqual(layout.keyless, PAGE_BUTTONS, 'the panel\'s buttons without a data-key');
+  // A script that names every data-key once (past the run's end: nothing is pressed).
+  try {
+    execFileSync(nativeRecord, ['--frames', '0', '--input', layout.dataKeys.map((k) => '1:' + k).join(' ')],
+                 {cwd: path.dirname(nativeRecord), stdio: 'pipe'});
+  } catch (e) {
+    assert.fail('the recorder refuses a data-key of the panel: ' + e.stderr);
+  }
+  const focused = () => page.evaluate(() => {
+    const e = document.activeElement, s = getComputedStyle(e);
+    const ring = (s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) > 0) || s.boxShadow !== 'none';
+    return {what: e.id || e.dataset.key || e.tagName, inPanel: !!e.closest('#panel'), ring};
+  });
+  await page.focus('#screen');
+  await page.keyboard.press('Tab');
+  const button = await focused();
+  assert.ok(button.inPanel, 'Tab from the canvas went to ' + button.what);
+  assert.ok(button.ring, 'the panel\'s button ' + button.what + ' shows no focus ring');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  const canvas = await focused();
+  assert.strictEqual(canvas.what, 'screen', 'Shift+Tab from the panel\'s first button');
+  assert.ok(canvas.ring, 'the focused canvas shows no focus ring');
 }
 
-// A phone held upright: fingers on the panel, several at once (real touches).
+// A phone held upright, in Russian: fingers on the panel, several at once (real touches).
 async function phone(page, url) {
   await page.setViewport({width: 390, height: 844, hasTouch: true, isMobile: true});
-  await openHeld(page, url);
+  await openHeld(page, url + '?lang=ru');
   await panelLaidOut(page, 390, 844, true);
   const cdp = await page.target().createCDPSession();
   const points = [];
@@ -483,8 +524,8 @@ async function laptop(page, url) {
   assert.strictEqual(await changed(), 0, 'the help stays');
 }
 
-// The keyboard on the page's buttons: Enter and Space press them; Enter on
-// "start again" after the end starts the program again.
+// The keyboard on the page's buttons: Enter and Space press them; after the
+// close cross has ended the program, Enter on "start again" starts it again.
 async function keyboardOnButtons(page, url) {
   await openHeld(page, url);
   await page.focus('#panel [data-key="Right"]');
@@ -498,10 +539,11 @@ async function keyboardOnButtons(page, url) {
   assert.strictEqual(await trails(), 'true');
   await page.keyboard.press('Space');
   assert.strictEqual(await trails(), 'false');
-  await page.focus('#screen');
-  await page.keyboard.press('Escape');
+  const [x, y] = await pagePoint(page, CROSS);
+  await page.mouse.click(x, y);
   await page.evaluate(() => window.gasPage.runTo(Infinity));
   await ended(page);
+  assert.strictEqual(await frames(page), 6, 'frames after the click on the cross');
   assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'restart');
   await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   await page.waitForFunction(() => window.gasPage && window.gasPage.frames >= 1 && !window.gasPage.ended,
@@ -595,9 +637,10 @@ async function languages(page, url) {
     await check('single file: each text its own ink', (p) => textMasks(p, single));
     await check('http: focus lost, resizes, a canvas given back, double click', (p) => badInput(p, url + 'gas.html'));
     await check('http: a click or a tap quicker than a frame', (p) => quickClicks(p, url + 'gas.html'));
-    await check('single file, a phone upright: the panel, touches, two fingers', (p) => phone(p, single));
+    await check('single file, a phone upright in Russian: the panel, touches, two fingers', (p) => phone(p, single));
     await check('http, a laptop: the panel, Ctrl and the browser\'s shortcuts, pause and help', (p) => laptop(p, url + 'gas.html'));
-    await check('single file: Enter and Space on the buttons, start again', (p) => keyboardOnButtons(p, single));
+    await check('single file: Enter and Space on the buttons, the cross, start again',
+                (p) => keyboardOnButtons(p, single));
     await check('single file: the page in English and in Russian', (p) => languages(p, single));
   } finally {
     server.close();

@@ -59,6 +59,8 @@ struct key_name {
     int vk;
 };
 
+// The keys a script names (the page's panel names its buttons' keys the same
+// way). F11 is held like any other; with no full screen here it changes nothing.
 constexpr key_name kKeys[] = {
     {"Up", VK_UP},         {"Down", VK_DOWN},      {"Left", VK_LEFT},     {"Right", VK_RIGHT},
     {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT},  {"Home", VK_HOME},     {"End", VK_END},
@@ -66,6 +68,7 @@ constexpr key_name kKeys[] = {
     {"Ctrl", VK_LCONTROL}, {"Shift", VK_LSHIFT},   {"O", 'O'},            {"L", 'L'},
     {"F1", VK_F1},         {"Escape", VK_ESCAPE},  {"P", 'P'},            {"Period", VK_OEM_PERIOD},
     {"F2", VK_F2},         {"F5", VK_F5},          {"H", 'H'},            {"C", 'C'},
+    {"F11", VK_F11},
 };
 
 // A whole non-negative number of at most 9 digits.
