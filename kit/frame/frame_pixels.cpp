@@ -77,6 +77,8 @@ struct frame_pixels_t {
     const std::uint32_t* stalePixels = nullptr;
     bool anyStale = false;
 
+    // The pixel loops in use, kept at hand for every ball.
+    const kit::pixels::loops_t* loops = nullptr;
     queued_spans_t queued;
     picture_runs_t pictureRuns;
 
@@ -110,8 +112,8 @@ void Touch(box b) {
     if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
     const long long tx0 = b.x0 >> kTileShift, tx1 = (b.x1 - 1) >> kTileShift;
     for (long long ty = b.y0 >> kTileShift; ty <= (b.y1 - 1) >> kTileShift; ty++)
-        std::fill(frame.tiles.data() + ty * frame.tilesX + tx0, frame.tiles.data() + ty * frame.tilesX + tx1 + 1,
-                  kSinceBackdrop | kSinceFrame);
+        std::fill(frame.tiles.data() + ty * frame.tilesX + tx0,
+                  frame.tiles.data() + ty * frame.tilesX + tx1 + 1, kSinceBackdrop | kSinceFrame);
 }
 
 // Calls `copy(y, x0, x1)` for every row of every run of tiles with any bit of
@@ -156,7 +158,7 @@ void ForgetTiles() {
 void DrawQueued() {
     queued_spans_t& q = frame.queued;
     if (!q.spans) return;
-    kit::pixels::Loops().fillSpans(frame.canvas.pixels + q.at, frame.canvas.stride, q.spans->data(),
+    frame.loops->fillSpans(frame.canvas.pixels + q.at, frame.canvas.stride, q.spans->data(),
                                    static_cast<int>(q.spans->size()), q.px);
     Touch(q.b);
     q.spans = nullptr;
@@ -238,8 +240,8 @@ void RestoreBackdrop() {
             return static_cast<std::uint8_t>((t & kSinceFrame) | ((t & kSinceBackdrop) ? kSinceFrame : 0));
         },
         [&](long long y, long long x0, long long x1) {
-            std::copy(frame.backdrop.data() + y * canvas.stride + x0, frame.backdrop.data() + y * canvas.stride + x1,
-                      canvas.pixels + y * canvas.stride + x0);
+            std::copy(frame.backdrop.data() + y * canvas.stride + x0,
+                      frame.backdrop.data() + y * canvas.stride + x1, canvas.pixels + y * canvas.stride + x0);
         });
     frame.anyStale = false;
 }
@@ -274,11 +276,12 @@ void Settle() {
             const long long tx0 = under.x0 >> kTileShift, tx1 = (under.x1 - 1) >> kTileShift;
             const long long ty0 = under.y0 >> kTileShift, ty1 = (under.y1 - 1) >> kTileShift;
             for (long long ty = ty0; ty <= ty1; ty++)
-                std::fill(frame.tiles.data() + ty * frame.tilesX + tx0, frame.tiles.data() + ty * frame.tilesX + tx1 + 1,
-                          kSinceFrame);
+                std::fill(frame.tiles.data() + ty * frame.tilesX + tx0,
+                          frame.tiles.data() + ty * frame.tilesX + tx1 + 1, kSinceFrame);
             RestoreBackdrop();
-            under = Clip({tx0 << kTileShift, ty0 << kTileShift, (tx1 + 1) << kTileShift, (ty1 + 1) << kTileShift},
-                         canvas);
+            under =
+                Clip({tx0 << kTileShift, ty0 << kTileShift, (tx1 + 1) << kTileShift, (ty1 + 1) << kTileShift},
+                     canvas);
             // A band of rows at a time, so that the blends and the copy into
             // the backdrop find the rows just copied still in the cache.
             const step_t& copy = pending[0];
@@ -338,7 +341,8 @@ void AddRow(std::vector<frame_box>& boxes, long long y, long long x0, long long 
         boxes.back().y1 = static_cast<int>(y + 1);
         return;
     }
-    boxes.push_back({static_cast<int>(x0), static_cast<int>(y), static_cast<int>(x1), static_cast<int>(y + 1)});
+    boxes.push_back(
+        {static_cast<int>(x0), static_cast<int>(y), static_cast<int>(x1), static_cast<int>(y + 1)});
 }
 
 // Copies into `out` (the canvas's size, packed) what changed on the canvas
@@ -357,12 +361,13 @@ void CopyCanvasChanges(std::uint32_t* out, bool all, std::vector<frame_box>& cop
         copied.push_back({0, 0, canvas.width, canvas.height});
         return;
     }
-    ForMarkedRuns(kSinceFrame, [](std::uint8_t t) { return static_cast<std::uint8_t>(t & ~kSinceFrame); },
-                  [&](long long y, long long x0, long long x1) {
-                      std::copy(canvas.pixels + y * canvas.stride + x0, canvas.pixels + y * canvas.stride + x1,
-                                out + y * w + x0);
-                      AddRow(copied, y, x0, x1);
-                  });
+    ForMarkedRuns(
+        kSinceFrame, [](std::uint8_t t) { return static_cast<std::uint8_t>(t & ~kSinceFrame); },
+        [&](long long y, long long x0, long long x1) {
+            std::copy(canvas.pixels + y * canvas.stride + x0, canvas.pixels + y * canvas.stride + x1,
+                      out + y * w + x0);
+            AddRow(copied, y, x0, x1);
+        });
 }
 
 // Makes `out`, which holds the frame presented before, the frame to present
@@ -373,7 +378,8 @@ void CopyCanvasChanges(std::uint32_t* out, bool all, std::vector<frame_box>& cop
 bool SwapInFrame(std::vector<std::uint32_t>& out, std::vector<frame_box>& changed) {
     changed.clear();
     kit_surface& canvas = frame.canvas;
-    if (!frame.ready || !frame.trustMarks || out.size() != canvas.store.size() || canvas.stride != canvas.width)
+    if (!frame.ready || !frame.trustMarks || out.size() != canvas.store.size() ||
+        canvas.stride != canvas.width)
         return false;
     Settle();
     ForMarkedRuns(
@@ -400,10 +406,7 @@ void FrameDiffers(long long x0, long long y0, long long x1, long long y1) {
 
 namespace kit {
 
-std::mutex& CanvasLock() {
-    static std::mutex lock;
-    return lock;
-}
+std::mutex canvasLock;
 
 void MakeCanvas(int width, int height) {
     std::lock_guard<std::mutex> hold(CanvasLock());
@@ -417,6 +420,7 @@ void MakeCanvas(int width, int height) {
     PreferHugePages(canvas.store.data(), n * sizeof(std::uint32_t));
     canvas.store.assign(n, 0xFF000000u);
     canvas.pixels = canvas.store.data();
+    frame.loops = &pixels::Loops();
     frame.ready = true;
     ForgetTiles();
 }
@@ -442,14 +446,14 @@ void CanvasWritten(long long x0, long long y0, long long x1, long long y1) {
     Touch({x0, y0, x1, y1});
 }
 
-void QueueSpans(const std::vector<pixels::span_t>* spans, long long at, std::uint32_t px, long long x0, long long y0,
-                long long x1, long long y1) {
+void QueueSpans(const std::vector<pixels::span_t>* spans, long long at, std::uint32_t px, long long x0,
+                long long y0, long long x1, long long y1) {
     DrawQueued();
     frame.queued = {spans, at, px, {x0, y0, x1, y1}};
 }
 
-block_t Block(const kit_surface* dest, double xDest, double yDest, double width, double height, const kit_surface* src,
-              double xSrc, double ySrc) {
+block_t Block(const kit_surface* dest, double xDest, double yDest, double width, double height,
+              const kit_surface* src, double xSrc, double ySrc) {
     block_t b = {Round(xDest), Round(yDest), Round(xSrc), Round(ySrc), Round(width), Round(height)};
     long long cut = std::max({0LL, -b.dx, -b.sx});
     b.dx += cut, b.sx += cut, b.w -= cut;
@@ -484,7 +488,8 @@ void PictureChanges(const kit_surface* picture) {
     if (frame.pictureRuns.src == picture) frame.pictureRuns = picture_runs_t{};
 }
 
-const std::vector<frame_box>& ComposeFrame(std::vector<std::uint32_t>& out, int& width, int& height, bool presented) {
+const std::vector<frame_box>& ComposeFrame(std::vector<std::uint32_t>& out, int& width, int& height,
+                                           bool presented) {
     static const std::vector<frame_box> none;
     std::lock_guard<std::mutex> hold(CanvasLock());
     kit_surface* canvas = Canvas();
@@ -517,7 +522,8 @@ const std::vector<frame_box>& ComposeFrame(std::vector<std::uint32_t>& out, int&
         frame.presentedSize = n;
     } else {
         for (int y = 0; y < height; y++)
-            std::copy_n(canvas->pixels + std::size_t(y) * canvas->stride, width, out.data() + std::size_t(y) * width);
+            std::copy_n(canvas->pixels + std::size_t(y) * canvas->stride, width,
+                        out.data() + std::size_t(y) * width);
     }
     const frame_box console = ConsoleDraw(out.data(), width, height);
     if (presented && console.x1 > console.x0 && console.y1 > console.y0) {
@@ -545,8 +551,10 @@ void CoverBoxes(const std::vector<frame_box>& boxes, long long waste, std::vecto
             const long long added = area(both) - area(r) - area(b);
             if (added <= least) best = &r, joined = both, least = added;
         }
-        if (best) *best = joined;
-        else out.push_back(b);
+        if (best)
+            *best = joined;
+        else
+            out.push_back(b);
     }
 }
 

@@ -24,8 +24,13 @@
 
 namespace kit {
 
-// The one lock of the canvas: every drawing operation, and every repaint, holds it.
-std::mutex& CanvasLock();
+// The one lock of the canvas: every drawing operation, and every repaint,
+// holds it. A mutex is made before any code runs (its constructor is
+// constexpr), so it is there for the first call, however early.
+extern std::mutex canvasLock;
+inline std::mutex& CanvasLock() {
+    return canvasLock;
+}
 
 // Creates (or re-creates) the canvas, cleared to black, with nothing kept.
 void MakeCanvas(int width, int height);
@@ -47,8 +52,8 @@ void CanvasWritten(long long x0, long long y0, long long x1, long long y1);
 // next operation on the canvas, not at once: its rows are asked for now and
 // have arrived by then. `spans` (one per row of its box) must outlive it;
 // `at` is its box's corner in pixels from the canvas's first.
-void QueueSpans(const std::vector<pixels::span_t>* spans, long long at, std::uint32_t px, long long x0, long long y0,
-                long long x1, long long y1);
+void QueueSpans(const std::vector<pixels::span_t>* spans, long long at, std::uint32_t px, long long x0,
+                long long y0, long long x1, long long y1);
 
 // A block copied between two surfaces: its corners on both, cut to both.
 struct block_t {
