@@ -9,8 +9,8 @@
 
 #include "app/help.h"
 #include "kit/tx.h"
-#include "view/captions.h"
 #include "kit/whole_file.h"
+#include "view/captions.h"
 #include "view/graph.h"
 #include "view/information.h"
 #include "view/overlay.h"
@@ -25,8 +25,9 @@ bool Pressed(int virtualKey) {
 }
 
 // The keys the simulation reads.
-constexpr int kSimulationKeys[] = {VK_UP,     VK_DOWN,   VK_LEFT, VK_RIGHT, 'O', 'L', VK_CONTROL, VK_SPACE, VK_PRIOR,
-                                   VK_NEXT,   VK_HOME,   VK_END,  VK_INSERT, VK_DELETE, 'Z', 'H', 'C'};
+constexpr int kSimulationKeys[] = {VK_UP,      VK_DOWN,   VK_LEFT,  VK_RIGHT, 'O',     'L',
+                                   VK_CONTROL, VK_SPACE,  VK_PRIOR, VK_NEXT,  VK_HOME, VK_END,
+                                   VK_INSERT,  VK_DELETE, 'Z',      'H',      'C'};
 
 // A path in the working folder, for the screen.
 std::string InFolder(const std::string& folder, const std::string& name) {
@@ -157,8 +158,8 @@ void ExportSamples(classroom_t* classroom, int pass) {
     // A folder removed under the program cannot be told by its path any more.
     const std::string now = WorkingFolder();
     if (!now.empty()) classroom->folder = now;
-    const int error =
-        kit::WriteNewFile(stem, ".csv", SamplesCsv(classroom->samples, CsvNames()), classroom->exported, &name);
+    const int error = kit::WriteNewFile(stem, ".csv", SamplesCsv(classroom->samples, CsvNames()),
+                                        classroom->exported, &name);
     if (error) {
         const texts_t& texts = Texts();
         char text[1024];
@@ -174,7 +175,8 @@ void ExportSamples(classroom_t* classroom, int pass) {
             if (classroom->folder.empty())
                 std::snprintf(folder, sizeof folder, "%s", texts.exportWorkingFolder);
             else
-                std::snprintf(folder, sizeof folder, texts.exportFolder, Cp1251FromUtf8(classroom->folder).c_str());
+                std::snprintf(folder, sizeof folder, texts.exportFolder,
+                              Cp1251FromUtf8(classroom->folder).c_str());
             std::snprintf(text, sizeof text, texts.exportFailed, folder, std::strerror(error));
         }
         txMessageBox(text, "gas");

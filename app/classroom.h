@@ -21,8 +21,9 @@ struct classroom_t {
     bool overlay = false;   // the analysis is shown
     sample_log_t samples;   // every sample of the run, up to the log's bound
     partition_work_t work;  // where the partition's energy came from
-    energy_ledger_t energy; // where each compartment's gas got its energy, since the start or the graph's clearing
-    std::string note;       // a note under the vessel (Windows-1251), shown until pass `noteUntil`
+    energy_ledger_t
+        energy;        // where each compartment's gas got its energy, since the start or the graph's clearing
+    std::string note;  // a note under the vessel (Windows-1251), shown until pass `noteUntil`
     int noteUntil = 0;
     // The simulation's keys pressed before the pause began: their presses wait
     // for the simulation, while those made during the pause are forgotten.

@@ -54,7 +54,8 @@ bool ReadOptions(int argc, char** argv, std::string& error) {
                 const std::size_t x = size.find('x');
                 if (x == std::string::npos || !ReadSide(size.substr(0, x), width) ||
                     !ReadSide(size.substr(x + 1), height)) {
-                    error = Message(Texts().badWindowSize, size.c_str(), kit::kMinWindowSide, kit::kMaxWindowSide);
+                    error = Message(Texts().badWindowSize, size.c_str(), kit::kMinWindowSide,
+                                    kit::kMaxWindowSide);
                     return false;
                 }
             }
@@ -78,7 +79,8 @@ extern "C" __attribute__((used)) void gas_set_language(int russian) {
 }
 
 int main(int argc, char** argv) {
-    SetLanguage(LanguageFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+    SetLanguage(
+        LanguageFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     std::string error;
     if (!ReadOptions(argc, argv, error)) {
         std::fprintf(stderr, "gas: %s; %s\n", error.c_str(), Utf8FromCp1251(Texts().usage).c_str());

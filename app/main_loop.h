@@ -28,8 +28,8 @@
 
 // What an observer is shown when the loop ends: the loop's state, read only.
 struct main_state_t {
-    int frame;                   // frames completed
-    const ball_t* balls;         // `count` live balls of `capacity` records
+    int frame;            // frames completed
+    const ball_t* balls;  // `count` live balls of `capacity` records
     int count;
     int capacity;
     partition_t partition;
@@ -62,8 +62,7 @@ void RunMain(Observer& observer) {
         AllGoneBad(Texts().noBackground, false,
                    PictureFailureText("Pictures\\background.bmp", backgroundFailure).c_str());
     if (!pictures.balloon)
-        AllGoneBad(Texts().noBalloon, false,
-                   PictureFailureText("Pictures\\r.bmp", balloonFailure).c_str());
+        AllGoneBad(Texts().noBalloon, false, PictureFailureText("Pictures\\r.bmp", balloonFailure).c_str());
 
     partition_t partition;
     PutPartition(&partition);
@@ -91,7 +90,8 @@ void RunMain(Observer& observer) {
     while (true) {
         // An observer that watches every pass says so by having Watch.
         if constexpr (requires { observer.Watch(std::declval<const main_state_t&>()); })
-            observer.Watch(main_state_t{frame, balls, count, capacity, partition, stats, history, heat, &classroom});
+            observer.Watch(
+                main_state_t{frame, balls, count, capacity, partition, stats, history, heat, &classroom});
         if (observer.Stop(pass)) break;
         if (GetAsyncKeyState(VK_ESCAPE)) break;
         if (!Krest(Window)) break;

@@ -250,12 +250,16 @@ void Frames(benchmark::State& state) {
     if (observer.count != balls) state.SkipWithError("the population did not reach its size");
     state.SetItemsProcessed(state.iterations() * balls);
 }
-void Frame(benchmark::State& state) { Frames<frame_observer>(state); }
+void Frame(benchmark::State& state) {
+    Frames<frame_observer>(state);
+}
 BENCHMARK(Frame)->Arg(400)->Iterations(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Arg(2000)->Iterations(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-void FramePaced(benchmark::State& state) { Frames<paced_observer>(state); }
+void FramePaced(benchmark::State& state) {
+    Frames<paced_observer>(state);
+}
 BENCHMARK(FramePaced)->Arg(400)->Arg(2000)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FramePaced)->Arg(10000)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -282,11 +286,14 @@ public:
         ConsoleReporter::Finalize();
         // CPU time as well: on a machine that others load, it is the steadier of the two.
         for (auto* times : {&times_, &cpuTimes_}) {
-            auto frame = times->find("Frame/10000/iterations:200"), pass = times->find("BallPassAllPairs/10000");
+            auto frame = times->find("Frame/10000/iterations:200"),
+                 pass = times->find("BallPassAllPairs/10000");
             if (frame != times->end() && pass != times->end() && frame->second > 0)
-                std::printf("Frame/10000 is %.1f times faster than BallPassAllPairs/10000 (%s: %.3f ms against %.1f ms)\n",
-                            pass->second / frame->second, times == &times_ ? "real time" : "CPU time",
-                            frame->second, pass->second);
+                std::printf(
+                    "Frame/10000 is %.1f times faster than BallPassAllPairs/10000 (%s: %.3f ms against %.1f "
+                    "ms)\n",
+                    pass->second / frame->second, times == &times_ ? "real time" : "CPU time", frame->second,
+                    pass->second);
         }
     }
 

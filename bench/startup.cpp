@@ -51,8 +51,10 @@ void Count(Display* display, Window root, int x, int y, int w, int h, sample& s)
         for (int i = 0; i < w; i++) {
             unsigned long p = XGetPixel(image, i, j) & 0xffffff;
             s.total++;
-            if (p == 0) s.black++;
-            else if (p != kBackground) s.other++;
+            if (p == 0)
+                s.black++;
+            else if (p != kBackground)
+                s.other++;
         }
     XDestroyImage(image);
 }
@@ -125,9 +127,12 @@ int main(int argc, char** argv) {
     std::string folder = ".";
     std::vector<std::string> programs;
     for (int i = 1; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) folder = argv[++i];
-        else programs.push_back(argv[i]);
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc)
+            folder = argv[++i];
+        else
+            programs.push_back(argv[i]);
     }
     if (programs.empty()) {
         std::fprintf(stderr, "usage: gas_startup [--runs N] [--dir FOLDER] PROGRAM [PROGRAM ...]\n");
@@ -147,8 +152,8 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; run++)
         for (std::size_t p = 0; p < programs.size(); p++) {
             run_result r = RunOnce(display, programs[p], folder);
-            std::printf("run %2d  %-40s window up %7.1f ms  first frame %7.1f ms\n", run + 1, programs[p].c_str(),
-                        r.upMs, r.shownMs);
+            std::printf("run %2d  %-40s window up %7.1f ms  first frame %7.1f ms\n", run + 1,
+                        programs[p].c_str(), r.upMs, r.shownMs);
             std::fflush(stdout);
             if (r.shownMs < 0) return 1;
             up[p].push_back(r.upMs);
@@ -157,8 +162,10 @@ int main(int argc, char** argv) {
         }
     for (std::size_t p = 0; p < programs.size(); p++) {
         auto [lo, hi] = std::minmax_element(shown[p].begin(), shown[p].end());
-        std::printf("%s: %d runs; window up median %.0f ms; first frame median %.0f ms (fastest %.0f, slowest %.0f)\n",
-                    programs[p].c_str(), runs, Median(up[p]), Median(shown[p]), *lo, *hi);
+        std::printf(
+            "%s: %d runs; window up median %.0f ms; first frame median %.0f ms (fastest %.0f, slowest "
+            "%.0f)\n",
+            programs[p].c_str(), runs, Median(up[p]), Median(shown[p]), *lo, *hi);
     }
     XCloseDisplay(display);
     return 0;

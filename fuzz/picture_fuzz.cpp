@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(picture->width > 0 && picture->width <= 8192 && picture->height > 0 && picture->height <= 8192,
           "a picture of unreasonable size");
     Check(picture->stride == picture->width, "a stride other than the width");
-    Check(picture->store.size() == static_cast<std::size_t>(picture->width) * picture->height, "a short store");
+    Check(picture->store.size() == static_cast<std::size_t>(picture->width) * picture->height,
+          "a short store");
     Check(picture->pixels == picture->store.data(), "pixels outside the store");
     // Every pixel is read: the sanitizers see any that was never written.
     std::uint32_t all = 0;

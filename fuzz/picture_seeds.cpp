@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
         if (c.bytes.size() > 4096) continue;  // the fuzzer's own mutations stay small
         const std::string path = std::string(argv[1]) + "/seed_" + std::to_string(n++) + ".bmp";
         std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        out.write(reinterpret_cast<const char*>(c.bytes.data()),
+                  static_cast<std::streamsize>(c.bytes.size()));
         if (!out) {
             std::fprintf(stderr, "picture_seeds: cannot write %s\n", path.c_str());
             return 1;

@@ -154,11 +154,11 @@ tx_load_failure txLoadImageFailure();
 // Releases a picture; false for a null, unknown or already released handle.
 bool txDeleteDC(HDC dc);
 // Copies a block of src to dest, unscaled.
-bool txBitBlt(HDC dest, double xDest, double yDest, double width, double height, HDC src,
-              double xSrc = 0, double ySrc = 0, unsigned rOp = SRCCOPY);
+bool txBitBlt(HDC dest, double xDest, double yDest, double width, double height, HDC src, double xSrc = 0,
+              double ySrc = 0, unsigned rOp = SRCCOPY);
 // Blends a block of src (premultiplied alpha) over dest with a constant alpha in [0, 1].
-bool txAlphaBlend(HDC dest, double xDest, double yDest, double width, double height, HDC src,
-                  double xSrc = 0, double ySrc = 0, double alpha = 1.0);
+bool txAlphaBlend(HDC dest, double xDest, double yDest, double width, double height, HDC src, double xSrc = 0,
+                  double ySrc = 0, double alpha = 1.0);
 
 // Drawing on the canvas with the current pen, fill and font.
 
@@ -179,8 +179,7 @@ bool txPolygon(const POINT* points, int numPoints);
 // Selects a font: cell height and average character width in pixels, weight
 // 0..1000. A face that does not exist is replaced by the kit's fixed face.
 bool txSelectFont(const char* name, double sizeY, double sizeX = -1, int bold = FW_DONTCARE,
-                  bool italic = false, bool underline = false, bool strikeout = false,
-                  double angle = 0);
+                  bool italic = false, bool underline = false, bool strikeout = false, double angle = 0);
 // Whether a font face of that name exists.
 bool txFontExist(const char* name);
 // Draws Windows-1251 text in the box in the current font and text colour,

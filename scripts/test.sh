@@ -9,6 +9,7 @@ set -eu
 # Every build of the test command treats a warning as an error.
 export GAS_WERROR=ON
 source "$(dirname "$0")/setup.sh"
+scripts/format.sh --check
 # A Release build compiles too (-O3 warns of what -O2 does not).
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAS_WERROR=ON
 cmake --build build-release

@@ -168,8 +168,8 @@ std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names) {
             const ideal_gas_t g = IdealGas(s, side);
             const energy_ledger_t& l = s.ledger;
             for (double v : {s.count[side], s.temperature[side], s.pressure[side], g.meanEnergy, s.area[side],
-                             g.ratio, s.energy[side], l.start[side], l.heat[side], l.work[side], l.added[side],
-                             l.removed[side]}) {
+                             g.ratio, s.energy[side], l.start[side], l.heat[side], l.work[side],
+                             l.added[side], l.removed[side]}) {
                 out += ',';
                 AppendNumber(out, v);
             }

@@ -344,8 +344,9 @@ struct reach_t {
 
 reach_t Reach(const collision_grid_t& grid, xy_t pos, int r) {
     const double reach = static_cast<double>(r) + grid.maxR + ReachSlack;
-    return {CellIndex(pos.x - reach, grid.left, grid.columns), CellIndex(pos.x + reach, grid.left, grid.columns),
-            CellIndex(pos.y - reach, grid.top, grid.rows), CellIndex(pos.y + reach, grid.top, grid.rows)};
+    return {CellIndex(pos.x - reach, grid.left, grid.columns),
+            CellIndex(pos.x + reach, grid.left, grid.columns), CellIndex(pos.y - reach, grid.top, grid.rows),
+            CellIndex(pos.y + reach, grid.top, grid.rows)};
 }
 
 // What a search reads: ball i, and the cells of its side that it may reach.
@@ -447,7 +448,8 @@ constexpr compress_t MakeCompress() {
         int n = 0;
         for (int k = 0; k < 4; k++)
             if (mask >> k & 1) {
-                for (int b = 0; b < 4; b++) table.bytes[mask][4 * n + b] = static_cast<unsigned char>(4 * k + b);
+                for (int b = 0; b < 4; b++)
+                    table.bytes[mask][4 * n + b] = static_cast<unsigned char>(4 * k + b);
                 n++;
             }
         for (int b = 4 * n; b < 16; b++) table.bytes[mask][b] = 0x80;
@@ -467,21 +469,23 @@ __attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, con
     const __m256d y = _mm256_set1_pd(s.pos.y);
     const __m256d r = _mm256_set1_pd(s.r);
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
-    return WalkCells(grid, s, out, [&](const grid_group_t& g, int n) __attribute__((target("avx2"))) {
-        const __m256d R = _mm256_add_pd(r, _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(g.r))));
-        const __m256d dx = _mm256_sub_pd(x, _mm256_load_pd(g.x));
-        const __m256d dy = _mm256_sub_pd(y, _mm256_load_pd(g.y));
-        const __m256d square = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
-        const __m256d farX = _mm256_cmp_pd(_mm256_and_pd(dx, magnitude), R, _CMP_GT_OQ);
-        const __m256d farY = _mm256_cmp_pd(_mm256_and_pd(dy, magnitude), R, _CMP_GT_OQ);
-        const __m256d farXY = _mm256_cmp_pd(square, _mm256_mul_pd(R, R), _CMP_GT_OQ);
-        const __m256d far = _mm256_or_pd(_mm256_or_pd(farX, farY), farXY);
-        const int kept = ~_mm256_movemask_pd(far) & 15;
-        const __m128i balls = _mm_load_si128(reinterpret_cast<const __m128i*>(g.ball));
-        const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(Compress.bytes[kept]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_shuffle_epi8(balls, order));
-        return n + Compress.kept[kept];
-    });
+    return WalkCells(
+        grid, s, out, [&](const grid_group_t& g, int n) __attribute__((target("avx2"))) {
+            const __m256d R =
+                _mm256_add_pd(r, _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(g.r))));
+            const __m256d dx = _mm256_sub_pd(x, _mm256_load_pd(g.x));
+            const __m256d dy = _mm256_sub_pd(y, _mm256_load_pd(g.y));
+            const __m256d square = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+            const __m256d farX = _mm256_cmp_pd(_mm256_and_pd(dx, magnitude), R, _CMP_GT_OQ);
+            const __m256d farY = _mm256_cmp_pd(_mm256_and_pd(dy, magnitude), R, _CMP_GT_OQ);
+            const __m256d farXY = _mm256_cmp_pd(square, _mm256_mul_pd(R, R), _CMP_GT_OQ);
+            const __m256d far = _mm256_or_pd(_mm256_or_pd(farX, farY), farXY);
+            const int kept = ~_mm256_movemask_pd(far) & 15;
+            const __m128i balls = _mm_load_si128(reinterpret_cast<const __m128i*>(g.ball));
+            const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(Compress.bytes[kept]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_shuffle_epi8(balls, order));
+            return n + Compress.kept[kept];
+        });
 }
 #endif
 
@@ -498,8 +502,9 @@ int GatherWasm(const collision_grid_t& grid, const search_t& s, int* out) {
         const v128_t dx = wasm_f64x2_sub(x, wasm_v128_load(gx));
         const v128_t dy = wasm_f64x2_sub(y, wasm_v128_load(gy));
         const v128_t square = wasm_f64x2_add(wasm_f64x2_mul(dx, dx), wasm_f64x2_mul(dy, dy));
-        return wasm_v128_or(wasm_v128_or(wasm_f64x2_gt(wasm_f64x2_abs(dx), R), wasm_f64x2_gt(wasm_f64x2_abs(dy), R)),
-                            wasm_f64x2_gt(square, wasm_f64x2_mul(R, R)));
+        return wasm_v128_or(
+            wasm_v128_or(wasm_f64x2_gt(wasm_f64x2_abs(dx), R), wasm_f64x2_gt(wasm_f64x2_abs(dy), R)),
+            wasm_f64x2_gt(square, wasm_f64x2_mul(R, R)));
     };
     return WalkCells(grid, s, out, [&](const grid_group_t& g, int n) {
         const v128_t radii = wasm_v128_load(g.r);
@@ -596,8 +601,10 @@ void GridStart(collision_grid_t* grid) {
 }
 
 void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i) {
-    if (grid->filed) Unfile(grid, i);
-    else Fill(grid, balls, i + 1, count);
+    if (grid->filed)
+        Unfile(grid, i);
+    else
+        Fill(grid, balls, i + 1, count);
     const ball_t& ball = balls[i];
     if (!Finite(ball.pos)) {
         for (int j = i + 1; j < count; j++) CheckPair(grid, balls, i, j);
@@ -609,7 +616,8 @@ void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i) {
                              SideBase(*grid, ball.side), NonFiniteCell(*grid, ball.side)};
     int* candidates = grid->candidates.data();
 #if defined(GRID_WIDE)
-    const int n = grid->wide ? GatherWide(*grid, search, candidates) : GatherPortable(*grid, search, candidates);
+    const int n =
+        grid->wide ? GatherWide(*grid, search, candidates) : GatherPortable(*grid, search, candidates);
 #elif defined(GRID_WASM)
     const int n = GatherWasm(*grid, search, candidates);
 #else

@@ -62,8 +62,8 @@ struct collision_grid_t {
     double top = 0;
     int columns = 0;
     int rows = 0;
-    int maxR = 0;         // the largest radius filed, at least 0
-    bool filed = false;   // whether this pass has filed the balls yet
+    int maxR = 0;        // the largest radius filed, at least 0
+    bool filed = false;  // whether this pass has filed the balls yet
     // Whether the search reads four slots at once with the processor's wide
     // registers; the portable search, which the tests run as well, gives the
     // same candidates.
@@ -71,11 +71,11 @@ struct collision_grid_t {
     std::vector<grid_group_t> groups;
     std::vector<grid_cell_t> cells;
     std::vector<std::vector<grid_entry_t>> overflow;  // per cell
-    std::vector<grid_place_t> placeOf;  // per ball
-    std::vector<int> candidates;  // CheckLaterBalls's working lists, room for every ball
+    std::vector<grid_place_t> placeOf;                // per ball
+    std::vector<int> candidates;                      // CheckLaterBalls's working lists, room for every ball
     std::vector<int> sorted;
     std::vector<std::uint64_t> marks;  // a bit per ball, all clear between turns
-    std::vector<int> moved;       // the candidates that collided with ball i
+    std::vector<int> moved;            // the candidates that collided with ball i
 };
 
 // Begins a ball pass. The balls are filed at the first turn with collisions,

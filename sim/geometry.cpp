@@ -10,7 +10,8 @@ xy_t Window = {static_cast<double>(GetSystemMetrics(SM_CXSCREEN)),
                static_cast<double>(GetSystemMetrics(SM_CYSCREEN))};
 int GraphDownY = layout::kGraphDownY;
 int PartitionPosInTheBeginning = layout::kPartitionStartY;
-rect_t AreaBalls = {{layout::kVessel.left, layout::kVessel.top}, {layout::kVessel.right, layout::kVessel.bottom}};
+rect_t AreaBalls = {{layout::kVessel.left, layout::kVessel.top},
+                    {layout::kVessel.right, layout::kVessel.bottom}};
 rect_t AreaGraph = {{layout::kGraph.left, layout::kGraph.top}, {layout::kGraph.right, layout::kGraph.bottom}};
 rect_t AreaInfo = {{layout::kInfo.left, layout::kInfo.top}, {layout::kInfo.right, layout::kInfo.bottom}};
 bool HittingBalls = true;
@@ -20,8 +21,7 @@ double Dist(double x1, double y1, double x2, double y2) {
 }
 
 xy_t TurnVect(xy_t v, double angle) {
-    return {v.x * std::cos(angle) - v.y * std::sin(angle),
-            v.x * std::sin(angle) + v.y * std::cos(angle)};
+    return {v.x * std::cos(angle) - v.y * std::sin(angle), v.x * std::sin(angle) + v.y * std::cos(angle)};
 }
 
 xy_t MulVect(xy_t v, double k) {

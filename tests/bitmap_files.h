@@ -36,7 +36,8 @@ inline bytes_t Make(const spec_t& spec, bytes_t rows = {}) {
     const long long rowBytes = (spec.width * spec.bits + 31) / 32 * 4;
     const long long count = spec.height < 0 ? -spec.height : spec.height;
     if (rows.empty())
-        for (long long i = 0; i < rowBytes * count; i++) rows.push_back(static_cast<unsigned char>(i * 37 + 11));
+        for (long long i = 0; i < rowBytes * count; i++)
+            rows.push_back(static_cast<unsigned char>(i * 37 + 11));
     const std::uint32_t maskBytes = spec.compression == 3 && spec.header == 40 ? 12 : 0;
     const std::uint32_t offset = 14 + spec.header + maskBytes;
     bytes_t f(offset, 0);
@@ -94,12 +95,17 @@ inline std::vector<case_t> Cases() {
     for (std::size_t n = 0; n < masked.size(); n += n < 160 ? 3 : 1)
         add("masked cut at " + std::to_string(n), bytes_t(masked.begin(), masked.begin() + n));
     for (std::size_t n = 54; n < inline_masks.size(); n += 2)
-        add("inline masks cut at " + std::to_string(n), bytes_t(inline_masks.begin(), inline_masks.begin() + n));
+        add("inline masks cut at " + std::to_string(n),
+            bytes_t(inline_masks.begin(), inline_masks.begin() + n));
 
-    const std::pair<const char*, std::uint32_t> sizes[] = {
-        {"0", 0},          {"-1", 0xFFFFFFFF},     {"-8193", static_cast<std::uint32_t>(-8193)},
-        {"INT_MIN", 0x80000000}, {"INT_MAX", 0x7FFFFFFF}, {"8193", 8193},
-        {"65536", 65536}, {"2^30", 1u << 30}};
+    const std::pair<const char*, std::uint32_t> sizes[] = {{"0", 0},
+                                                           {"-1", 0xFFFFFFFF},
+                                                           {"-8193", static_cast<std::uint32_t>(-8193)},
+                                                           {"INT_MIN", 0x80000000},
+                                                           {"INT_MAX", 0x7FFFFFFF},
+                                                           {"8193", 8193},
+                                                           {"65536", 65536},
+                                                           {"2^30", 1u << 30}};
     for (const auto& [name, value] : sizes) {
         add(std::string("width ") + name, Spoil(plain, 18, value));
         // One row, top first, of the two the file holds: a sound picture.
@@ -114,34 +120,42 @@ inline std::vector<case_t> Cases() {
         add("bit count " + std::to_string(bits) + ", its own rows", Make({.bits = bits}));
     }
     add("24 bits with masks", Make({.bits = 24, .compression = 3, .header = 56}));
-    for (std::uint32_t planes : {0u, 2u, 0xFFFFu}) add("planes " + std::to_string(planes), Spoil(plain, 26, planes, 2));
+    for (std::uint32_t planes : {0u, 2u, 0xFFFFu})
+        add("planes " + std::to_string(planes), Spoil(plain, 26, planes, 2));
 
     const std::pair<const char*, std::uint32_t> compressions[] = {
-        {"RLE8", 1}, {"RLE4", 2}, {"JPEG", 4}, {"PNG", 5}, {"alpha bitfields", 6}, {"CMYK", 11}, {"huge", 0xFFFFFFFF}};
+        {"RLE8", 1},  {"RLE4", 2},         {"JPEG", 4}, {"PNG", 5}, {"alpha bitfields", 6},
+        {"CMYK", 11}, {"huge", 0xFFFFFFFF}};
     for (const auto& [name, value] : compressions) {
         add(std::string(name) + " compression", Spoil(plain, 30, value));
         add(std::string(name) + " compression, 32 bits", Spoil(masked, 30, value));
     }
 
     const std::pair<const char*, std::uint32_t> offsets[] = {
-        {"0", 0}, {"inside the headers", 20}, {"one past the rows", 14 + 40 + 1},
-        {"at the end", static_cast<std::uint32_t>(plain.size())}, {"past the end", 1u << 20},
-        {"2^31", 0x80000000}, {"UINT_MAX", 0xFFFFFFFF}};
-    for (const auto& [name, value] : offsets) add(std::string("pixel offset ") + name, Spoil(plain, 10, value));
+        {"0", 0},
+        {"inside the headers", 20},
+        {"one past the rows", 14 + 40 + 1},
+        {"at the end", static_cast<std::uint32_t>(plain.size())},
+        {"past the end", 1u << 20},
+        {"2^31", 0x80000000},
+        {"UINT_MAX", 0xFFFFFFFF}};
+    for (const auto& [name, value] : offsets)
+        add(std::string("pixel offset ") + name, Spoil(plain, 10, value));
     add("masks cut by the pixel offset", Spoil(inline_masks, 10, 14 + 40 + 4));
 
     const std::array<std::uint32_t, 4> badMasks[] = {
         {0, 0, 0, 0},
-        {0x00FF0000, 0x00FF0000, 0x000000FF, 0xFF000000},   // red and green the same
-        {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FF0000},   // alpha over red
-        {0x00FF0000, 0x0000FF00, 0x0000000F, 0xFF000000},   // four bits of blue
-        {0x00FFFF00, 0x0000FF00, 0x000000FF, 0xFF000000},   // overlapping
-        {0x00F0F000, 0x0000FF00, 0x000000FF, 0xFF000000},   // not contiguous
-        {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000},   // ten bits a channel
-        {0x0000F800, 0x000007E0, 0x0000001F, 0},            // 5-6-5
+        {0x00FF0000, 0x00FF0000, 0x000000FF, 0xFF000000},  // red and green the same
+        {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FF0000},  // alpha over red
+        {0x00FF0000, 0x0000FF00, 0x0000000F, 0xFF000000},  // four bits of blue
+        {0x00FFFF00, 0x0000FF00, 0x000000FF, 0xFF000000},  // overlapping
+        {0x00F0F000, 0x0000FF00, 0x000000FF, 0xFF000000},  // not contiguous
+        {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000},  // ten bits a channel
+        {0x0000F800, 0x000007E0, 0x0000001F, 0},           // 5-6-5
         {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}};
     for (std::size_t i = 0; i < std::size(badMasks); i++) {
-        add("bad masks " + std::to_string(i), Make({.bits = 32, .compression = 3, .header = 124, .masks = badMasks[i]}));
+        add("bad masks " + std::to_string(i),
+            Make({.bits = 32, .compression = 3, .header = 124, .masks = badMasks[i]}));
         // A plain header has no alpha mask: its red, green and blue alone decide.
         if (badMasks[i][3] != 0x00FF0000)
             add("bad masks " + std::to_string(i) + ", plain header",

@@ -2,9 +2,9 @@
 // of the tests that draw and look at what was drawn.
 #pragma once
 
-#include <cstdint>
-
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"

@@ -235,11 +235,14 @@ TEST(Classroom, AFailedWriteSaysWhyAndLosesNothing) {
         if (box.text.find(Utf8(u8"Не удалось записать отсчёты в папку ")) == 0) told.push_back(box);
     ASSERT_EQ(told.size(), 2u);
     for (const auto& box : told) {
-        EXPECT_EQ(box.text.find(Utf8(u8"Не удалось записать отсчёты в папку ") + where + " ("), 0u) << box.text;
+        EXPECT_EQ(box.text.find(Utf8(u8"Не удалось записать отсчёты в папку ") + where + " ("), 0u)
+            << box.text;
         const std::size_t reason = box.text.find(" (");
         ASSERT_NE(reason, std::string::npos) << box.text;
-        EXPECT_EQ(box.text.substr(box.text.find(')', reason)),
-                  Utf8(u8"). Отсчёты не потеряны: программа хранит их в памяти, и F5 попробует записать их снова."));
+        EXPECT_EQ(
+            box.text.substr(box.text.find(')', reason)),
+            Utf8(
+                u8"). Отсчёты не потеряны: программа хранит их в памяти, и F5 попробует записать их снова."));
         // The reason is the system's own words, not empty.
         EXPECT_GT(box.text.find(')', reason), reason + 6) << box.text;
     }
@@ -269,9 +272,10 @@ TEST(Classroom, F5AfterTheWorkingFolderIsRemovedSaysSo) {
     EXPECT_EQ(samples, 2u);  // frames 0 and 30
     ASSERT_EQ(boxes.size(), 2u);
     for (const auto& box : boxes)
-        EXPECT_EQ(box.text, Utf8(u8"Не удалось записать отсчёты: рабочая папка программы ") + folder.path +
-                                Utf8(u8" удалена (") + std::strerror(ENOENT) +
-                                Utf8(u8"). Отсчёты не потеряны: программа хранит их в памяти до конца работы."));
+        EXPECT_EQ(box.text,
+                  Utf8(u8"Не удалось записать отсчёты: рабочая папка программы ") + folder.path +
+                      Utf8(u8" удалена (") + std::strerror(ENOENT) +
+                      Utf8(u8"). Отсчёты не потеряны: программа хранит их в памяти до конца работы."));
 }
 
 // Two presses of F5 within a second write two files: the second never

@@ -1,5 +1,7 @@
 // The gas's energy: heating and cooling, the ledger of where the energy came
 // from, and a closed vessel that keeps its energy over long runs.
+#include "sim/energy.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 
 #include "kit/core/internal.h"  // Required for: kit::SetKeyDown, kit::SetMouse, kit::ResetInput
 #include "program_run.h"
-#include "sim/energy.h"
 #include "sim/random.h"
 
 namespace {
@@ -73,15 +74,18 @@ TEST(Energy, HeatingAndCoolingScaleTheChosenBallsAndBookTheirEnergy) {
 
         double change[2] = {0, 0};
         for (int i = 0; i < 4; i++) {
-            EXPECT_EQ(balls[i].v.x, c.factor[i] == kDown ? start[i].v.x / kHeatFactor : start[i].v.x * c.factor[i])
+            EXPECT_EQ(balls[i].v.x,
+                      c.factor[i] == kDown ? start[i].v.x / kHeatFactor : start[i].v.x * c.factor[i])
                 << "ball " << i;
-            EXPECT_EQ(balls[i].v.y, c.factor[i] == kDown ? start[i].v.y / kHeatFactor : start[i].v.y * c.factor[i])
+            EXPECT_EQ(balls[i].v.y,
+                      c.factor[i] == kDown ? start[i].v.y / kHeatFactor : start[i].v.y * c.factor[i])
                 << "ball " << i;
             EXPECT_EQ(std::memcmp(&balls[i].pos, &start[i].pos, sizeof(xy_t)), 0);
             change[balls[i].side] += BallEnergy(balls[i]) - BallEnergy(start[i]);
         }
         for (int side = 0; side < 2; side++) {
-            EXPECT_NEAR(ledger.heat[side], change[side], 1e-12 * (1 + std::fabs(change[side]))) << "side " << side;
+            EXPECT_NEAR(ledger.heat[side], change[side], 1e-12 * (1 + std::fabs(change[side])))
+                << "side " << side;
             EXPECT_EQ(ledger.work[side], 0);
         }
     }

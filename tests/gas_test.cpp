@@ -1,9 +1,9 @@
 // The gas in the whole frame loop, on the headless backend: the controls, the
 // samples, and a state that stays sound and repeats exactly.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
-
-#include <gtest/gtest.h>
 
 #include "program_run.h"
 
@@ -15,7 +15,8 @@ bool AllFinite(const program_run& run) {
     for (const auto& row : run.history)
         for (double v : row) ok = ok && std::isfinite(v);
     for (const ball_t& b : run.balls)
-        ok = ok && std::isfinite(b.pos.x) && std::isfinite(b.pos.y) && std::isfinite(b.v.x) && std::isfinite(b.v.y);
+        ok = ok && std::isfinite(b.pos.x) && std::isfinite(b.pos.y) && std::isfinite(b.v.x) &&
+             std::isfinite(b.v.y);
     return ok;
 }
 
@@ -51,11 +52,8 @@ TEST(Gas, PopulationKeysInTheLoop) {
         int frames;
         int count;
     } cases[] = {
-        {"0:Up+Right", 1, 601},
-        {"0-60:Right", 61, 10000},
-        {"0:Left", 1, 200},
-        {"0:Left 1:Left 2:Left", 3, 0},
-        {"0:Up+Down", 1, 400},
+        {"0:Up+Right", 1, 601},         {"0-60:Right", 61, 10000}, {"0:Left", 1, 200},
+        {"0:Left 1:Left 2:Left", 3, 0}, {"0:Up+Down", 1, 400},
     };
     for (const auto& c : cases) {
         program_run run = RunProgram(c.script, GAS_BUILD_DIR, {}, c.frames);

@@ -1,9 +1,9 @@
 // The layout and the vector helpers.
-#include <cmath>
+#include "sim/geometry.h"
 
 #include <gtest/gtest.h>
 
-#include "sim/geometry.h"
+#include <cmath>
 
 namespace {
 
@@ -30,7 +30,8 @@ TEST(Geometry, InsideIncludesEdges) {
     struct {
         xy_t p;
         bool inside;
-    } cases[] = {{{10, 20}, true}, {{100, 200}, true}, {{50, 100}, true}, {{9, 100}, false}, {{50, 201}, false}};
+    } cases[] = {
+        {{10, 20}, true}, {{100, 200}, true}, {{50, 100}, true}, {{9, 100}, false}, {{50, 201}, false}};
     for (const auto& c : cases) EXPECT_EQ(Inside(r, c.p), c.inside) << c.p.x << "," << c.p.y;
 }
 

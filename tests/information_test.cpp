@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "canvas_fixture.h"
-#include "utf8.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -15,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "canvas_fixture.h"
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
 #include "kit/frame/frame_pixels.h"
+#include "utf8.h"
 
 namespace {
 

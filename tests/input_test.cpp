@@ -1,9 +1,9 @@
 // Mouse presses kept until the program has seen them, and the recorder's
 // quick click.
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
@@ -114,8 +114,8 @@ TEST(Program, AClickBetweenFramesIsSeenByTheFrameAfterIt) {
         const char* script;
         int frames;  // frames shown when the program ended (or was stopped)
     } ends[] = {
-        {"5:click@1907,12", 5},        // on the cross
-        {"0:click@1907,12", 0},        // before the first frame
+        {"5:click@1907,12", 5},           // on the cross
+        {"0:click@1907,12", 0},           // before the first frame
         {"5:click@1894,12 7:Escape", 7},  // beside it
         {"5:Shift+click@1907,12 7:Escape", 7},
     };

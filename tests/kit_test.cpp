@@ -1,4 +1,5 @@
 // The drawing kit: rounding, shapes, pictures, the blend and the keyboard.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "canvas_fixture.h"
 #include "kit/backends/backend.h"
@@ -32,7 +31,8 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 // Whether every pixel in which frame `now` differs from the frame before lies
 // in a rectangle that the page puts: the changes the frame reports, gathered
 // as the page gathers them.
-bool PutCoversChanges(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& now, int width) {
+bool PutCoversChanges(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& now,
+                      int width) {
     std::vector<kit::frame_box> parts;
     kit::CoverBoxes(kit::headless::LastChanges(), 1024, parts);
     for (std::size_t i = 0; i < now.size(); i++) {
@@ -54,7 +54,8 @@ struct shown_frames_t {
 void RecordFrames(shown_frames_t& shown) {
     shown = {};
     kit::headless::OnFrame([&shown](int, const std::vector<std::uint32_t>& pixels, int width, int) {
-        if (!shown.frames.empty()) shown.covered.push_back(PutCoversChanges(shown.frames.back(), pixels, width));
+        if (!shown.frames.empty())
+            shown.covered.push_back(PutCoversChanges(shown.frames.back(), pixels, width));
         shown.frames.push_back(pixels);
     });
 }
@@ -63,7 +64,8 @@ TEST(KitRound, HalvesGoUp) {
     struct {
         double v;
         long long r;
-    } cases[] = {{-2.5, -2}, {-2.6, -3}, {2.5, 3}, {0.49999, 0}, {100.4, 100}, {1366.5, 1367}, {NAN, 0}, {1e300, 1000000000000000}};
+    } cases[] = {{-2.5, -2},   {-2.6, -3},     {2.5, 3}, {0.49999, 0},
+                 {100.4, 100}, {1366.5, 1367}, {NAN, 0}, {1e300, 1000000000000000}};
     for (const auto& c : cases) EXPECT_EQ(kit::Round(c.v), c.r) << c.v;
 }
 
@@ -182,8 +184,8 @@ TEST_F(KitCanvas, RepeatedBlendsFollowTheFormulaOverWhateverLiesBeneath) {
                     << x << "," << y << " over " << under << " at " << weight;
     };
     expectBlendOver(0x102030, 0.5);
-    expectBlendOver(0x102030, 0.5);  // the same again
-    expectBlendOver(0x405060, 0.5);  // another destination
+    expectBlendOver(0x102030, 0.5);   // the same again
+    expectBlendOver(0x405060, 0.5);   // another destination
     expectBlendOver(0x405060, 0.75);  // another weight
     expectBlendOver(0x102030, 0.5);
     txDeleteDC(picture);
@@ -199,12 +201,40 @@ TEST_F(KitCanvas, BlendOverACopiedPictureSeesWhatWasDrawnAfterTheCopy) {
     ASSERT_NE(glow, nullptr);
     const POINT triangle[] = {{10, 10}, {150, 20}, {60, 90}};
     const std::pair<const char*, std::function<void()>> between[] = {
-        {"ellipse", [] { txSetColor(0x00FF00); txSetFillColor(0x00FF00); txEllipse(40, 30, 50, 40); }},
-        {"rectangle", [] { txSetColor(0x0000FF); txSetFillColor(0x0000FF); txRectangle(0, 0, 3, 3); }},
-        {"line", [] { txSetColor(0xFFFFFF, 3); txLine(0, 99, 199, 0); }},
-        {"polygon", [&] { txSetColor(0xFF0000); txSetFillColor(0x00FFFF); txPolygon(triangle, 3); }},
-        {"text", [] { txSetColor(0xFFFFFF); txSelectFont("Arial", 20); txDrawText(0, 0, 200, 100, "Text"); }},
-        {"clear", [] { txSetFillColor(0x203040); txClear(); }},
+        {"ellipse",
+         [] {
+             txSetColor(0x00FF00);
+             txSetFillColor(0x00FF00);
+             txEllipse(40, 30, 50, 40);
+         }},
+        {"rectangle",
+         [] {
+             txSetColor(0x0000FF);
+             txSetFillColor(0x0000FF);
+             txRectangle(0, 0, 3, 3);
+         }},
+        {"line",
+         [] {
+             txSetColor(0xFFFFFF, 3);
+             txLine(0, 99, 199, 0);
+         }},
+        {"polygon",
+         [&] {
+             txSetColor(0xFF0000);
+             txSetFillColor(0x00FFFF);
+             txPolygon(triangle, 3);
+         }},
+        {"text",
+         [] {
+             txSetColor(0xFFFFFF);
+             txSelectFont("Arial", 20);
+             txDrawText(0, 0, 200, 100, "Text");
+         }},
+        {"clear",
+         [] {
+             txSetFillColor(0x203040);
+             txClear();
+         }},
         {"another block", [&] { txBitBlt(txDC(), 0, 0, 200, 100, under, 300, 300); }},
     };
     const std::uint32_t a = kit::ConstantAlpha(0.5);
@@ -236,13 +266,45 @@ TEST_F(KitCanvas, FramesOfWhatChangedEqualWholeFrames) {
     ASSERT_NE(glow, nullptr);
     const POINT triangle[] = {{120, 10}, {190, 20}, {160, 90}};
     const std::pair<const char*, std::function<void()>> between[] = {
-        {"ellipse", [] { txSetColor(0x00FF00); txSetFillColor(0x00FF00); txEllipse(140, 60, 150, 70); }},
-        {"hollow rectangle", [] { txSetColor(0x0000FF, 2); txSetFillColor(TX_TRANSPARENT); txRectangle(40, 40, 190, 90); }},
-        {"thin line", [] { txSetColor(0xFFFFFF); txLine(199, 99, 120, 50); }},
-        {"wide line", [] { txSetColor(0xFFFFFF, 5); txLine(190, 90, 150, 60); }},
-        {"polygon", [&] { txSetColor(0xFF0000); txSetFillColor(0x00FFFF); txPolygon(triangle, 3); }},
-        {"text", [] { txSetColor(0xFFFFFF); txSelectFont("Arial", 20); txDrawText(100, 50, 200, 100, "Text"); }},
-        {"clear", [] { txSetFillColor(0x203040); txClear(); }},
+        {"ellipse",
+         [] {
+             txSetColor(0x00FF00);
+             txSetFillColor(0x00FF00);
+             txEllipse(140, 60, 150, 70);
+         }},
+        {"hollow rectangle",
+         [] {
+             txSetColor(0x0000FF, 2);
+             txSetFillColor(TX_TRANSPARENT);
+             txRectangle(40, 40, 190, 90);
+         }},
+        {"thin line",
+         [] {
+             txSetColor(0xFFFFFF);
+             txLine(199, 99, 120, 50);
+         }},
+        {"wide line",
+         [] {
+             txSetColor(0xFFFFFF, 5);
+             txLine(190, 90, 150, 60);
+         }},
+        {"polygon",
+         [&] {
+             txSetColor(0xFF0000);
+             txSetFillColor(0x00FFFF);
+             txPolygon(triangle, 3);
+         }},
+        {"text",
+         [] {
+             txSetColor(0xFFFFFF);
+             txSelectFont("Arial", 20);
+             txDrawText(100, 50, 200, 100, "Text");
+         }},
+        {"clear",
+         [] {
+             txSetFillColor(0x203040);
+             txClear();
+         }},
         {"a block of a picture", [&] { txBitBlt(txDC(), 150, 70, 40, 20, glow, 300, 300); }},
         {"a blend of a picture", [&] { txAlphaBlend(txDC(), 150, 70, 40, 20, glow, 300, 300, 0.7); }},
         {"the canvas onto itself", [&] { txBitBlt(txDC(), 170, 80, 20, 20, txDC(), 0, 0); }},
@@ -278,7 +340,8 @@ TEST_F(KitCanvas, FramesOfWhatChangedEqualWholeFrames) {
     for (size_t k = 0; k < whole.size(); k++) {
         EXPECT_TRUE(parts[k] == whole[k]) << between[k / 3].first << ", frame " << k % 3;
         if (k > 0) {
-            EXPECT_TRUE(shown.covered[k - 1]) << between[k / 3].first << ", frame " << k % 3 << ": a change not reported";
+            EXPECT_TRUE(shown.covered[k - 1])
+                << between[k / 3].first << ", frame " << k % 3 << ": a change not reported";
         }
     }
     txDeleteDC(under);
@@ -293,7 +356,7 @@ TEST_F(KitCanvas, FramesWithoutTheBackdropBetweenOnesWithItEqualWholeFrames) {
     ASSERT_NE(under, nullptr);
     // Per frame: whether the backdrop is laid, and the row of a thin line (or none).
     const std::pair<bool, int> script[] = {{true, 10}, {true, -1}, {false, 40}, {false, 70}, {false, -1},
-                                           {true, -1}, {true, 20},  {false, -1}, {true, -1},  {true, -1}};
+                                           {true, -1}, {true, 20}, {false, -1}, {true, -1},  {true, -1}};
     // No console over the frames (no blinking cursor, nothing printed): each
     // frame is the canvas's own buffer, and the canvas takes the one before.
     _txConsole_IsBlinking = false;
@@ -341,9 +404,13 @@ TEST(KitFrame, CoverBoxesJoinsOnlyWhatWastesLittle) {
         {"one under another", {{0, 0, 32, 32}, {0, 32, 32, 64}}, 0, {{0, 0, 32, 64}}},
         {"a tile apart, with room for it", {{0, 0, 32, 32}, {64, 0, 96, 32}}, 1024, {{0, 0, 96, 32}}},
         {"a tile apart, without", {{0, 0, 32, 32}, {64, 0, 96, 32}}, 1023, {{0, 0, 32, 32}, {64, 0, 96, 32}}},
-        {"a row and a box under its end", {{0, 0, 640, 32}, {608, 32, 640, 64}}, 1024,
+        {"a row and a box under its end",
+         {{0, 0, 640, 32}, {608, 32, 640, 64}},
+         1024,
          {{0, 0, 640, 32}, {608, 32, 640, 64}}},
-        {"the nearer of two", {{0, 0, 32, 32}, {200, 0, 232, 32}, {120, 0, 152, 32}}, 3000,
+        {"the nearer of two",
+         {{0, 0, 32, 32}, {200, 0, 232, 32}, {120, 0, 152, 32}},
+         3000,
          {{0, 0, 32, 32}, {120, 0, 232, 32}}},
     };
     for (const auto& c : cases) {
@@ -353,7 +420,8 @@ TEST(KitFrame, CoverBoxesJoinsOnlyWhatWastesLittle) {
         for (std::size_t k = 0; k < cover.size(); k++) {
             const kit::frame_box& a = cover[k];
             const kit::frame_box& e = c.cover[k];
-            EXPECT_TRUE(a.x0 == e.x0 && a.y0 == e.y0 && a.x1 == e.x1 && a.y1 == e.y1) << c.what << ", rectangle " << k;
+            EXPECT_TRUE(a.x0 == e.x0 && a.y0 == e.y0 && a.x1 == e.x1 && a.y1 == e.y1)
+                << c.what << ", rectangle " << k;
         }
     }
 }
@@ -430,7 +498,8 @@ std::vector<unsigned char> Bitmap(int bits = 24, unsigned compression = 0, unsig
 
 std::string Write(const std::vector<unsigned char>& bytes) {
     static int n = 0;
-    std::string path = ::testing::TempDir() + "kit_bitmap_" + std::to_string(getpid()) + "_" + std::to_string(n++) + ".bmp";
+    std::string path =
+        ::testing::TempDir() + "kit_bitmap_" + std::to_string(getpid()) + "_" + std::to_string(n++) + ".bmp";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
 }

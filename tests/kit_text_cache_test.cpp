@@ -7,8 +7,8 @@
 
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
-#include "kit/frame/frame_pixels.h"
 #include "kit/core/text_engine.h"
+#include "kit/frame/frame_pixels.h"
 
 namespace {
 
@@ -113,8 +113,8 @@ TEST(KitBlendRow, EveryWeightAndAlphaGivesThePixelFormulasBits) {
         std::vector<std::uint32_t> out = dst;
         kit::BlendRow(out.data(), src.data(), static_cast<long long>(out.size()), a);
         for (std::size_t k = 0; k < out.size(); k++)
-            ASSERT_EQ(out[k], kit::BlendPixel(src[k], dst[k], a)) << std::hex << src[k] << " over " << dst[k]
-                                                                  << std::dec << " at " << a;
+            ASSERT_EQ(out[k], kit::BlendPixel(src[k], dst[k], a))
+                << std::hex << src[k] << " over " << dst[k] << std::dec << " at " << a;
     }
 }
 
@@ -127,11 +127,13 @@ TEST(TextBlend, EveryCoverOverEveryKindOfPixel) {
     mask.x = 3, mask.y = 2;
     mask.width = 19;  // two runs of eight and a tail
     mask.height = 256 * 3 / 19 + 1;
-    for (int k = 0; k < mask.width * mask.height; k++) mask.coverage.push_back(static_cast<std::uint8_t>(k * 7 % 256));
+    for (int k = 0; k < mask.width * mask.height; k++)
+        mask.coverage.push_back(static_cast<std::uint8_t>(k * 7 % 256));
     const int stride = 30;
     std::vector<std::uint32_t> pixels(stride * (mask.height + 4));
     const std::uint32_t under[] = {0xFF000000u, 0xFFFFFFFFu, 0xFF123456u, 0x80402010u, 0x00000000u};
-    for (size_t k = 0; k < pixels.size(); k++) pixels[k] = under[k % 5] ^ (static_cast<std::uint32_t>(k) * 0x010305u & 0xFFFFFFu);
+    for (size_t k = 0; k < pixels.size(); k++)
+        pixels[k] = under[k % 5] ^ (static_cast<std::uint32_t>(k) * 0x010305u & 0xFFFFFFu);
     const std::vector<std::uint32_t> before = pixels;
     kit::text::Blend(pixels.data(), stride, mask, 1, 1, color);
     for (int y = 0; y < static_cast<int>(pixels.size()) / stride; y++)
@@ -141,11 +143,13 @@ TEST(TextBlend, EveryCoverOverEveryKindOfPixel) {
             std::uint32_t want = d;
             if (mx >= 0 && my >= 0 && mx < mask.width && my < mask.height) {
                 const std::uint32_t c = mask.coverage[my * mask.width + mx];
-                if (c == 255) want = px;
+                if (c == 255)
+                    want = px;
                 else if (c > 0) {
                     want = d & 0xFF000000u;
                     for (int shift = 0; shift <= 16; shift += 8)
-                        want |= ((((px >> shift) & 0xFF) * c + ((d >> shift) & 0xFF) * (255 - c) + 127) / 255) << shift;
+                        want |= ((((px >> shift) & 0xFF) * c + ((d >> shift) & 0xFF) * (255 - c) + 127) / 255)
+                                << shift;
                 }
             }
             ASSERT_EQ(pixels[y * stride + x], want) << x << "," << y;

@@ -27,14 +27,15 @@ TEST(Language, EnvironmentChoosesByTheFirstVariableSet) {
         {nullptr, nullptr, "r", language_t::english},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " "
-                                          << (c.lang ? c.lang : "-"));
+        SCOPED_TRACE(::testing::Message() << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-")
+                                          << " " << (c.lang ? c.lang : "-"));
         EXPECT_EQ(LanguageFromEnvironment(c.all, c.messages, c.lang), c.expected);
     }
     language_t read = language_t::english;
     EXPECT_TRUE(ReadLanguage("ru", &read));
     EXPECT_EQ(read, language_t::russian);
-    for (const char* bad : {"", "RU", "ru_RU", "de", "english"}) EXPECT_FALSE(ReadLanguage(bad, &read)) << bad;
+    for (const char* bad : {"", "RU", "ru_RU", "de", "english"})
+        EXPECT_FALSE(ReadLanguage(bad, &read)) << bad;
 }
 
 // Every text of a table, in the order of its fields: the table holds nothing but texts.

@@ -1,8 +1,8 @@
 // The two panels in the running program: what Delete does to the table, and
 // the graph moving on only when a sample is taken.
-#include <cstring>
-
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "program_run.h"
 #include "view/graph.h"

@@ -3,6 +3,7 @@
 // with its reason, and the program going on when its picture is such a path,
 // its box saying why.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "bitmap_files.h"
 #include "program_run.h"
@@ -51,19 +50,25 @@ TEST(KitPictures, EachKindOfBitmapKeepsItsPixels) {
         bytes_t file;
         std::vector<std::uint32_t> pixels;  // top row first
     } cases[] = {
-        {"24 bits, bottom row first", Make({.width = 3, .height = 2}, rows24),
+        {"24 bits, bottom row first",
+         Make({.width = 3, .height = 2}, rows24),
          {0xFF0C0B0A, 0xFF0F0E0D, 0xFF121110, 0xFF030201, 0xFF060504, 0xFF090807}},
-        {"24 bits, top row first", Make({.width = 3, .height = -2}, rows24),
+        {"24 bits, top row first",
+         Make({.width = 3, .height = -2}, rows24),
          {0xFF030201, 0xFF060504, 0xFF090807, 0xFF0C0B0A, 0xFF0F0E0D, 0xFF121110}},
         {"32 bits: alpha as it is, premultiplied or not",
-         Make({.width = 2, .height = 2, .bits = 32}, {0x10, 0x20, 0x30, 0x80, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 0xFF}),
+         Make({.width = 2, .height = 2, .bits = 32},
+              {0x10, 0x20, 0x30, 0x80, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 0xFF}),
          {0x04030201, 0xFF070605, 0x80302010, 0x00000000}},
-        {"32 bits, no alpha anywhere: opaque", Make({.width = 2, .height = 1, .bits = 32}, {1, 2, 3, 0, 4, 5, 6, 0}),
+        {"32 bits, no alpha anywhere: opaque",
+         Make({.width = 2, .height = 1, .bits = 32}, {1, 2, 3, 0, 4, 5, 6, 0}),
          {0xFF030201, 0xFF060504}},
         {"masks after a plain header: no alpha",
-         Make({.width = 2, .height = 1, .bits = 32, .compression = 3, .header = 40}, rows32), {0xFF030201, 0xFF060504}},
+         Make({.width = 2, .height = 1, .bits = 32, .compression = 3, .header = 40}, rows32),
+         {0xFF030201, 0xFF060504}},
         {"masks with alpha, the kit's order",
-         Make({.width = 2, .height = 1, .bits = 32, .compression = 3, .header = 124}, rows32), {0x40030201, 0x80060504}},
+         Make({.width = 2, .height = 1, .bits = 32, .compression = 3, .header = 124}, rows32),
+         {0x40030201, 0x80060504}},
         {"masks with alpha, red lowest",
          Make({.width = 2, .height = 1, .bits = 32, .compression = 3, .header = 108, .masks = abgr}, rows32),
          {0x40010203, 0x80040506}},
@@ -118,7 +123,8 @@ TEST(KitPictures, SpoiledBitmapsAndPathsThatAreNoFilesAreRefused) {
     fs::create_symlink("loop_b.bmp", folder / "loop_a.bmp");
     fs::create_symlink("loop_a.bmp", folder / "loop_b.bmp");
     // A sound header before more bytes than the largest picture's file: refused before any pixel is read.
-    const std::string huge = Write(folder, "huge.bmp", Make({.width = 8192, .height = 8192, .bits = 32}, {0}));
+    const std::string huge =
+        Write(folder, "huge.bmp", Make({.width = 8192, .height = 8192, .bits = 32}, {0}));
     ASSERT_EQ(truncate(huge.c_str(), 4LL * 8192 * 8192 + (2 << 20)), 0);
     const std::string wide =
         Write(folder, "wide.bmp", Make({.width = 8193, .height = 1}, bytes_t(3 * 8193 + 1)));
@@ -174,10 +180,14 @@ TEST(Program, ABackgroundThatCannotBeUsedIsReportedWithItsReasonAndTheProgramGoe
         {"a loop of links", [&] { fs::create_symlink("background.bmp", background); },
          u8"символьные ссылки на пути к файлу образуют петлю"},
         {"too large",
-         [&] { Write(folder / "Pictures", "background.bmp", Make({.width = 9000, .height = 2}, bytes_t(54000))); },
+         [&] {
+             Write(folder / "Pictures", "background.bmp", Make({.width = 9000, .height = 2}, bytes_t(54000)));
+         },
          u8"файл или картинка в нём больше допустимого размера"},
         {"cut off",
-         [&] { Write(folder / "Pictures", "background.bmp", Make({.width = 90, .height = 20}, bytes_t(100))); },
+         [&] {
+             Write(folder / "Pictures", "background.bmp", Make({.width = 90, .height = 20}, bytes_t(100)));
+         },
          u8"файл обрезан: в нём меньше точек картинки, чем сказано в заголовке"},
     };
     for (const auto& c : cases) {
@@ -187,9 +197,10 @@ TEST(Program, ABackgroundThatCannotBeUsedIsReportedWithItsReasonAndTheProgramGoe
         c.make();
         program_run run = RunProgram("3:Escape", folder.string());
         ASSERT_EQ(run.boxes.size(), 1u) << c.what;
-        EXPECT_EQ(run.boxes[0].text, Utf8(u8"Системная ошибка (фон не найден). Приносим извинения за внезапное "
-                                          u8"завершение программы\nPictures\\background.bmp: ") +
-                                         Utf8(c.reason) + ".")
+        EXPECT_EQ(run.boxes[0].text,
+                  Utf8(u8"Системная ошибка (фон не найден). Приносим извинения за внезапное "
+                       u8"завершение программы\nPictures\\background.bmp: ") +
+                      Utf8(c.reason) + ".")
             << c.what;
         EXPECT_EQ(run.frames, 3) << c.what;
         ASSERT_EQ(run.released.size(), 1u) << c.what;

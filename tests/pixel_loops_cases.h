@@ -94,7 +94,8 @@ inline std::string Blend(const kit::pixels::loops_t& plain, const kit::pixels::l
         std::vector<std::uint32_t> want = Row(d, n), got = want;
         plain.blend(want.data() + kGuard, src.data(), n, a);
         wide.blend(got.data() + kGuard, src.data(), n, a);
-        if (std::string e = Differ("blend", n, want, got); !e.empty()) return e + ", alpha " + std::to_string(a);
+        if (std::string e = Differ("blend", n, want, got); !e.empty())
+            return e + ", alpha " + std::to_string(a);
     }
     return "";
 }
@@ -125,7 +126,8 @@ inline std::string MixRows(const kit::pixels::loops_t& plain, const kit::pixels:
             std::vector<std::uint32_t> want = Row(d, n), got = want;
             plain.mixRows(a.data() + kGuard, b.data() + kGuard, w, n, want.data() + kGuard);
             wide.mixRows(a.data() + kGuard, b.data() + kGuard, w, n, got.data() + kGuard);
-            if (std::string e = Differ("mixRows", n, want, got); !e.empty()) return e + ", weight " + std::to_string(w);
+            if (std::string e = Differ("mixRows", n, want, got); !e.empty())
+                return e + ", weight " + std::to_string(w);
         }
     return "";
 }
@@ -140,7 +142,9 @@ inline std::string ScaleAcross(const kit::pixels::loops_t& plain, const kit::pix
         for (int i = 0; i < n; i++) {
             // Down and up, the edges included: the last pair of the row.
             first[i] = i == n - 1 ? from - 2 : static_cast<int>(d.Below(from - 1));
-            const std::uint16_t w = static_cast<std::uint16_t>(i % 9 == 0 ? 0 : i % 9 == 1 ? 256 : d.Below(257));
+            const std::uint16_t w = static_cast<std::uint16_t>(i % 9 == 0   ? 0
+                                                               : i % 9 == 1 ? 256
+                                                                            : d.Below(257));
             for (int lane = 0; lane < 4; lane++) {
                 weights[8 * i + lane] = static_cast<std::uint16_t>(256 - w);
                 weights[8 * i + 4 + lane] = w;
@@ -161,8 +165,8 @@ struct loop_case {
 };
 
 constexpr loop_case kLoops[] = {
-    {"fill", Fill},     {"fillSpans", FillSpans}, {"blend", Blend},
-    {"cover", Cover},   {"mixRows", MixRows},     {"scaleAcross", ScaleAcross},
+    {"fill", Fill},   {"fillSpans", FillSpans}, {"blend", Blend},
+    {"cover", Cover}, {"mixRows", MixRows},     {"scaleAcross", ScaleAcross},
 };
 
 }  // namespace pixel_cases

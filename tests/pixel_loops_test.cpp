@@ -1,10 +1,11 @@
 // Every level of the kit's pixel loops that this machine runs, against the
 // plain loops, bit for bit.
+#include "kit/pixel_loops/pixel_loops.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "kit/pixel_loops/pixel_loops.h"
 #include "pixel_loops_cases.h"
 
 namespace {

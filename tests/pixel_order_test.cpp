@@ -3,6 +3,7 @@
 // twice: in the desktop's tests, and against the kit as the page builds it
 // (red and blue the other way round in every pixel).
 #include <cairo.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,8 +14,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "bitmap_files.h"
 #include "kit/backends/headless/headless.h"
@@ -42,7 +41,8 @@ rgb_t PngPixel(const std::string& path, int x, int y) {
     rgb_t c{-1, -1, -1};
     if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
         cairo_surface_flush(png);
-        const unsigned char* row = cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
+        const unsigned char* row =
+            cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
         std::uint32_t p;
         std::memcpy(&p, row + 4 * x, sizeof p);  // cairo's ARGB32, opaque here
         c = {static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)};
@@ -95,7 +95,8 @@ TEST(KitPixelOrder, ColoursAndPicturesKeepTheirChannelsIntoThePng) {
     const std::string png = (folder / "frame.png").string();
     ASSERT_EQ(kit::headless::WritePng(png, frame, width, height), 0);
     EXPECT_EQ(PngPixel(png, 3, 3), (rgb_t{0x11, 0x22, 0x33})) << "a colour drawn";
-    for (int k = 0; k < 4; k++) EXPECT_EQ(PngPixel(png, 16 + 8 * k, 0), (rgb_t{0x41, 0x52, 0x63})) << pictures[k].what;
+    for (int k = 0; k < 4; k++)
+        EXPECT_EQ(PngPixel(png, 16 + 8 * k, 0), (rgb_t{0x41, 0x52, 0x63})) << pictures[k].what;
     fs::remove_all(folder);
 }
 

@@ -2,13 +2,12 @@
 // script, and keeps what a test looks at.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
@@ -17,13 +16,13 @@
 #include "tools/scripted_run.h"
 
 struct program_run {
-    int frames = 0;                                      // frames presented
-    std::vector<kit::headless::message_t> boxes;         // message boxes, in order
-    std::vector<std::string> released;                   // pictures released, in order
-    std::vector<std::vector<std::string>> console;       // console rows at each presented frame
-    std::vector<std::vector<std::uint32_t>> shown;       // presented frames kept on request
-    std::vector<std::uint64_t> hashes;                   // every presented frame's hash, on request
-    std::vector<std::uint32_t> canvas;                   // the canvas when the program ended
+    int frames = 0;                                 // frames presented
+    std::vector<kit::headless::message_t> boxes;    // message boxes, in order
+    std::vector<std::string> released;              // pictures released, in order
+    std::vector<std::vector<std::string>> console;  // console rows at each presented frame
+    std::vector<std::vector<std::uint32_t>> shown;  // presented frames kept on request
+    std::vector<std::uint64_t> hashes;              // every presented frame's hash, on request
+    std::vector<std::uint32_t> canvas;              // the canvas when the program ended
     int width = 0, height = 0;
     // The loop's state when it ended.
     int frame = 0, count = 0, capacity = 0;

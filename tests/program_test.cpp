@@ -1,20 +1,19 @@
 // The whole program on the headless backend: start-up, the frame loop's
 // ending, the pictures' life, the help text and the close from outside.
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "utf8.h"
-
 #include "app/help.h"
-#include "view/texts.h"
 #include "program_run.h"
+#include "utf8.h"
+#include "view/texts.h"
 
 namespace {
 
@@ -81,8 +80,8 @@ TEST(Help, EveryLanguageNamesEveryKey) {
                 const size_t after = at + key.size();
                 named = (at == 0 || !letter(help[at - 1])) && (after == help.size() || !letter(help[after]));
             }
-            EXPECT_TRUE(named) << key << " in the " << (language == language_t::english ? "English" : "Russian")
-                               << " help";
+            EXPECT_TRUE(named) << key << " in the "
+                               << (language == language_t::english ? "English" : "Russian") << " help";
         }
     }
 }
@@ -117,8 +116,9 @@ TEST(Program, MissingPicturesAreReportedInOrderAndFramesAreBlack) {
     ASSERT_EQ(run.boxes.size(), 2u);
     EXPECT_EQ(run.boxes[0].text, Utf8(u8"Системная ошибка (фон не найден). Приносим извинения за внезапное "
                                       u8"завершение программы\nPictures\\background.bmp: файл не найден."));
-    EXPECT_EQ(run.boxes[1].text, Utf8(u8"Системная ошибка (картинка баллона не найдена). Приносим извинения "
-                                      u8"за внезапное завершение программы\nPictures\\r.bmp: файл не найден."));
+    EXPECT_EQ(run.boxes[1].text,
+              Utf8(u8"Системная ошибка (картинка баллона не найдена). Приносим извинения "
+                   u8"за внезапное завершение программы\nPictures\\r.bmp: файл не найден."));
     EXPECT_EQ(run.boxes[1].caption, "Windows");
     EXPECT_EQ(run.frames, 3);
     ASSERT_EQ(run.shown.size(), 2u);
@@ -165,7 +165,8 @@ TEST(Program, FramesMadeFromWhatChangedEqualFramesMadeWhole) {
     program_run parts = RunProgram(script, GAS_BUILD_DIR, {}, kFramesWithoutEnd, true);
     ASSERT_EQ(whole.hashes.size(), 98u);
     ASSERT_EQ(parts.hashes.size(), whole.hashes.size());
-    for (size_t k = 0; k < whole.hashes.size(); k++) EXPECT_EQ(parts.hashes[k], whole.hashes[k]) << "frame " << k;
+    for (size_t k = 0; k < whole.hashes.size(); k++)
+        EXPECT_EQ(parts.hashes[k], whole.hashes[k]) << "frame " << k;
     EXPECT_EQ(parts.canvas, whole.canvas);
 }
 

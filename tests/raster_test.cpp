@@ -1,14 +1,15 @@
 // The kit's rasteriser: wide lines and polygons against pixels worked out by
 // hand, and against a plain per-pixel reference on random shapes.
+#include "kit/core/raster.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "kit/core/internal.h"
-#include "kit/core/raster.h"
 
 namespace {
 
@@ -135,7 +136,8 @@ int Winding(const std::vector<POINT>& poly, long long x, long long y) {
 }
 
 // Whether a pixel centre lies within width / 2 of the segment a–b.
-bool NearSegment(long long ax, long long ay, long long bx, long long by, long long w, long long x, long long y) {
+bool NearSegment(long long ax, long long ay, long long bx, long long by, long long w, long long x,
+                 long long y) {
     const long long dx = bx - ax, dy = by - ay, vx = x - ax, vy = y - ay;
     const long long l2 = dx * dx + dy * dy, along = vx * dx + vy * dy;
     if (l2 == 0 || along <= 0) return 4 * (vx * vx + vy * vy) <= w * w;
@@ -157,9 +159,10 @@ TEST(Raster, RandomShapesMatchThePlainPerPixelRule) {
             kit::FillWideLine(s.s, ax + shift, ay - shift, bx + shift, by - shift, w, kInk);
             for (int y = 0; y < 50; y++)
                 for (int x = 0; x < 60; x++)
-                    ASSERT_EQ(s.At(x, y), NearSegment(ax + shift, ay - shift, bx + shift, by - shift, w, x, y))
-                        << "line (" << ax << "," << ay << ")-(" << bx << "," << by << ") width " << w << " moved by "
-                        << shift << " at " << x << "," << y;
+                    ASSERT_EQ(s.At(x, y),
+                              NearSegment(ax + shift, ay - shift, bx + shift, by - shift, w, x, y))
+                        << "line (" << ax << "," << ay << ")-(" << bx << "," << by << ") width " << w
+                        << " moved by " << shift << " at " << x << "," << y;
         }
 
         std::vector<POINT> poly(corners(random));
@@ -168,7 +171,8 @@ TEST(Raster, RandomShapesMatchThePlainPerPixelRule) {
         kit::FillPolygon(f.s, poly.data(), static_cast<int>(poly.size()), kInk);
         for (int y = 0; y < 50; y++)
             for (int x = 0; x < 60; x++)
-                ASSERT_EQ(f.At(x, y), Winding(poly, x, y) != 0) << "polygon round " << round << " at " << x << "," << y;
+                ASSERT_EQ(f.At(x, y), Winding(poly, x, y) != 0)
+                    << "polygon round " << round << " at " << x << "," << y;
     }
 }
 

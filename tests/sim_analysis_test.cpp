@@ -187,7 +187,8 @@ TEST(SimAnalysis, LogKeepsEachSampleUpToItsBound) {
     EXPECT_EQ(s.ledger.heat[1], 7);
     EXPECT_EQ(s.ledger.work[0], -1);
 
-    for (int i = 1; i < kSampleLogLimit + 5; i++) LogSample(&log, 60 + 30 * i, stats, PartitionAt(516), balls, 2, ledger);
+    for (int i = 1; i < kSampleLogLimit + 5; i++)
+        LogSample(&log, 60 + 30 * i, stats, PartitionAt(516), balls, 2, ledger);
     EXPECT_EQ(log.samples.size(), size_t(kSampleLogLimit));
     EXPECT_LE(log.samples.capacity(), size_t(kSampleLogLimit));
     EXPECT_EQ(log.dropped, 5);
@@ -202,8 +203,11 @@ TEST(SimAnalysis, CsvText) {
     energy_ledger_t& l = log.samples[1].ledger;
     l.start[0] = 250000, l.heat[0] = 10000.25, l.work[0] = 0.25, l.added[0] = 1, l.removed[0] = 1;
     l.start[1] = 49000, l.heat[1] = -0.1, l.work[1] = 1000.1, l.added[1] = 0, l.removed[1] = 0;
-    const csv_names_t names = {"frame", {"up", "down"}, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}};
-    std::string header = "\xEF\xBB\xBF" "frame";
+    const csv_names_t names = {
+        "frame", {"up", "down"}, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}};
+    std::string header =
+        "\xEF\xBB\xBF"
+        "frame";
     for (const char* side : {"up", "down"})
         for (const char* column : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"})
             header += std::string(",") + side + ": " + column;

@@ -46,8 +46,8 @@ double DistanceOut(const ball_t& b) {
 // One frame's ball pass as the frame loop makes it, less the drawing, over the
 // first `count` balls: with the grid, or with the all-pairs loop when `grid` is
 // null. Every `ctrlEvery`-th ball (none for 0), and every ball before
-// `ctrlBefore`, has no collisions, as if Ctrl were held for its turn. Returns how far outside the vessel the farthest ball
-// was pushed (its own move brings it back, so this is seen only before that move).
+// `ctrlBefore`, has no collisions, as if Ctrl were held for its turn. Returns how far outside the vessel the
+// farthest ball was pushed (its own move brings it back, so this is seen only before that move).
 double Frame(gas_t* gas, int count, collision_grid_t* grid, int ctrlEvery, int ctrlBefore) {
     ball_t* balls = gas->balls.data();
     double farthest = count > 0 ? DistanceOut(balls[0]) : 0;
@@ -80,7 +80,8 @@ double Frame(gas_t* gas, int count, collision_grid_t* grid, int ctrlEvery, int c
     }
     if (std::memcmp(&grid.partition, &oracle.partition, sizeof grid.partition) != 0)
         return ::testing::AssertionFailure() << "partition";
-    if (std::memcmp(grid.stats, oracle.stats, sizeof grid.stats) != 0) return ::testing::AssertionFailure() << "stats";
+    if (std::memcmp(grid.stats, oracle.stats, sizeof grid.stats) != 0)
+        return ::testing::AssertionFailure() << "stats";
     if (std::memcmp(&grid.ledger, &oracle.ledger, sizeof grid.ledger) != 0)
         return ::testing::AssertionFailure() << "energy ledger";
     return ::testing::AssertionSuccess();

@@ -232,7 +232,8 @@ struct pair_sums {
 pair_sums Sums(const ball_t& a, const ball_t& b) {
     const double ea = a.m * (a.v.x * a.v.x + a.v.y * a.v.y), eb = b.m * (b.v.x * b.v.x + b.v.y * b.v.y);
     return {a.m * a.v.x + b.m * b.v.x, a.m * a.v.y + b.m * b.v.y, 0.5 * (ea + eb),
-            std::fmax(std::fmax(a.m * std::hypot(a.v.x, a.v.y), b.m * std::hypot(b.v.x, b.v.y)), 0.5 * (ea + eb))};
+            std::fmax(std::fmax(a.m * std::hypot(a.v.x, a.v.y), b.m * std::hypot(b.v.x, b.v.y)),
+                      0.5 * (ea + eb))};
 }
 
 // After any collision, coincident centres included, the pair is clear of each
@@ -244,8 +245,8 @@ TEST(SimCheckBalls, KeepsMomentumAndEnergyAndSeparates) {
     for (xy_t offset : offsets)
         for (xy_t v1 : speeds)
             for (xy_t v2 : speeds) {
-                SCOPED_TRACE(::testing::Message() << "offset " << offset.x << ", " << offset.y << "; v1 " << v1.x
-                                                  << ", " << v1.y << "; v2 " << v2.x << ", " << v2.y);
+                SCOPED_TRACE(::testing::Message() << "offset " << offset.x << ", " << offset.y << "; v1 "
+                                                  << v1.x << ", " << v1.y << "; v2 " << v2.x << ", " << v2.y);
                 ball_t ball1 = Ball(6, {300, 300}, v1, true);
                 ball_t ball2 = Ball(7, {300 + offset.x, 300 + offset.y}, v2, true);
                 const pair_sums before = Sums(ball1, ball2);

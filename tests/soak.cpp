@@ -55,12 +55,18 @@ options_t Parse(int argc, char** argv) {
         std::string arg = argv[i];
         if (i + 1 >= argc) Usage("option " + arg + " needs a value");
         std::string value = argv[++i];
-        if (arg == "--frames") o.frames = static_cast<int>(Whole(value, 1, 10000000, arg));
-        else if (arg == "--seed") o.seed = static_cast<std::uint32_t>(Whole(value, 0, 4294967295L, arg));
-        else if (arg == "--warmup") o.warmup = static_cast<int>(Whole(value, 0, 10000000, arg));
-        else if (arg == "--growth") o.growthMb = static_cast<double>(Whole(value, 0, 1000, arg));
-        else if (arg == "--script") o.script = value;
-        else Usage("unknown option " + arg);
+        if (arg == "--frames")
+            o.frames = static_cast<int>(Whole(value, 1, 10000000, arg));
+        else if (arg == "--seed")
+            o.seed = static_cast<std::uint32_t>(Whole(value, 0, 4294967295L, arg));
+        else if (arg == "--warmup")
+            o.warmup = static_cast<int>(Whole(value, 0, 10000000, arg));
+        else if (arg == "--growth")
+            o.growthMb = static_cast<double>(Whole(value, 0, 1000, arg));
+        else if (arg == "--script")
+            o.script = value;
+        else
+            Usage("unknown option " + arg);
     }
     if (o.warmup >= o.frames) Usage("the warm-up must end before the last frame");
     return o;
@@ -84,9 +90,9 @@ struct draws_t {
 // Every 5000 frames the balls are all taken away and brought back. Never
 // Escape and never the close cross: the run ends by its frame count.
 std::string MakeScript(int frames, std::uint32_t seed) {
-    static const char* const keys[] = {"Up",     "Down",   "Left", "Right", "PageUp", "PageDown",
-                                       "Home",   "End",    "Insert", "Delete", "Z",   "Space",
-                                       "Ctrl",   "Shift",  "O",    "L",     "F1"};
+    static const char* const keys[] = {"Up",   "Down",  "Left",   "Right",  "PageUp", "PageDown",
+                                       "Home", "End",   "Insert", "Delete", "Z",      "Space",
+                                       "Ctrl", "Shift", "O",      "L",      "F1"};
     const int nKeys = sizeof keys / sizeof keys[0];
     draws_t draws{seed * 2654435761ULL + 1};
     std::string script = "0-59:Right";
@@ -106,8 +112,10 @@ std::string MakeScript(int frames, std::uint32_t seed) {
             const char* button = draws.Chance(70) ? "left" : draws.Chance(50) ? "right" : "move";
             int x, y;
             if (draws.Chance(60)) {  // in the vessel
-                x = static_cast<int>(AreaBalls.lt.x) + draws.Below(static_cast<int>(AreaBalls.rb.x - AreaBalls.lt.x));
-                y = static_cast<int>(AreaBalls.lt.y) + draws.Below(static_cast<int>(AreaBalls.rb.y - AreaBalls.lt.y));
+                x = static_cast<int>(AreaBalls.lt.x) +
+                    draws.Below(static_cast<int>(AreaBalls.rb.x - AreaBalls.lt.x));
+                y = static_cast<int>(AreaBalls.lt.y) +
+                    draws.Below(static_cast<int>(AreaBalls.rb.y - AreaBalls.lt.y));
             } else {  // anywhere but the close cross in the top-right corner
                 x = draws.Below(TX_SCREEN_WIDTH - 40);
                 y = draws.Below(TX_SCREEN_HEIGHT);
@@ -183,7 +191,8 @@ int main(int argc, char** argv) {
     const std::string text = MakeScript(options.frames, options.seed);
     if (!options.script.empty()) {
         FILE* f = std::fopen(options.script.c_str(), "w");
-        if (!f || std::fputs(text.c_str(), f) < 0 || std::fclose(f) != 0) Usage("cannot write " + options.script);
+        if (!f || std::fputs(text.c_str(), f) < 0 || std::fclose(f) != 0)
+            Usage("cannot write " + options.script);
     }
     kit::headless::script_t script;
     std::string bad;
@@ -211,22 +220,23 @@ int main(int argc, char** argv) {
                          highest = rss, highestAt = s.frame;
                      last = rss;
                      if (s.frame % every == 0 || s.frame == options.frames)
-                         std::fprintf(out, "frame %6d  balls %5d  resident %.1f MB\n", s.frame, s.count, rss / kMb);
+                         std::fprintf(out, "frame %6d  balls %5d  resident %.1f MB\n", s.frame, s.count,
+                                      rss / kMb);
                      std::fflush(out);
                  }});
     const int shown = kit::headless::FramesShown();
     kit::headless::End();
 
     int status = 0;
-    std::fprintf(out, "%d frames, %d of them at %d balls; resident %.1f MB at start, %.1f MB at the end\n", shown,
-                full, 10000, start / kMb, last / kMb);
+    std::fprintf(out, "%d frames, %d of them at %d balls; resident %.1f MB at start, %.1f MB at the end\n",
+                 shown, full, 10000, start / kMb, last / kMb);
     if (shown != options.frames) {
         std::fprintf(out, "FAILED: the program ended by itself after %d frames\n", shown);
         status = 1;
     }
     if (findings.failedFrames > 0) {
         std::fprintf(out, "FAILED: %d frames broke an invariant; the first: %s\n", findings.failedFrames,
-                    findings.first.c_str());
+                     findings.first.c_str());
         status = 1;
     }
     if (full < options.frames / 2) {
@@ -235,11 +245,12 @@ int main(int argc, char** argv) {
     }
     if (options.warmup >= 0) {
         const double growth = (highest - warm) / kMb;
-        std::fprintf(out, "resident %.1f MB after %d frames of warm-up, at most %.1f MB after (frame %d): %+.2f MB\n",
-                    warm / kMb, options.warmup, highest / kMb, highestAt, growth);
+        std::fprintf(
+            out, "resident %.1f MB after %d frames of warm-up, at most %.1f MB after (frame %d): %+.2f MB\n",
+            warm / kMb, options.warmup, highest / kMb, highestAt, growth);
         if (growth > options.growthMb) {
-            std::fprintf(out, "FAILED: resident memory grew by %.2f MB after warm-up, more than %.0f MB\n", growth,
-                        options.growthMb);
+            std::fprintf(out, "FAILED: resident memory grew by %.2f MB after warm-up, more than %.0f MB\n",
+                         growth, options.growthMb);
             status = 1;
         }
     }

@@ -4,6 +4,7 @@
 // system is tried on real mounts by tests/write_faults.sh.
 #include "kit/whole_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +16,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -66,11 +65,21 @@ TEST(WholeFile, EachKindOfTargetEndsAsItShould) {
         std::vector<std::string> names;  // what the folder holds after
     } cases[] = {
         {"a new file", folder / "new.txt", 0, "new", {"link.txt", "linked.txt", "new.txt", "old.txt", "sub"}},
-        {"a file that is there", folder / "old.txt", 0, "new", {"link.txt", "linked.txt", "new.txt", "old.txt", "sub"}},
-        {"a symbolic link: the file it names", folder / "link.txt", 0, "new",
+        {"a file that is there",
+         folder / "old.txt",
+         0,
+         "new",
+         {"link.txt", "linked.txt", "new.txt", "old.txt", "sub"}},
+        {"a symbolic link: the file it names",
+         folder / "link.txt",
+         0,
+         "new",
          {"link.txt", "linked.txt", "new.txt", "old.txt", "sub"}},
         {"a folder", folder / "sub", EISDIR, "", {"link.txt", "linked.txt", "new.txt", "old.txt", "sub"}},
-        {"a missing folder", folder / "missing/new.txt", ENOENT, "",
+        {"a missing folder",
+         folder / "missing/new.txt",
+         ENOENT,
+         "",
          {"link.txt", "linked.txt", "new.txt", "old.txt", "sub"}},
         {"no name", "", ENOENT, "", {"link.txt", "linked.txt", "new.txt", "old.txt", "sub"}},
     };

@@ -1,16 +1,16 @@
 // The window, the background and the close cross with the error box.
-#include <string>
+#include "view/window.h"
 
 #include <gtest/gtest.h>
 
-#include "canvas_fixture.h"
-#include "utf8.h"
+#include <string>
 
+#include "canvas_fixture.h"
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
 #include "kit/frame/frame_pixels.h"
+#include "utf8.h"
 #include "view/cross.h"
-#include "view/window.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ TEST_F(Screen, HeatZeroShowsTheBackgroundAloneAndCopiesLeaveThePicturesAlive) {
     for (int i = 0; i < 3; i++) DrawBackground(pictures, 0);
     bool same = true;
     for (int y = 0; y < 1080; y += 7)
-        for (int x = 0; x < 1920; x += 5) same = same && At(x, y) == pictures.background->pixels[y * 1920 + x];
+        for (int x = 0; x < 1920; x += 5)
+            same = same && At(x, y) == pictures.background->pixels[y * 1920 + x];
     EXPECT_TRUE(same);
     EXPECT_TRUE(kit::ReleasedPictures().empty());
     // At full heat the glow changes the vessel's surroundings.
@@ -110,7 +111,8 @@ TEST_F(Screen, CrossHitBoxAndButtons) {
         txClear();
         kit::SetMouse(c.x, c.y, c.buttons);
         EXPECT_EQ(Krest(Window), c.goesOn) << c.x << "," << c.y << " buttons " << c.buttons;
-        EXPECT_EQ(At(500, 500), c.goesOn ? kit::Pixel(0x00FF00) : 0xFF000000u) << "black after a closing click";
+        EXPECT_EQ(At(500, 500), c.goesOn ? kit::Pixel(0x00FF00) : 0xFF000000u)
+            << "black after a closing click";
     }
 }
 

@@ -62,13 +62,14 @@ constexpr double kWallCorner = 10;  // radius of the vessel's outer corners
     std::exit(1);
 }
 
-
 // ---------------------------------------------------------------------------------------
 // Small geometry and colour helpers
 // ---------------------------------------------------------------------------------------
 
 // Grows a box by the same margin on every side.
-Box Grow(Box b, double by) { return {b.left - by, b.top - by, b.right + by, b.bottom + by}; }
+Box Grow(Box b, double by) {
+    return {b.left - by, b.top - by, b.right + by, b.bottom + by};
+}
 
 // Hermite ease from 0 at edge0 to 1 at edge1, flat outside; edges may be reversed.
 double SmoothStep(double edge0, double edge1, double x) {
@@ -77,7 +78,9 @@ double SmoothStep(double edge0, double edge1, double x) {
 }
 
 // Linear mix of two values.
-double Mix(double a, double b, double t) { return a + (b - a) * t; }
+double Mix(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
 // Signed distance from a point to a box with rounded corners: negative inside.
 double SignedDistance(double x, double y, Box b, double radius) {
@@ -90,10 +93,14 @@ double SignedDistance(double x, double y, Box b, double radius) {
 }
 
 // A colour from 0..255 components and an opacity in 0..1.
-Rgba Rgb255(int r, int g, int b, double a = 1.0) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
+Rgba Rgb255(int r, int g, int b, double a = 1.0) {
+    return {r / 255.0, g / 255.0, b / 255.0, a};
+}
 
 // Selects a solid colour as cairo's source.
-void SetColour(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void SetColour(cairo_t* cr, Rgba c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 // Adds a colour stop to a gradient.
 void AddStop(cairo_pattern_t* p, double offset, Rgba c) {
@@ -112,7 +119,9 @@ void RoundedBox(cairo_t* cr, Box b, double radius) {
 }
 
 // Adds a plain rectangle given by its edges to the current path.
-void PlainBox(cairo_t* cr, Box b) { cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top); }
+void PlainBox(cairo_t* cr, Box b) {
+    cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
+}
 
 // Fills a box with a vertical gradient between two colours.
 void FillVertical(cairo_t* cr, Box b, double radius, Rgba top, Rgba bottom) {
@@ -173,7 +182,9 @@ void PaintPage(cairo_surface_t* surface) {
 }
 
 // The vessel's outer outline: the balls' area grown by the wall's thickness.
-Box VesselOuter() { return Grow(kVessel, kWall); }
+Box VesselOuter() {
+    return Grow(kVessel, kWall);
+}
 
 // Fills the gas's space: dark and calm, so green balls and the grey partition stand out.
 void DrawInterior(cairo_t* cr) {
@@ -290,7 +301,8 @@ void DrawWalls(cairo_t* cr) {
 
     // Each side is a trapezoid mitred at the corners, shaded across its thickness.
     const double top[4][2] = {{o.left, o.top}, {o.right, o.top}, {v.right, v.top}, {v.left, v.top}};
-    const double bottom[4][2] = {{o.left, o.bottom}, {o.right, o.bottom}, {v.right, v.bottom}, {v.left, v.bottom}};
+    const double bottom[4][2] = {
+        {o.left, o.bottom}, {o.right, o.bottom}, {v.right, v.bottom}, {v.left, v.bottom}};
     const double left[4][2] = {{o.left, o.top}, {v.left, v.top}, {v.left, v.bottom}, {o.left, o.bottom}};
     const double right[4][2] = {{o.right, o.top}, {v.right, v.top}, {v.right, v.bottom}, {o.right, o.bottom}};
     const double topAcross[4] = {0, o.top, 0, v.top};
@@ -340,7 +352,9 @@ void DrawInfoBackdrop(cairo_t* cr) {
 }
 
 // The graph panel's backdrop, with a header row above the upper plot and room for a time hint below.
-Box GraphPlate() { return layout::kGraphPlate; }
+Box GraphPlate() {
+    return layout::kGraphPlate;
+}
 
 // Draws one faint plot area over its base line, where the program draws its two curves.
 void DrawPlotArea(cairo_t* cr, double base) {
@@ -446,10 +460,14 @@ GlowSample GlowAt(double x, double y) {
 }
 
 // Rounds a colour or opacity value to a byte.
-std::uint32_t ToByte(double v) { return static_cast<std::uint32_t>(std::clamp(std::floor(v + 0.5), 0.0, 255.0)); }
+std::uint32_t ToByte(double v) {
+    return static_cast<std::uint32_t>(std::clamp(std::floor(v + 0.5), 0.0, 255.0));
+}
 
 // Premultiplies one straight channel by alpha, rounded to nearest (s*a/255 is never exactly half).
-std::uint32_t Premultiply(std::uint32_t straight, std::uint32_t alpha) { return (straight * alpha + 127) / 255; }
+std::uint32_t Premultiply(std::uint32_t straight, std::uint32_t alpha) {
+    return (straight * alpha + 127) / 255;
+}
 
 // Renders the glow into a new surface, premultiplied as cairo keeps it.
 cairo_surface_t* RenderGlow() {
@@ -510,7 +528,7 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kV5HeaderSize = 124;
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiBitfields = 3;
-constexpr std::int32_t kPixelsPerMetre = 3780;  // 96 dots per inch
+constexpr std::int32_t kPixelsPerMetre = 3780;    // 96 dots per inch
 constexpr std::uint32_t kSrgbSpace = 0x73524742;  // 'sRGB'
 constexpr std::uint32_t kIntentImages = 4;        // LCS_GM_IMAGES
 

@@ -101,10 +101,11 @@ bool Written(const std::string& path, int error) {
 // A command line the recorder does not take: what is wrong with it and how
 // the recorder is run, on one line, and status 2.
 [[noreturn]] void Usage(const std::string& why) {
-    std::fprintf(stderr,
-                 "gas-record: %s; usage: gas-record [--frames N] [--input SCRIPT] [--png FILE] [--state FILE] "
-                 "[--csv FILE] [--lang en|ru]\n",
-                 why.c_str());
+    std::fprintf(
+        stderr,
+        "gas-record: %s; usage: gas-record [--frames N] [--input SCRIPT] [--png FILE] [--state FILE] "
+        "[--csv FILE] [--lang en|ru]\n",
+        why.c_str());
     std::exit(2);
 }
 

@@ -44,7 +44,8 @@ void DrawCaptions() {
     Text(kVessel.left - 40, 94, kVessel.right + 40, 118, texts.subtitle, kSubtitle, DT_CENTER | kLine);
 
     txSelectFont("Arial", 24, -1, FW_BOLD);
-    Text(kGraph.left, kGraph.top - 40, kGraph.right, kGraph.top - 8, texts.graphUpper, kHeading, DT_LEFT | kLine);
+    Text(kGraph.left, kGraph.top - 40, kGraph.right, kGraph.top - 8, texts.graphUpper, kHeading,
+         DT_LEFT | kLine);
     const double lowerTop = layout::kGraphDownY - kPlotHeight;
     Text(kGraph.left, lowerTop - 40, kGraph.right, lowerTop - 8, texts.graphLower, kHeading, DT_LEFT | kLine);
 
@@ -56,7 +57,8 @@ void DrawCaptions() {
     LegendItem(middle + 30, legendY, kPressureCurve, texts.legendPressure);
     txSelectFont("Arial", 18);
     const double hintY = kGraph.bottom + 20;
-    Text(kGraph.right - 300, hintY - 12, kGraph.right - 30, hintY + 12, texts.graphTime, kHint, DT_RIGHT | kLine);
+    Text(kGraph.right - 300, hintY - 12, kGraph.right - 30, hintY + 12, texts.graphTime, kHint,
+         DT_RIGHT | kLine);
     txSetColor(kHint, 2);
     txLine(kGraph.right - 24, hintY, kGraph.right, hintY);
     txLine(kGraph.right - 7, hintY - 5, kGraph.right, hintY);

@@ -26,8 +26,8 @@ void InformationTexts(const double* stats, const double (*history)[4], char (*te
     const struct {
         int cell;
         const char* text;
-    } labels[] = {{0, Texts().tableCorner},      {1, Texts().tableUpper}, {2, Texts().tableLower},
-                  {3, Texts().tableTotal},       {4, Texts().tableCount}, {8, Texts().tableTemperature},
+    } labels[] = {{0, Texts().tableCorner},   {1, Texts().tableUpper}, {2, Texts().tableLower},
+                  {3, Texts().tableTotal},    {4, Texts().tableCount}, {8, Texts().tableTemperature},
                   {12, Texts().tablePressure}};
     for (const auto& label : labels) std::snprintf(texts[label.cell], 200, "%s", label.text);
     // The last row sums the counts but averages the temperatures and pressures.

@@ -147,9 +147,9 @@ overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partiti
         std::snprintf(t.energy[side], 200, texts.overlayEnergy, mean);
         std::snprintf(t.pressure[side], 200, texts.overlayPressure, measured, ideal);
         std::snprintf(t.ratio[side], 200, texts.overlayRatio, ratio, covered);
-        const double values[kLedgerLines] = {ledger.start[side], ledger.heat[side], ledger.work[side],
-                                             ledger.added[side], ledger.removed[side],
-                                             GasEnergy(balls, count, side)};
+        const double values[kLedgerLines] = {ledger.start[side],   ledger.heat[side],
+                                             ledger.work[side],    ledger.added[side],
+                                             ledger.removed[side], GasEnergy(balls, count, side)};
         for (int k = 0; k < kLedgerLines; k++) {
             // Whole units: the lines add up to the last one within one unit per line.
             const double v = values[k];
@@ -188,11 +188,12 @@ void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sa
         for (int k = 0; k < kLedgerLines; k++) {
             const double y = kLedgerTop + kLedgerLine * (k + 1);
             Text({{l, y}, {l + kLedgerLabelWidth, y + kLedgerLine}}, t.ledgerLabel[k], kDimText, kLine);
-            Text({{l + kLedgerLabelWidth, y}, {l + kLedgerValueRight, y + kLedgerLine}}, t.ledgerValue[side][k],
-                 kText, kRight);
+            Text({{l + kLedgerLabelWidth, y}, {l + kLedgerValueRight, y + kLedgerLine}},
+                 t.ledgerValue[side][k], kText, kRight);
         }
     }
-    Text({{left, kExplanationTop}, {right, plate.rb.y - 6}}, Texts().overlayExplanation, kDimText, DT_LEFT | DT_WORDBREAK);
+    Text({{left, kExplanationTop}, {right, plate.rb.y - 6}}, Texts().overlayExplanation, kDimText,
+         DT_LEFT | DT_WORDBREAK);
     Select(kBold);
     for (int side = 0; side < 2; side++) {
         const double l = ColumnLeft(side), r = l + kColumnWidth;

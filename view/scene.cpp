@@ -39,7 +39,6 @@ void DrawArea(rect_t area) {
 void txPolygon(const xy_t* points, int numPoints) {
     if (!points || numPoints <= 0) return;
     std::vector<POINT> whole(numPoints);
-    for (int i = 0; i < numPoints; i++)
-        whole[i] = {Truncate(points[i].x), Truncate(points[i].y)};
+    for (int i = 0; i < numPoints; i++) whole[i] = {Truncate(points[i].x), Truncate(points[i].y)};
     txPolygon(whole.data(), numPoints);
 }

@@ -61,11 +61,13 @@ const texts_t kRussian = {
 
     "Отсчёты (%zu) записаны в файл %s",
     "; ещё %lld отсчётов не поместились в память",
-    "Не удалось записать отсчёты в %s (%s). Отсчёты не потеряны: программа хранит их в памяти, и F5 попробует "
+    "Не удалось записать отсчёты в %s (%s). Отсчёты не потеряны: программа хранит их в памяти, и F5 "
+    "попробует "
     "записать их снова.",
     "папку %s",
     "рабочую папку",
-    "Не удалось записать отсчёты: рабочая папка программы%s удалена (%s). Отсчёты не потеряны: программа хранит их "
+    "Не удалось записать отсчёты: рабочая папка программы%s удалена (%s). Отсчёты не потеряны: программа "
+    "хранит их "
     "в памяти до конца работы.",
 
     "ПАУЗА",
@@ -93,9 +95,9 @@ const texts_t kRussian = {
 
     "кадр",
     {"сверху", "снизу"},
-    {"шариков", "температура", "давление", "средняя энергия", "площадь", "давление / давление идеального газа",
-     "энергия газа", "энергия в начале", "теплота", "работа перегородки", "энергия добавленных шариков",
-     "энергия убранных шариков"},
+    {"шариков", "температура", "давление", "средняя энергия", "площадь",
+     "давление / давление идеального газа", "энергия газа", "энергия в начале", "теплота",
+     "работа перегородки", "энергия добавленных шариков", "энергия убранных шариков"},
 
     "как запускать: gas [--window [ШИРИНАxВЫСОТА]] [--lang en|ru]",
     "неизвестный параметр \"%s\"",
@@ -152,17 +154,21 @@ const texts_t kEnglish = {
 
     {"no such file", "the symbolic links on the way to the file go round in a loop",
      "it is not a plain file but a folder, a device or a pipe", "the file cannot be opened or read",
-     "the file, or the picture in it, is larger than allowed", "the file's header cannot be read: it is not a BMP picture",
+     "the file, or the picture in it, is larger than allowed",
+     "the file's header cannot be read: it is not a BMP picture",
      "a BMP picture of this kind is not read (it must have 24 or 32 bits, uncompressed)",
-     "the file is cut off: it holds fewer pixels than its header says", "there is not enough memory for the picture"},
+     "the file is cut off: it holds fewer pixels than its header says",
+     "there is not enough memory for the picture"},
 
     "The samples (%zu) were written to the file %s",
     "; %lld more samples did not fit in memory",
-    "The samples could not be written to %s (%s). They are not lost: the program keeps them in memory, and F5 will "
+    "The samples could not be written to %s (%s). They are not lost: the program keeps them in memory, and "
+    "F5 will "
     "try to write them again.",
     "the folder %s",
     "the working folder",
-    "The samples could not be written: the program's working folder%s was removed (%s). They are not lost: the "
+    "The samples could not be written: the program's working folder%s was removed (%s). They are not lost: "
+    "the "
     "program keeps them in memory until it ends.",
 
     "PAUSED",
@@ -182,7 +188,8 @@ const texts_t kEnglish = {
     "A ball's energy is E = m·v^2/2; the table's \"temperature\" is the sum of m·v^2 over a part of the "
     "vessel, that is 2·sum of E. In equilibrium in two dimensions the share of balls with an energy near E "
     "follows the law exp(-E/Eav)/Eav whatever the balls' masses.\n"
-    "The table's \"pressure\" is the sum of |m·v| of the balls that struck the partition in 30 frames, before "
+    "The table's \"pressure\" is the sum of |m·v| of the balls that struck the partition in 30 frames, "
+    "before "
     "the exchange; the heavy partition gets almost twice as much. Force per pixel of its length: "
     "2·pressure / (30 · 650). An ideal gas in two dimensions pushes N·Eav / S, S the area of its part of "
     "the vessel; both pressures are means over 300 frames. The ratio is above 1 when the balls are crowded: "
@@ -222,15 +229,19 @@ void SetLanguage(language_t language) {
 }
 
 bool ReadLanguage(const std::string& code, language_t* language) {
-    if (code == "en") *language = language_t::english;
-    else if (code == "ru") *language = language_t::russian;
-    else return false;
+    if (code == "en")
+        *language = language_t::english;
+    else if (code == "ru")
+        *language = language_t::russian;
+    else
+        return false;
     return true;
 }
 
 language_t LanguageFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang) {
     for (const char* value : {lcAll, lcMessages, lang})
-        if (value && *value) return value[0] == 'r' && value[1] == 'u' ? language_t::russian : language_t::english;
+        if (value && *value)
+            return value[0] == 'r' && value[1] == 'u' ? language_t::russian : language_t::english;
     return language_t::english;
 }
 

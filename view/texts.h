@@ -99,10 +99,10 @@ struct texts_t {
 
     // The window program's command line.
     const char* usage;
-    const char* unknownOption;   // "%s": the option
-    const char* unexpected;      // "%s": the extra word
-    const char* badWindowSize;   // "%s": the size; "%d", "%d": the smallest and the largest side
-    const char* unknownLanguage; // "%s": the language
+    const char* unknownOption;    // "%s": the option
+    const char* unexpected;       // "%s": the extra word
+    const char* badWindowSize;    // "%s": the size; "%d", "%d": the smallest and the largest side
+    const char* unknownLanguage;  // "%s": the language
 };
 
 // The texts of the language in use.

@@ -14,8 +14,8 @@
 namespace {
 
 constexpr int kColumns = 80;
-constexpr int kRows = 25;        // the window's rows
-constexpr int kKeptRows = 300;   // the buffer's rows
+constexpr int kRows = 25;       // the window's rows
+constexpr int kKeptRows = 300;  // the buffer's rows
 constexpr double kRowPixels = 22;
 
 std::mutex lock;
@@ -145,7 +145,7 @@ kit::frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height) {
     for (size_t i = 0; i < visible.size(); i++) {
         if (visible[i].find_first_not_of(' ') == std::string::npos) continue;
         masks[i] = &kit::text::RenderCached(font, Utf8FromCp1251(visible[i].c_str()), rowWidth, rowBox,
-                                           DT_LEFT | DT_SINGLELINE, {0, 0, rowWidth, rowBox});
+                                            DT_LEFT | DT_SINGLELINE, {0, 0, rowWidth, rowBox});
         widest = std::max(widest, InkWidth(*masks[i]));
         lastRow = static_cast<int>(i);
     }
@@ -158,7 +158,8 @@ kit::frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height) {
         const long long top = static_cast<long long>(8 + kRowPixels * double(i));
         if (m.width == 0 || top + rowBox > height || 12 + rowWidth > width) continue;
         kit::text::Blend(pixels, width, m, 12, top, 0xE6E6E6);
-        Grow(drawn, 12 + m.x, static_cast<int>(top) + m.y, 12 + m.x + m.width, static_cast<int>(top) + m.y + m.height);
+        Grow(drawn, 12 + m.x, static_cast<int>(top) + m.y, 12 + m.x + m.width,
+             static_cast<int>(top) + m.y + m.height);
     }
     if (blinking) {
         int row, col;
@@ -167,7 +168,8 @@ kit::frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height) {
             row = static_cast<int>(std::min<size_t>(rows.size(), kRows)) - 1;
             col = column;
         }
-        const int x = static_cast<int>(8.5 + col * 10.2), y = static_cast<int>(8 + kRowPixels * (row + 1) - 4);
+        const int x = static_cast<int>(8.5 + col * 10.2),
+                  y = static_cast<int>(8 + kRowPixels * (row + 1) - 4);
         Shade(pixels, width, height, x, y, x + 10, y + 2, kit::Pixel(0xD9D9D9), 255, drawn);
     }
     return drawn;

@@ -18,9 +18,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <new>
-#include <map>
 #include <string>
 #include <vector>
 

@@ -45,9 +45,9 @@ constexpr std::size_t kMostPresses = 16;
 // is taken.
 std::mutex pressLock;
 std::deque<mouse_state> presses;  // the first one is the one the queries see
-bool queried = false;    // a mouse query came since the last frame was shown
-bool firstWhole = false; // the first press was seen by every mouse query since the last frame was shown
-int firstFrames = 0;     // frames shown since the first press became the one seen
+bool queried = false;             // a mouse query came since the last frame was shown
+bool firstWhole = false;  // the first press was seen by every mouse query since the last frame was shown
+int firstFrames = 0;      // frames shown since the first press became the one seen
 
 // The mouse as the queries see it.
 mouse_state Seen() {
@@ -71,8 +71,7 @@ void SetKeyDown(int vk, bool down) {
     if (vk <= 0 || vk > 255) return;
     SetOne(vk, down);
     // The generic Shift and Ctrl follow either of their left and right keys.
-    if (vk == VK_LSHIFT || vk == VK_RSHIFT)
-        SetOne(VK_SHIFT, keys[VK_LSHIFT].down || keys[VK_RSHIFT].down);
+    if (vk == VK_LSHIFT || vk == VK_RSHIFT) SetOne(VK_SHIFT, keys[VK_LSHIFT].down || keys[VK_RSHIFT].down);
     if (vk == VK_LCONTROL || vk == VK_RCONTROL)
         SetOne(VK_CONTROL, keys[VK_LCONTROL].down || keys[VK_RCONTROL].down);
 }

@@ -107,7 +107,7 @@ constexpr int kBlueShift = 0;
 struct kit_surface {
     int width = 0;
     int height = 0;
-    int stride = 0;                  // in pixels
+    int stride = 0;                   // in pixels
     std::uint32_t* pixels = nullptr;  // points into `store`
     std::vector<std::uint32_t> store;
     std::string name;  // the file a picture came from

@@ -155,16 +155,16 @@ constexpr std::size_t kCachedStrokes = 4096;
 
 const std::vector<stroke_row>& CachedStroke(long long dx, long long dy, long long width) {
     static std::unordered_map<std::uint64_t, std::vector<stroke_row>> cache;
-    const std::uint64_t key = std::uint64_t(dx + kCachedReach) << 32 | std::uint64_t(dy + kCachedReach) << 16 |
-                              std::uint64_t(width);
+    const std::uint64_t key = std::uint64_t(dx + kCachedReach) << 32 |
+                              std::uint64_t(dy + kCachedReach) << 16 | std::uint64_t(width);
     auto found = cache.find(key);
     if (found != cache.end()) return found->second;
     if (cache.size() >= kCachedStrokes) cache.clear();
     std::vector<stroke_row>& rows = cache[key];
     const long long reach = width / 2 + 1;
     const long long side = kCachedReach + reach + 1;
-    StrokeRows(capsule(0, 0, dx, dy, width), std::min(0LL, dy) - reach, std::max(0LL, dy) + reach, -side, side,
-               [&](long long y, long long x0, long long x1) {
+    StrokeRows(capsule(0, 0, dx, dy, width), std::min(0LL, dy) - reach, std::max(0LL, dy) + reach, -side,
+               side, [&](long long y, long long x0, long long x1) {
                    rows.push_back({int(y), int(x0), int(x1)});
                });
     return rows;
@@ -200,7 +200,8 @@ void FillPolygon(kit_surface& s, const POINT* points, int count, std::uint32_t p
     long long top = kFar, bottom = -kFar;
     for (int i = 0; i < count; i++) {
         // Pulled in from far away; the canvas sees the same edges unless they are absurdly far.
-        at[i] = {std::clamp<long long>(points[i].x, -kFar, kFar), std::clamp<long long>(points[i].y, -kFar, kFar)};
+        at[i] = {std::clamp<long long>(points[i].x, -kFar, kFar),
+                 std::clamp<long long>(points[i].y, -kFar, kFar)};
         top = std::min(top, at[i].second);
         bottom = std::max(bottom, at[i].second);
     }

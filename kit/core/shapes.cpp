@@ -28,8 +28,8 @@ struct box {
 };
 
 box Clip(box b, const kit_surface& s) {
-    return {std::max<long long>(b.x0, 0), std::max<long long>(b.y0, 0),
-            std::min<long long>(b.x1, s.width), std::min<long long>(b.y1, s.height)};
+    return {std::max<long long>(b.x0, 0), std::max<long long>(b.y0, 0), std::min<long long>(b.x1, s.width),
+            std::min<long long>(b.y1, s.height)};
 }
 
 void Touch(box b) {
@@ -49,7 +49,8 @@ void FillBox(kit_surface& canvas, box b, std::uint32_t px) {
     b = Clip(b, canvas);
     if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
     const kit::pixels::loops_t& loops = kit::pixels::Loops();
-    for (long long y = b.y0; y < b.y1; y++) loops.fill(canvas.pixels + y * canvas.stride + b.x0, b.x1 - b.x0, px);
+    for (long long y = b.y0; y < b.y1; y++)
+        loops.fill(canvas.pixels + y * canvas.stride + b.x0, b.x1 - b.x0, px);
     Touch(b);
 }
 
@@ -111,8 +112,10 @@ void ThinLine(kit_surface& canvas, long long x0, long long y0, long long x1, lon
         auto cut = [&](double p, double q) {
             if (p == 0) return q >= 0;
             double t = q / p;
-            if (p < 0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
+            if (p < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
             return t0 <= t1;
         };
         double w = canvas.width + 1.0, h = canvas.height + 1.0;
@@ -245,7 +248,8 @@ bool txEllipse(double x0, double y0, double x1, double y1) {
         }
         for (long long y = rows.y0; y < rows.y1; y++) {
             const span_t& span = spans[y - b.y0];
-            if (span.x0 < span.x1) FillSpan(*canvas, y, b.x0 + span.x0, b.x0 + span.x1, fill ? fillPx : penPx);
+            if (span.x0 < span.x1)
+                FillSpan(*canvas, y, b.x0 + span.x0, b.x0 + span.x1, fill ? fillPx : penPx);
         }
         return true;
     }
@@ -295,11 +299,14 @@ bool txPolygon(const POINT* points, int numPoints) {
     if (!canvas) return false;
     if (!points || numPoints < 2) return false;
     if (fillColor != TX_TRANSPARENT) kit::FillPolygon(*canvas, points, numPoints, kit::Pixel(fillColor));
-    if (penColor != TX_TRANSPARENT) kit::StrokePolygon(*canvas, points, numPoints, penWidth, kit::Pixel(penColor));
+    if (penColor != TX_TRANSPARENT)
+        kit::StrokePolygon(*canvas, points, numPoints, penWidth, kit::Pixel(penColor));
     box around = {points[0].x, points[0].y, points[0].x, points[0].y};
     for (int k = 1; k < numPoints; k++) {
-        around.x0 = std::min<long long>(around.x0, points[k].x), around.x1 = std::max<long long>(around.x1, points[k].x);
-        around.y0 = std::min<long long>(around.y0, points[k].y), around.y1 = std::max<long long>(around.y1, points[k].y);
+        around.x0 = std::min<long long>(around.x0, points[k].x),
+        around.x1 = std::max<long long>(around.x1, points[k].x);
+        around.y0 = std::min<long long>(around.y0, points[k].y),
+        around.y1 = std::max<long long>(around.y1, points[k].y);
     }
     Touch({around.x0 - penWidth, around.y0 - penWidth, around.x1 + penWidth + 1, around.y1 + penWidth + 1});
     return true;
@@ -315,7 +322,8 @@ bool txBitBlt(HDC dest, double xDest, double yDest, double width, double height,
     if (rOp != SRCCOPY || !Finite({xDest, yDest, width, height, xSrc, ySrc})) return false;
     const kit_surface* canvas = kit::CanvasHandle();
     kit::block_t b = kit::Block(dest, xDest, yDest, width, height, src, xSrc, ySrc);
-    if (dest == canvas && src != canvas && b.dx == 0 && b.dy == 0 && b.w == canvas->width && b.h == canvas->height) {
+    if (dest == canvas && src != canvas && b.dx == 0 && b.dy == 0 && b.w == canvas->width &&
+        b.h == canvas->height) {
         // A picture over the whole canvas: a backdrop begins, made when it is needed.
         kit::BeginBackdrop(src, b);
         return true;

@@ -13,8 +13,8 @@
 #include <unordered_map>
 
 #include "kit/core/internal.h"
-#include "kit/frame/frame_pixels.h"
 #include "kit/core/text_engine.h"
+#include "kit/frame/frame_pixels.h"
 
 namespace {
 
@@ -27,13 +27,13 @@ class mask_cache {
 public:
     const kit::text::mask_t& Get(const kit::text::font_t& f, const std::string& utf8, int width, int height,
                                  unsigned format, kit::text::part_t part) {
-        std::string key = f.family + '\x1f' + std::to_string(f.cellHeight) + '\x1f' + std::to_string(f.averageWidth) +
-                          '\x1f' + std::to_string(f.weight) + '\x1f' + std::to_string(f.italic) +
-                          std::to_string(f.underline) + std::to_string(f.strikeout) + '\x1f' +
-                          std::to_string(f.angle) + '\x1f' + std::to_string(width) + 'x' + std::to_string(height) +
-                          '\x1f' + std::to_string(part.x) + ',' + std::to_string(part.y) + ',' +
-                          std::to_string(part.width) + 'x' + std::to_string(part.height) + '\x1f' +
-                          std::to_string(format) + '\x1f' + utf8;
+        std::string key =
+            f.family + '\x1f' + std::to_string(f.cellHeight) + '\x1f' + std::to_string(f.averageWidth) +
+            '\x1f' + std::to_string(f.weight) + '\x1f' + std::to_string(f.italic) +
+            std::to_string(f.underline) + std::to_string(f.strikeout) + '\x1f' + std::to_string(f.angle) +
+            '\x1f' + std::to_string(width) + 'x' + std::to_string(height) + '\x1f' + std::to_string(part.x) +
+            ',' + std::to_string(part.y) + ',' + std::to_string(part.width) + 'x' +
+            std::to_string(part.height) + '\x1f' + std::to_string(format) + '\x1f' + utf8;
         auto found = index_.find(key);
         if (found != index_.end()) {
             order_.splice(order_.begin(), order_, found->second);
@@ -118,8 +118,8 @@ std::string Utf8FromCp1251(const char* text) {
 
 namespace kit::text {
 
-const mask_t& RenderCached(const font_t& font, const std::string& utf8, int width, int height, unsigned format,
-                           part_t part) {
+const mask_t& RenderCached(const font_t& font, const std::string& utf8, int width, int height,
+                           unsigned format, part_t part) {
     return cache.Get(font, utf8, width, height, format, part);
 }
 
@@ -136,7 +136,8 @@ void BlendRows(std::uint32_t* pixels, int stride, const mask_t& mask, long long 
 
 }  // namespace
 
-void Blend(std::uint32_t* pixels, int stride, const mask_t& mask, long long left, long long top, COLORREF color) {
+void Blend(std::uint32_t* pixels, int stride, const mask_t& mask, long long left, long long top,
+           COLORREF color) {
     BlendRows(pixels, stride, mask, left, top, Pixel(color));
 }
 
@@ -181,7 +182,8 @@ bool txDrawText(double x0, double y0, double x1, double y1, const char* text, un
     }
     if (!text || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return false;
-    const long long left = kit::Round(x0), top = kit::Round(y0), right = kit::Round(x1), bottom = kit::Round(y1);
+    const long long left = kit::Round(x0), top = kit::Round(y0), right = kit::Round(x1),
+                    bottom = kit::Round(y1);
     if (right <= left || bottom <= top) return true;
     // Only the part of the box on the canvas is rendered.
     const long long boxWidth = std::min<long long>(right - left, kit::text::kLargestBox);
@@ -194,9 +196,9 @@ bool txDrawText(double x0, double y0, double x1, double y1, const char* text, un
                                     static_cast<int>(cx1 - cx0), static_cast<int>(cy1 - cy0)};
     // A text without a line break is laid out on one line.
     if (!std::strchr(text, '\n')) format |= DT_SINGLELINE;
-    const kit::text::mask_t& mask = kit::text::RenderCached(current, kit::Utf8FromCp1251(text),
-                                                            static_cast<int>(boxWidth), static_cast<int>(boxHeight),
-                                                            format, part);
+    const kit::text::mask_t& mask =
+        kit::text::RenderCached(current, kit::Utf8FromCp1251(text), static_cast<int>(boxWidth),
+                                static_cast<int>(boxHeight), format, part);
     kit::text::Blend(canvas->pixels, canvas->stride, mask, left, top, kit::PenColor());
     kit::CanvasWritten(left + mask.x, top + mask.y, left + mask.x + mask.width, top + mask.y + mask.height);
     return true;

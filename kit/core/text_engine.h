@@ -72,12 +72,13 @@ void Render(const font_t& font, const std::string& utf8, int width, int height, 
 // The text rendered as Render does, kept in a cache: a text drawn again in the
 // same font and box costs nothing more. Hold the canvas lock; the mask stays
 // valid until the next call.
-const mask_t& RenderCached(const font_t& font, const std::string& utf8, int width, int height, unsigned format,
-                           part_t part);
+const mask_t& RenderCached(const font_t& font, const std::string& utf8, int width, int height,
+                           unsigned format, part_t part);
 
 // Blends a mask in a colour over opaque pixels, the box's top-left corner at
 // (left, top); every pixel of the mask lies inside the pixels.
-void Blend(std::uint32_t* pixels, int stride, const mask_t& mask, long long left, long long top, COLORREF color);
+void Blend(std::uint32_t* pixels, int stride, const mask_t& mask, long long left, long long top,
+           COLORREF color);
 
 // The largest box side the engines lay out; larger boxes are cut to it.
 constexpr int kLargestBox = 1 << 20;

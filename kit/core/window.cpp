@@ -48,7 +48,8 @@ void ResetClose() {
 }
 
 void UseWindow(int width, int height) {
-    BackendUseWindow(std::clamp(width, kMinWindowSide, kMaxWindowSide), std::clamp(height, kMinWindowSide, kMaxWindowSide));
+    BackendUseWindow(std::clamp(width, kMinWindowSide, kMaxWindowSide),
+                     std::clamp(height, kMinWindowSide, kMaxWindowSide));
 }
 
 void StartDisplay() {

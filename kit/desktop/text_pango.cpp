@@ -20,7 +20,8 @@ PangoFontDescription* Describe(const font_t& f, double emPixels) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, f.family.c_str());
     pango_font_description_set_absolute_size(d, emPixels * PANGO_SCALE);
-    pango_font_description_set_weight(d, static_cast<PangoWeight>(std::clamp(f.weight == 0 ? 400 : f.weight, 100, 1000)));
+    pango_font_description_set_weight(
+        d, static_cast<PangoWeight>(std::clamp(f.weight == 0 ? 400 : f.weight, 100, 1000)));
     pango_font_description_set_style(d, f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return d;
 }
@@ -29,8 +30,8 @@ PangoFontDescription* Describe(const font_t& f, double emPixels) {
 // advance widths of the small letters and the blank, weighted by how often
 // they occur in English text (per 1000 letters).
 double WindowsAverageWidth(PangoLayout* layout) {
-    static const int weights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20,
-                                    56, 56, 17, 4,  49, 56,  71, 31, 10, 18, 3,  18, 2, 166};
+    static const int weights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                    56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
     double sum = 0;
     for (int i = 0; i < 27; i++) {
         const char letter[2] = {i < 26 ? static_cast<char>('a' + i) : ' ', 0};
@@ -83,7 +84,8 @@ measure_t Measure(PangoContext* context, const font_t& f) {
     const double probe = 100;
     PangoFontDescription* d = Describe(f, probe);
     PangoFontMetrics* m = pango_context_get_metrics(context, d, pango_language_from_string("ru"));
-    const double line = double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE;
+    const double line =
+        double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE;
     pango_font_metrics_unref(m);
     PangoLayout* probeLayout = pango_layout_new(context);
     pango_layout_set_font_description(probeLayout, d);
@@ -93,7 +95,8 @@ measure_t Measure(PangoContext* context, const font_t& f) {
     measure_t result;
     result.emPixels = line > 0 ? probe * f.cellHeight / line : f.cellHeight;
     result.squeeze = 1;
-    if (f.averageWidth > 0 && average > 0) result.squeeze = f.averageWidth / (average * result.emPixels / probe);
+    if (f.averageWidth > 0 && average > 0)
+        result.squeeze = f.averageWidth / (average * result.emPixels / probe);
     lastKey = key;
     last = result;
     return result;
@@ -160,8 +163,10 @@ void Render(const font_t& font, const std::string& utf8, int width, int height, 
     pango_layout_set_width(layout, int(width / squeeze * PANGO_SCALE));
     if (format & DT_SINGLELINE) {
         pango_layout_set_single_paragraph_mode(layout, TRUE);
-        if (format & DT_WORD_ELLIPSIS) pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-        else pango_layout_set_wrap(layout, PANGO_WRAP_CHAR), pango_layout_set_height(layout, 0);
+        if (format & DT_WORD_ELLIPSIS)
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        else
+            pango_layout_set_wrap(layout, PANGO_WRAP_CHAR), pango_layout_set_height(layout, 0);
     } else if (format & DT_WORDBREAK) {
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         if (format & DT_WORD_ELLIPSIS) {
@@ -169,15 +174,17 @@ void Render(const font_t& font, const std::string& utf8, int width, int height, 
             pango_layout_set_height(layout, int(height * PANGO_SCALE));
         }
     }
-    pango_layout_set_alignment(layout, (format & DT_CENTER) ? PANGO_ALIGN_CENTER
+    pango_layout_set_alignment(layout, (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
                                        : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
                                                              : PANGO_ALIGN_LEFT);
     int inkW, textHeight;
     pango_layout_get_pixel_size(layout, &inkW, &textHeight);
     double y = 0;
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) y = (height - textHeight) / 2.0;
-        else if (format & DT_BOTTOM) y = height - textHeight;
+        if (format & DT_VCENTER)
+            y = (height - textHeight) / 2.0;
+        else if (format & DT_BOTTOM)
+            y = height - textHeight;
     }
     // Glyphs on whole pixels, so that the text stays crisp.
     cairo_font_options_t* options = cairo_font_options_create();

@@ -1,10 +1,10 @@
 // Which level's loops the kit uses: the widest that this build has and this
 // processor runs, chosen once.
+#include "kit/pixel_loops/levels.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "kit/pixel_loops/levels.h"
 
 namespace kit::pixels {
 
@@ -64,7 +64,8 @@ const loops_t& Choose() {
     if (!asked || !*asked) return *widest;
     for (level_t level : kAll)
         if (const loops_t* loops = LoopsAt(level); loops && !std::strcmp(asked, loops->name)) return *loops;
-    std::fprintf(stderr, "gas: GAS_PIXEL_LOOPS=%s is no level this processor runs; using %s\n", asked, widest->name);
+    std::fprintf(stderr, "gas: GAS_PIXEL_LOOPS=%s is no level this processor runs; using %s\n", asked,
+                 widest->name);
     return *widest;
 }
 

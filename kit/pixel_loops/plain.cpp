@@ -34,6 +34,7 @@ void ScaleAcross(const std::uint32_t* row, const int* first, const std::uint16_t
 
 }  // namespace
 
-extern const loops_t kPlainLoops = {level_t::plain, "plain", Fill, FillSpans, Blend, Cover, MixRows, ScaleAcross};
+extern const loops_t kPlainLoops = {level_t::plain, "plain", Fill,    FillSpans,
+                                    Blend,          Cover,   MixRows, ScaleAcross};
 
 }  // namespace kit::pixels

@@ -68,9 +68,10 @@ void Blend(std::uint32_t* d, const std::uint32_t* s, long long n, std::uint32_t 
         for (int shift = 0; shift <= 16; shift += 8) {
             const i32xN sc = (i32xN)((src >> shift) & 0xFFu);
             const i32xN dc = (i32xN)((dst >> shift) & 0xFFu);
-            const f32xN t = 255.0f * __builtin_convertvector(sc, f32xN) - alpha * __builtin_convertvector(dc, f32xN);
+            const f32xN t =
+                255.0f * __builtin_convertvector(sc, f32xN) - alpha * __builtin_convertvector(dc, f32xN);
             const f32xN q = (weight * t + 32512.0f) * (1.0f / 65025.0f);
-            i32xN whole = __builtin_convertvector(q, i32xN);             // toward zero
+            i32xN whole = __builtin_convertvector(q, i32xN);              // toward zero
             whole += (i32xN)(__builtin_convertvector(whole, f32xN) > q);  // less 1 below zero
             i32xN c = dc + whole;
             const i32xN over = c > top;
@@ -155,6 +156,7 @@ void ScaleAcross(const std::uint32_t* row, const int* first, const std::uint16_t
 
 }  // namespace
 
-extern const loops_t KIT_LOOPS = {KIT_LOOPS_LEVEL, KIT_LOOPS_NAME, Fill, FillSpans, Blend, Cover, MixRows, ScaleAcross};
+extern const loops_t KIT_LOOPS = {KIT_LOOPS_LEVEL, KIT_LOOPS_NAME, Fill,    FillSpans,
+                                  Blend,           Cover,          MixRows, ScaleAcross};
 
 }  // namespace kit::pixels

@@ -1,12 +1,13 @@
 // The headless backend: no window, scripted input, frames handed to a hook
 // and message boxes recorded. The plainest backend there is: every function
 // of the contract (kit/backends/backend.h) in its simplest form.
+#include "kit/backends/headless/headless.h"
+
 #include <cctype>
 #include <mutex>
 #include <sstream>
 
 #include "kit/backends/backend.h"
-#include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
 #include "kit/frame/frame_pixels.h"
 
@@ -36,7 +37,8 @@ void Apply(int k) {
         for (int key : in.keys) held = held || key == vk;
         if (held != kit::KeyDown(vk)) kit::SetKeyDown(vk, held);
     }
-    unsigned modifiers = (kit::KeyDown(VK_SHIFT) ? MK_SHIFT : 0u) | (kit::KeyDown(VK_CONTROL) ? MK_CONTROL : 0u);
+    unsigned modifiers =
+        (kit::KeyDown(VK_SHIFT) ? MK_SHIFT : 0u) | (kit::KeyDown(VK_CONTROL) ? MK_CONTROL : 0u);
     POINT at = kit::MousePosition();
     if (k != clicked) {
         clicked = k;
@@ -62,12 +64,12 @@ struct key_name {
 // The keys a script names (the page's panel names its buttons' keys the same
 // way). F11 is held like any other; with no full screen here it changes nothing.
 constexpr key_name kKeys[] = {
-    {"Up", VK_UP},         {"Down", VK_DOWN},      {"Left", VK_LEFT},     {"Right", VK_RIGHT},
-    {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT},  {"Home", VK_HOME},     {"End", VK_END},
-    {"Insert", VK_INSERT}, {"Delete", VK_DELETE},  {"Z", 'Z'},            {"Space", VK_SPACE},
-    {"Ctrl", VK_LCONTROL}, {"Shift", VK_LSHIFT},   {"O", 'O'},            {"L", 'L'},
-    {"F1", VK_F1},         {"Escape", VK_ESCAPE},  {"P", 'P'},            {"Period", VK_OEM_PERIOD},
-    {"F2", VK_F2},         {"F5", VK_F5},          {"H", 'H'},            {"C", 'C'},
+    {"Up", VK_UP},         {"Down", VK_DOWN},     {"Left", VK_LEFT}, {"Right", VK_RIGHT},
+    {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT}, {"Home", VK_HOME}, {"End", VK_END},
+    {"Insert", VK_INSERT}, {"Delete", VK_DELETE}, {"Z", 'Z'},        {"Space", VK_SPACE},
+    {"Ctrl", VK_LCONTROL}, {"Shift", VK_LSHIFT},  {"O", 'O'},        {"L", 'L'},
+    {"F1", VK_F1},         {"Escape", VK_ESCAPE}, {"P", 'P'},        {"Period", VK_OEM_PERIOD},
+    {"F2", VK_F2},         {"F5", VK_F5},         {"H", 'H'},        {"C", 'C'},
     {"F11", VK_F11},
 };
 
@@ -100,14 +102,18 @@ bool Part(const std::string& part, kit::headless::frame_input& in) {
     if (at == std::string::npos || comma == std::string::npos || comma < at) return false;
     std::string what = part.substr(0, at);
     int x, y;
-    if (!Coordinate(part.substr(at + 1, comma - at - 1), x) || !Coordinate(part.substr(comma + 1), y)) return false;
+    if (!Coordinate(part.substr(at + 1, comma - at - 1), x) || !Coordinate(part.substr(comma + 1), y))
+        return false;
     if (what == "click") {
         in.clicks.push_back({x, y});
         return true;
     }
-    if (what == "left") in.buttons |= MK_LBUTTON;
-    else if (what == "right") in.buttons |= MK_RBUTTON;
-    else if (what != "move") return false;
+    if (what == "left")
+        in.buttons |= MK_LBUTTON;
+    else if (what == "right")
+        in.buttons |= MK_RBUTTON;
+    else if (what != "move")
+        return false;
     in.mouse = true;
     in.x = x;
     in.y = y;
@@ -132,7 +138,8 @@ bool Item(const std::string& item, kit::headless::script_t& out) {
     size_t start = 0;
     while (true) {
         size_t plus = what.find('+', start);
-        if (!Part(what.substr(start, plus == std::string::npos ? std::string::npos : plus - start), in)) return false;
+        if (!Part(what.substr(start, plus == std::string::npos ? std::string::npos : plus - start), in))
+            return false;
         if (plus == std::string::npos) break;
         start = plus + 1;
     }

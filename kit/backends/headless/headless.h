@@ -63,7 +63,8 @@ int FramesShown();
 // The message boxes shown in this run, in order.
 std::vector<message_t> MessageBoxes();
 // Called after each presented frame with its index and the picture the window would show.
-void OnFrame(std::function<void(int index, const std::vector<std::uint32_t>& pixels, int width, int height)> hook);
+void OnFrame(
+    std::function<void(int index, const std::vector<std::uint32_t>& pixels, int width, int height)> hook);
 // The window is closed from outside when frame k starts (as a window manager would).
 void CloseAtFrame(int k);
 // The last presented frame; empty before the first.

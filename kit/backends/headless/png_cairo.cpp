@@ -24,8 +24,8 @@ namespace kit::headless {
 int WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height) {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return EINVAL;
     cairo_surface_t* s = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.data())), CAIRO_FORMAT_ARGB32, width,
-        height, width * 4);
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.data())), CAIRO_FORMAT_ARGB32,
+        width, height, width * 4);
     // Made in memory, then written whole.
     std::string png;
     const bool made = cairo_surface_write_to_png_stream(s, Gather, &png) == CAIRO_STATUS_SUCCESS;

@@ -41,7 +41,8 @@ void BackendConsoleFlush() {
     std::fflush(stdout);
     char buffer[4096];
     int n;
-    while ((n = kit_web_console_take(buffer, sizeof buffer)) > 0) ConsoleWrite(buffer, static_cast<std::size_t>(n));
+    while ((n = kit_web_console_take(buffer, sizeof buffer)) > 0)
+        ConsoleWrite(buffer, static_cast<std::size_t>(n));
 }
 
 }  // namespace kit

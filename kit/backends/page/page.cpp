@@ -103,5 +103,4 @@ EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int x, int y, unsigned buttons, int pres
 EMSCRIPTEN_KEEPALIVE void kit_web_close() {
     kit::RequestClose();
 }
-
 }

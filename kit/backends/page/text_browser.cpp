@@ -8,9 +8,10 @@
 
 extern "C" {
 int kit_web_face_exists(const char* name);
-void kit_web_text(const char* family, double cellHeight, double averageWidth, int weight, int italic, int underline,
-                  int strikeout, double angle, const char* utf8, int width, int height, unsigned format, int partX,
-                  int partY, int partWidth, int partHeight, std::uint8_t* coverage);
+void kit_web_text(const char* family, double cellHeight, double averageWidth, int weight, int italic,
+                  int underline, int strikeout, double angle, const char* utf8, int width, int height,
+                  unsigned format, int partX, int partY, int partWidth, int partHeight,
+                  std::uint8_t* coverage);
 }
 
 namespace kit::text {
@@ -22,9 +23,9 @@ bool FaceExists(const char* name) {
 void Render(const font_t& font, const std::string& utf8, int width, int height, unsigned format, part_t part,
             mask_t& out) {
     if (!StartMask(width, height, part, out)) return;
-    kit_web_text(font.family.c_str(), font.cellHeight, font.averageWidth, font.weight, font.italic, font.underline,
-                 font.strikeout, font.angle, utf8.c_str(), width, height, format, part.x, part.y, part.width,
-                 part.height, out.coverage.data());
+    kit_web_text(font.family.c_str(), font.cellHeight, font.averageWidth, font.weight, font.italic,
+                 font.underline, font.strikeout, font.angle, utf8.c_str(), width, height, format, part.x,
+                 part.y, part.width, part.height, out.coverage.data());
 }
 
 }  // namespace kit::text

@@ -30,14 +30,14 @@
 #include <vector>
 
 #include "kit/backends/backend.h"
-#include "kit/core/internal.h"
 #include "kit/backends/window/request_slot.h"
-#include "kit/frame/frame_pixels.h"
 #include "kit/backends/window/screen_fit.h"
 #include "kit/backends/window/sdl_input.h"
-#include "kit/core/text_engine.h"
-#include "kit/window_mode.h"
 #include "kit/backends/window/x11_guard.h"
+#include "kit/core/internal.h"
+#include "kit/core/text_engine.h"
+#include "kit/frame/frame_pixels.h"
+#include "kit/window_mode.h"
 
 static_assert(kRedShift == 16, "the window's ARGB8888 textures take the desktop's pixel order");
 
