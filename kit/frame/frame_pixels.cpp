@@ -159,7 +159,7 @@ void DrawQueued() {
     queued_spans_t& q = frame.queued;
     if (!q.spans) return;
     frame.loops->fillSpans(frame.canvas.pixels + q.at, frame.canvas.stride, q.spans->data(),
-                                   static_cast<int>(q.spans->size()), q.px);
+                           static_cast<int>(q.spans->size()), q.px);
     Touch(q.b);
     q.spans = nullptr;
 }
