@@ -102,17 +102,21 @@ inline std::string Blend(const kit::pixels::loops_t& plain, const kit::pixels::l
 
 inline std::string Cover(const kit::pixels::loops_t& plain, const kit::pixels::loops_t& wide) {
     draws_t d;
+    constexpr int kStride = 320;
     for (int n = 0; n <= 300; n++) {
-        std::vector<std::uint8_t> cover(n);
+        const int rows = 1 + n % 3;
+        std::vector<std::uint8_t> cover(std::size_t(n) * rows);
         for (auto& c : cover) {
             const std::uint32_t pick = d.Below(4);
             c = static_cast<std::uint8_t>(pick == 0 ? 0 : pick == 1 ? 255 : d.Below(256));
         }
         // The kit's pen is always opaque.
         const std::uint32_t px = 0xFF000000u | d.Pixel();
-        std::vector<std::uint32_t> want = Row(d, n), got = want;
-        plain.cover(want.data() + kGuard, cover.data(), n, px);
-        wide.cover(got.data() + kGuard, cover.data(), n, px);
+        std::vector<std::uint32_t> want(std::size_t(kStride) * (rows + 1));
+        for (auto& p : want) p = d.Pixel();
+        std::vector<std::uint32_t> got = want;
+        plain.cover(want.data() + kGuard, kStride, cover.data(), n, rows, px);
+        wide.cover(got.data() + kGuard, kStride, cover.data(), n, rows, px);
         if (std::string e = Differ("cover", n, want, got); !e.empty()) return e;
     }
     return "";

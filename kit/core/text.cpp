@@ -125,13 +125,11 @@ const mask_t& RenderCached(const font_t& font, const std::string& utf8, int widt
 
 namespace {
 
-// Row by row, by the pixel loops of the level in use.
+// By the pixel loops of the level in use.
 void BlendRows(std::uint32_t* pixels, int stride, const mask_t& mask, long long left, long long top,
                std::uint32_t px) {
-    const pixels::loops_t& loops = pixels::Loops();
-    for (int my = 0; my < mask.height; my++)
-        loops.cover(pixels + (top + mask.y + my) * stride + left + mask.x,
-                    mask.coverage.data() + std::size_t(my) * mask.width, mask.width, px);
+    pixels::Loops().cover(pixels + (top + mask.y) * stride + left + mask.x, stride, mask.coverage.data(),
+                          mask.width, mask.height, px);
 }
 
 }  // namespace

@@ -44,8 +44,10 @@ struct loops_t {
     void (*fillSpans)(std::uint32_t* row, long long stride, const span_t* spans, int rows, std::uint32_t px);
     // dst[k] = BlendPixel(src[k], dst[k], a) for k < n.
     void (*blend)(std::uint32_t* dst, const std::uint32_t* src, long long n, std::uint32_t a);
-    // A text's coverage over opaque pixels: row[k] = CoverPixel(px, row[k], cover[k]) for k < n.
-    void (*cover)(std::uint32_t* row, const std::uint8_t* cover, int n, std::uint32_t px);
+    // A text's coverage over opaque pixels, `height` rows of `width`: the
+    // pixel p = pixels[y·stride + x] becomes CoverPixel(px, p, cover[y·width + x]).
+    void (*cover)(std::uint32_t* pixels, long long stride, const std::uint8_t* cover, int width, int height,
+                  std::uint32_t px);
     // Two rows mixed: out[k] = MixPixel(a[k], b[k], w) for k < n, w in 0..256.
     void (*mixRows)(const std::uint32_t* a, const std::uint32_t* b, int w, int n, std::uint32_t* out);
     // A row scaled across: out[i] = MixPixel(row[first[i]], row[first[i] + 1],

@@ -19,8 +19,10 @@ void Blend(std::uint32_t* dst, const std::uint32_t* src, long long n, std::uint3
     for (long long k = 0; k < n; k++) dst[k] = BlendPixel(src[k], dst[k], a);
 }
 
-void Cover(std::uint32_t* row, const std::uint8_t* cover, int n, std::uint32_t px) {
-    for (int k = 0; k < n; k++) row[k] = CoverPixel(px, row[k], cover[k]);
+void Cover(std::uint32_t* pixels, long long stride, const std::uint8_t* cover, int width, int height,
+           std::uint32_t px) {
+    for (int y = 0; y < height; y++, pixels += stride, cover += width)
+        for (int x = 0; x < width; x++) pixels[x] = CoverPixel(px, pixels[x], cover[x]);
 }
 
 void MixRows(const std::uint32_t* a, const std::uint32_t* b, int w, int n, std::uint32_t* out) {

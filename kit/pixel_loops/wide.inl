@@ -89,7 +89,7 @@ typedef std::uint8_t u8x8 __attribute__((vector_size(8)));
 // CoverPixel eight pixels a step. The quotient by 255 is (y + 1 + (y >> 8)) >> 8,
 // the same for every y up to 255·255 + 127. The colour is opaque, as the
 // kit's pen always is, so a fully covered pixel's alpha is 255.
-void Cover(std::uint32_t* row, const std::uint8_t* cover, int n, std::uint32_t px) {
+void CoverRow(std::uint32_t* row, const std::uint8_t* cover, int n, std::uint32_t px) {
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         u8x8 c8;
@@ -106,6 +106,11 @@ void Cover(std::uint32_t* row, const std::uint8_t* cover, int n, std::uint32_t p
         std::memcpy(row + x, &out, sizeof out);
     }
     for (; x < n; x++) row[x] = CoverPixel(px, row[x], cover[x]);
+}
+
+void Cover(std::uint32_t* pixels, long long stride, const std::uint8_t* cover, int width, int height,
+           std::uint32_t px) {
+    for (int y = 0; y < height; y++, pixels += stride, cover += width) CoverRow(pixels, cover, width, px);
 }
 
 void MixRows(const std::uint32_t* a, const std::uint32_t* b, int w, int n, std::uint32_t* out) {
