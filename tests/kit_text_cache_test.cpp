@@ -111,7 +111,7 @@ TEST(KitBlendRow, EveryWeightAndAlphaGivesThePixelFormulasBits) {
     src.push_back(0), dst.push_back(0xFF123456u);
     for (std::uint32_t a = 0; a < 256; a++) {
         std::vector<std::uint32_t> out = dst;
-        kit::BlendRow(out.data(), src.data(), static_cast<long long>(out.size()), a);
+        kit::pixels::Loops().blend(out.data(), src.data(), static_cast<long long>(out.size()), a);
         for (std::size_t k = 0; k < out.size(); k++)
             ASSERT_EQ(out[k], kit::BlendPixel(src[k], dst[k], a))
                 << std::hex << src[k] << " over " << dst[k] << std::dec << " at " << a;

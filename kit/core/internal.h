@@ -83,6 +83,7 @@
 // kept for a repaint belong to the kit's thread.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -141,6 +142,17 @@ void ResetPen();
 // Reports a failure of a kit operation (once per kind of failure and run).
 void Fail(const char* operation, const char* why);
 
+// A box of whole pixels [x0, x1) × [y0, y1), wide enough for any coordinate
+// the kit rounds to (see Round).
+struct pixel_box {
+    long long x0, y0, x1, y1;
+};
+// The box cut to a surface (empty where it misses it: x0 >= x1 or y0 >= y1).
+inline pixel_box Clip(pixel_box b, const kit_surface& s) {
+    return {std::max<long long>(b.x0, 0), std::max<long long>(b.y0, 0), std::min<long long>(b.x1, s.width),
+            std::min<long long>(b.y1, s.height)};
+}
+
 // A part of a frame, in whole pixels: [x0, x1) × [y0, y1).
 struct frame_box {
     int x0, y0, x1, y1;
@@ -193,10 +205,6 @@ std::uint32_t ConstantAlpha(double weight);
 // One pixel of a blend of premultiplied `src` over `dst` with constant alpha a
 // (the formula of the kit's pixel loops).
 using pixels::BlendPixel;
-
-// BlendPixel over `n` pixels of a row, `dst[k]` = BlendPixel(src[k], dst[k], a),
-// by the pixel loops of the level in use.
-void BlendRow(std::uint32_t* dst, const std::uint32_t* src, long long n, std::uint32_t a);
 
 // The window closed from outside: the program ends at its next frame.
 void RequestClose();

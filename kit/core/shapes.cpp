@@ -22,15 +22,8 @@ COLORREF penColor = 0xFFFFFF;
 long long penWidth = 1;
 COLORREF fillColor = 0x000000;
 
-// A pixel box [x0, x1) × [y0, y1).
-struct box {
-    long long x0, y0, x1, y1;
-};
-
-box Clip(box b, const kit_surface& s) {
-    return {std::max<long long>(b.x0, 0), std::max<long long>(b.y0, 0), std::min<long long>(b.x1, s.width),
-            std::min<long long>(b.y1, s.height)};
-}
+using box = kit::pixel_box;
+using kit::Clip;
 
 void Touch(box b) {
     kit::CanvasWritten(b.x0, b.y0, b.x1, b.y1);
@@ -148,10 +141,6 @@ void ResetPen() {
     penColor = 0xFFFFFF;
     penWidth = 1;
     fillColor = 0x000000;
-}
-
-void BlendRow(std::uint32_t* dst, const std::uint32_t* src, long long n, std::uint32_t a) {
-    pixels::Loops().blend(dst, src, n, a);
 }
 
 }  // namespace kit

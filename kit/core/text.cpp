@@ -123,20 +123,10 @@ const mask_t& RenderCached(const font_t& font, const std::string& utf8, int widt
     return cache.Get(font, utf8, width, height, format, part);
 }
 
-namespace {
-
-// By the pixel loops of the level in use.
-void BlendRows(std::uint32_t* pixels, int stride, const mask_t& mask, long long left, long long top,
-               std::uint32_t px) {
-    pixels::Loops().cover(pixels + (top + mask.y) * stride + left + mask.x, stride, mask.coverage.data(),
-                          mask.width, mask.height, px);
-}
-
-}  // namespace
-
 void Blend(std::uint32_t* pixels, int stride, const mask_t& mask, long long left, long long top,
            COLORREF color) {
-    BlendRows(pixels, stride, mask, left, top, Pixel(color));
+    pixels::Loops().cover(pixels + (top + mask.y) * stride + left + mask.x, stride, mask.coverage.data(),
+                          mask.width, mask.height, Pixel(color));
 }
 
 }  // namespace kit::text

@@ -27,10 +27,8 @@ constexpr std::uint8_t kSinceFrame = 2;
 // copied back or laid afresh.
 constexpr std::uint8_t kStale = 4;
 
-// A box of pixels [x0, x1) × [y0, y1).
-struct box {
-    long long x0, y0, x1, y1;
-};
+using box = kit::pixel_box;
+using kit::Clip;
 
 // The ball waiting to be drawn.
 struct queued_spans_t {
@@ -98,11 +96,6 @@ struct frame_pixels_t {
 };
 
 frame_pixels_t frame;
-
-box Clip(box b, const kit_surface& s) {
-    return {std::max<long long>(b.x0, 0), std::max<long long>(b.y0, 0), std::min<long long>(b.x1, s.width),
-            std::min<long long>(b.y1, s.height)};
-}
 
 // ---- The tiles ----
 

@@ -10,60 +10,48 @@ namespace kit::pixels {
 
 namespace {
 
-// Whether this processor runs a level that this build has.
-bool Runs(level_t level) {
-    switch (level) {
-        case level_t::plain:
-            return true;
-#if defined(__x86_64__)
-        case level_t::sse2:
-            return true;
-        case level_t::avx2:
-            return __builtin_cpu_supports("avx2");
-        case level_t::avx512:
-            // x86-64-v4, which the avx512 level is compiled for.
-            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                   __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
-                   __builtin_cpu_supports("avx512vl");
-#elif defined(__wasm_simd128__)
-        case level_t::simd128:
-            return true;
-#endif
-        default:
-            return false;
-    }
+bool Always() {
+    return true;
 }
 
-const loops_t* Table(level_t level) {
-    switch (level) {
-        case level_t::plain:
-            return &kPlainLoops;
 #if defined(__x86_64__)
-        case level_t::sse2:
-            return &kSse2Loops;
-        case level_t::avx2:
-            return &kAvx2Loops;
-        case level_t::avx512:
-            return &kAvx512Loops;
-#elif defined(__wasm_simd128__)
-        case level_t::simd128:
-            return &kSimd128Loops;
-#endif
-        default:
-            return nullptr;
-    }
+bool HasAvx2() {
+    return __builtin_cpu_supports("avx2");
 }
 
-constexpr level_t kAll[] = {level_t::plain, level_t::sse2, level_t::avx2, level_t::avx512, level_t::simd128};
+// x86-64-v4, which the avx512 level is compiled for.
+bool HasAvx512() {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+           __builtin_cpu_supports("avx512vl");
+}
+#endif
+
+// The levels this build has, plainest first, each with what the processor must have for it.
+struct built_t {
+    const loops_t* loops;
+    bool (*runs)();
+};
+
+const built_t kBuilt[] = {
+    {&kPlainLoops, Always},
+#if defined(__x86_64__)
+    {&kSse2Loops, Always},
+    {&kAvx2Loops, HasAvx2},
+    {&kAvx512Loops, HasAvx512},
+#elif defined(__wasm_simd128__)
+    {&kSimd128Loops, Always},
+#endif
+};
 
 const loops_t& Choose() {
     const loops_t* widest = &kPlainLoops;
-    for (level_t level : kAll)
-        if (const loops_t* loops = LoopsAt(level)) widest = loops;
+    for (const built_t& b : kBuilt)
+        if (b.runs()) widest = b.loops;
     const char* asked = std::getenv("GAS_PIXEL_LOOPS");
     if (!asked || !*asked) return *widest;
-    for (level_t level : kAll)
-        if (const loops_t* loops = LoopsAt(level); loops && !std::strcmp(asked, loops->name)) return *loops;
+    for (const built_t& b : kBuilt)
+        if (b.runs() && !std::strcmp(asked, b.loops->name)) return *b.loops;
     std::fprintf(stderr, "gas: GAS_PIXEL_LOOPS=%s is no level this processor runs; using %s\n", asked,
                  widest->name);
     return *widest;
@@ -72,13 +60,15 @@ const loops_t& Choose() {
 }  // namespace
 
 const loops_t* LoopsAt(level_t level) {
-    return Runs(level) ? Table(level) : nullptr;
+    for (const built_t& b : kBuilt)
+        if (b.loops->level == level && b.runs()) return b.loops;
+    return nullptr;
 }
 
 std::vector<level_t> Levels() {
     std::vector<level_t> levels;
-    for (level_t level : kAll)
-        if (LoopsAt(level)) levels.push_back(level);
+    for (const built_t& b : kBuilt)
+        if (b.runs()) levels.push_back(b.loops->level);
     return levels;
 }
 

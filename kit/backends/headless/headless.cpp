@@ -20,7 +20,8 @@ int clicked = -1;  // the last frame whose clicks were delivered
 std::vector<kit::headless::message_t> messages;
 std::function<void(int, const std::vector<std::uint32_t>&, int, int)> hook;
 const std::vector<std::uint32_t>* last = nullptr;
-std::vector<kit::frame_box> lastChanged;
+// The boxes the last present was given: the frame keeps them until its next present, as `last`.
+const std::vector<kit::frame_box>* lastChanged = nullptr;
 int lastWidth = 0, lastHeight = 0;
 bool windowOpen = false, windowBorderless = false;
 int windowWidth = 0, windowHeight = 0;
@@ -172,7 +173,7 @@ bool BackendOpenWindow(int width, int height, bool, bool borderless) {
 void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height,
                     const std::vector<frame_box>& changed) {
     last = &frame;
-    lastChanged = changed;
+    lastChanged = &changed;
     lastWidth = width;
     lastHeight = height;
     int index = shown++;
@@ -217,7 +218,7 @@ void Begin(const script_t& s) {
     messages.clear();
     hook = nullptr;
     last = nullptr;
-    lastChanged.clear();
+    lastChanged = nullptr;
     windowOpen = false;
     _txExit = false;
     _txCanvas_RefreshLock = 0;
@@ -237,6 +238,7 @@ void End() {
     ResetInput();
     hook = nullptr;
     last = nullptr;
+    lastChanged = nullptr;
 }
 
 int FramesShown() {
@@ -267,7 +269,8 @@ const std::vector<std::uint32_t>& LastFrame(int& width, int& height) {
 }
 
 const std::vector<frame_box>& LastChanges() {
-    return lastChanged;
+    static const std::vector<frame_box> none;
+    return lastChanged ? *lastChanged : none;
 }
 
 bool WindowBorderless(int& width, int& height) {

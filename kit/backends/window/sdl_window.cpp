@@ -708,8 +708,9 @@ bool Ask(request r, std::chrono::milliseconds limit = std::chrono::milliseconds:
 namespace kit {
 
 void BackendUseWindow(int width, int height) {
-    askedWindowWidth = std::clamp(width, kMinWindowSide, kMaxWindowSide);
-    askedWindowHeight = std::clamp(height, kMinWindowSide, kMaxWindowSide);
+    // The kit has clamped the sides to the sizes a window may have (window_mode.h).
+    askedWindowWidth = width;
+    askedWindowHeight = height;
 }
 
 void BackendStartDisplay() {
