@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/main_loop.h"
+#include "app/run.h"
 #include "kit/window_mode.h"
 #include "view/texts.h"
 
@@ -24,12 +24,12 @@ bool ReadSide(const std::string& text, int& side) {
     return side >= kit::kMinWindowSide && side <= kit::kMaxWindowSide;
 }
 
-// One of the language's messages with its blanks filled, in UTF-8 for the terminal.
+// One of the language's messages with its blanks filled.
 template <class... Args>
 std::string Message(const char* format, Args... args) {
     char text[400];
     std::snprintf(text, sizeof text, format, args...);
-    return Utf8FromCp1251(text);
+    return text;
 }
 
 // Reads the command line; false, with the reason in `error`, for one the
@@ -83,11 +83,11 @@ int main(int argc, char** argv) {
         LanguageFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     std::string error;
     if (!ReadOptions(argc, argv, error)) {
-        std::fprintf(stderr, "gas: %s; %s\n", error.c_str(), Utf8FromCp1251(Texts().usage).c_str());
+        std::fprintf(stderr, "gas: %s; %s\n", error.c_str(), Texts().usage);
         return 2;
     }
     // The display comes up while the canvas is made.
     kit::StartDisplay();
-    RunInWindow(MAIN);
+    RunInWindow();
     return 0;
 }

@@ -20,7 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/main_loop.h"
+#include "app/run.h"
+#include "app/script.h"
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
 #include "kit/frame/frame_pixels.h"
@@ -188,15 +189,11 @@ struct frame_observer {
     int settle = 0;  // frames run before the timing starts
     int count = 0;
     // Whether the frame about to start comes before the timing does.
-    bool Settling(int frame) {
-        kit::headless::StartFrame(frame);
-        return frame < settle;
-    }
+    bool Settling(int frame) const { return frame < settle; }
     bool Stop(int frame) {
         if (Settling(frame)) return false;
         return !state->KeepRunning();
     }
-    void Finished(const main_state_t& s) { count = s.count; }
 };
 
 // The same frames at the window's pace: each one starts on a 60-a-second
@@ -228,23 +225,26 @@ void Frames(benchmark::State& state) {
     // Right adds 200 balls a frame to the 400 of the start.
     const int growing = (balls - 400) / 200;
     std::string script = growing > 0 ? "0-" + std::to_string(growing - 1) + ":Right" : "";
-    kit::headless::script_t parsed;
+    std::vector<kit::played_item> parsed;
     std::string bad;
-    kit::headless::ParseScript(script, parsed, bad);
+    ReadScript(script, &parsed, &bad);
     char previous[4096];
     if (!getcwd(previous, sizeof previous) || chdir(GAS_BUILD_DIR) != 0) {
         state.SkipWithError("no build folder");
         return;
     }
-    kit::headless::Begin(parsed);
+    kit::headless::Begin(std::move(parsed));
     SeedRand(1);
     Observer observer;
     observer.state = &state;
     observer.settle = growing + kSettleFrames;
-    CreateMyWindow(Window);
-    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock + 1);
-    RunMain(observer);
-    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock - 1);
+    loop_hooks_t hooks;
+    hooks.user = &observer;
+    hooks.stop = [](void* user, const loop_state_t& s) { return static_cast<Observer*>(user)->Stop(s.pass); };
+    hooks.finished = [](void* user, const loop_state_t& s) {
+        static_cast<Observer*>(user)->count = s.gas->count;
+    };
+    RunInWindow(&hooks);
     kit::headless::End();
     if (chdir(previous) != 0) state.SkipWithError("cannot go back");
     if (observer.count != balls) state.SkipWithError("the population did not reach its size");

@@ -22,8 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "app/main_loop.h"
+#include "app/run.h"
 #include "kit/core/internal.h"
+#include "kit/played_input.h"
 #include "kit/window_mode.h"
 
 namespace {
@@ -40,25 +41,36 @@ struct tempo_observer {
     int count = 400;
     std::vector<clock_type::time_point> times;
 
+    // The keys that bring the 400 balls of the start to `balls`, as a user's
+    // hands would: Right adds 200 balls a frame, Up one, Left takes 200 and
+    // Down one. The measured frames begin half a second after the last key.
+    std::vector<kit::played_item> Keys() {
+        std::vector<kit::played_item> items;
+        int frame = 0;
+        auto hold = [&](int key, int frames) {
+            if (frames <= 0) return;
+            kit::played_item item;
+            item.first = frame;
+            item.last = frame + frames - 1;
+            item.keys = {key};
+            items.push_back(item);
+            frame += frames;
+        };
+        const int change = balls - 400;
+        if (change >= 0) {
+            hold(VK_RIGHT, change / 200);
+            hold(VK_UP, change % 200);
+        } else {
+            hold(VK_LEFT, -change / 200);
+            hold(VK_DOWN, -change % 200);
+        }
+        settle = frame + 30;
+        return items;
+    }
     bool Stop(int frame) {
         times.push_back(clock_type::now());
-        // Right adds 200 balls a frame, Up one, Left takes 200 and Down one.
-        const int missing = balls - count;
-        int key = 0;
-        if (missing >= 200)
-            key = VK_RIGHT;
-        else if (missing > 0)
-            key = VK_UP;
-        else if (missing <= -200)
-            key = VK_LEFT;
-        else if (missing < 0)
-            key = VK_DOWN;
-        for (int vk : {VK_RIGHT, VK_UP, VK_LEFT, VK_DOWN}) kit::SetKeyDown(vk, vk == key);
-        count += key == VK_RIGHT ? 200 : key == VK_UP ? 1 : key == VK_LEFT ? -200 : key == VK_DOWN ? -1 : 0;
-        if (key == 0 && settle == 0) settle = frame + 30;
-        return settle > 0 && frame >= settle + 60 * seconds;
+        return frame >= settle + 60 * seconds;
     }
-    void Finished(const main_state_t& state) { count = state.count; }
 };
 
 double Ms(clock_type::duration d) {
@@ -119,10 +131,16 @@ int main(int argc, char** argv) {
         }
     }
     kit::UseWindow(width, height);
-    CreateMyWindow(Window);
-    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock + 1);
-    RunMain(observer);
-    _txCanvas_SetRefreshLock(_txCanvas_RefreshLock - 1);
+    kit::PlayInput(observer.Keys());
+    loop_hooks_t hooks;
+    hooks.user = &observer;
+    hooks.stop = [](void* user, const loop_state_t& s) {
+        return static_cast<tempo_observer*>(user)->Stop(s.pass);
+    };
+    hooks.finished = [](void* user, const loop_state_t& s) {
+        static_cast<tempo_observer*>(user)->count = s.gas->count;
+    };
+    RunInWindow(&hooks);
 
     const auto from = observer.times[observer.settle], to = observer.times.back();
     std::vector<double> loop, screen;

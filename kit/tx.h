@@ -1,8 +1,11 @@
 // The drawing kit: one full-screen canvas window, its drawing operations, the
 // keyboard and mouse queries and the console shown over the window.
 //
-// This header is the kit's whole public contract. The program draws only
-// through it; no window-system type appears here. Colours are 0x00BBGGRR,
+// This header is the contract the program's drawing code is written against:
+// the kit's operations, types and variables that the program uses as it was
+// first written. The kit's additions for the program's own features each have
+// a header of their own beside it (window_mode.h, whole_file.h,
+// played_input.h). No window-system type appears in any of them. Colours are 0x00BBGGRR,
 // coordinates are canvas pixels (origin top-left, y down) and every coordinate
 // or size is rounded to a whole pixel as floor(v + 0.5).
 #pragma once
@@ -182,8 +185,8 @@ bool txSelectFont(const char* name, double sizeY, double sizeX = -1, int bold = 
                   bool italic = false, bool underline = false, bool strikeout = false, double angle = 0);
 // Whether a font face of that name exists.
 bool txFontExist(const char* name);
-// Draws Windows-1251 text in the box in the current font and text colour,
-// on a transparent background.
+// Draws UTF-8 text in the box in the current font and text colour, on a
+// transparent background; bytes that are not UTF-8 show as U+FFFD.
 bool txDrawText(double x0, double y0, double x1, double y1, const char* text,
                 unsigned format = DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_WORD_ELLIPSIS);
 
@@ -197,5 +200,5 @@ POINT txMousePos();
 // The buttons down, with the MK_ bits.
 unsigned txMouseButtons();
 
-// A modal message box with an OK button; texts in Windows-1251.
+// A modal message box with an OK button; texts in UTF-8.
 int txMessageBox(const char* text, const char* header = "gas", unsigned flags = 0);

@@ -11,9 +11,6 @@
 
 namespace {
 
-// The mass that the exchange with a ball gives the partition.
-constexpr double PartitionMass = 100000;
-
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // Whether a ball's compartment is `side`.
@@ -177,12 +174,4 @@ std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names) {
         out += "\r\n";
     }
     return out;
-}
-
-double PartitionEnergy(partition_t partition) {
-    return 0.5 * PartitionMass * partition.vy * partition.vy;
-}
-
-double WorkOnPartition(double before, double after) {
-    return 0.5 * PartitionMass * (after * after - before * before);
 }

@@ -109,16 +109,3 @@ struct csv_names_t {
 // its ledger: start, heat, work, added, removed); decimal points, numbers
 // written so that they read back to the same doubles, empty where undefined.
 std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names);
-
-// The partition's kinetic energy: 100000 * vy^2 / 2.
-double PartitionEnergy(partition_t partition);
-
-// The work done on the partition while its speed went from `before` to `after`:
-// the change of its kinetic energy.
-double WorkOnPartition(double before, double after);
-
-// Where the partition's energy came from, since the start of the run.
-struct partition_work_t {
-    double gas = 0;   // work of the balls' hits (negative: the partition gave energy to the gas)
-    double keys = 0;  // work of PgUp, PgDn and Insert
-};

@@ -2,14 +2,11 @@
 
 #include <cmath>
 
+#include "sim/keys.h"
 #include "sim/measurements.h"
 #include "sim/random.h"
 
 namespace {
-
-bool Held(int virtualKey) {
-    return GetAsyncKeyState(virtualKey) != 0;
-}
 
 // The zones are whole pixels: every bound loses its fraction, and edges belong
 // to the zone, so the row of the partition's centre line is in both.

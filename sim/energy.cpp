@@ -61,3 +61,11 @@ void HeatAndCool(ball_t* balls, int count, partition_t partition, energy_ledger_
         ledger->heat[Side(ball)] += BallEnergy(ball) - before;
     }
 }
+
+double PartitionEnergy(partition_t partition) {
+    return 0.5 * kPartitionMass * partition.vy * partition.vy;
+}
+
+double WorkOnPartition(double before, double after) {
+    return 0.5 * kPartitionMass * (after * after - before * before);
+}

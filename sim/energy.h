@@ -43,6 +43,19 @@ void RecordPopulation(energy_ledger_t* ledger, const ball_t* balls, int before, 
 // velocity `before` (walls change no speed, so that is the partition's work).
 void RecordStrike(energy_ledger_t* ledger, const ball_t& ball, xy_t before);
 
+// The partition's kinetic energy: 100000 * vy^2 / 2.
+double PartitionEnergy(partition_t partition);
+
+// The work done on the partition while its speed went from `before` to `after`:
+// the change of its kinetic energy.
+double WorkOnPartition(double before, double after);
+
+// Where the partition's energy came from, since the start of the run.
+struct partition_work_t {
+    double gas = 0;   // work of the balls' hits (negative: the partition gave energy to the gas)
+    double keys = 0;  // work of PgUp, PgDn and Insert
+};
+
 // A frame's heating multiplies each velocity by this factor (about 1 % more energy), cooling divides by it.
 constexpr double kHeatFactor = 1.005;
 // A ball this fast or faster, in pixels per frame, is not heated further.

@@ -2,13 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The partition counts as this heavy in every exchange with a ball.
-constexpr double PartitionMass = 100000;
-
-}  // namespace
-
 double MoveBall(ball_t* ball, partition_t* partition) {
     ball->pos.x += ball->v.x;
     ball->pos.y += ball->v.y;
@@ -54,7 +47,7 @@ double BallPartition(ball_t* ball, partition_t* partition) {
     double v = ball->v.y;
     double V = partition->vy;
     double m = ball->m;
-    const double M = PartitionMass;
+    const double M = kPartitionMass;
     double hit = std::fabs(m * v);
     ball->v.y = ((m - M) * v + 200000 * V) / (m + M);
     partition->vy = ((M - m) * V + 2 * m * v) / (m + M);

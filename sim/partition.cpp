@@ -1,15 +1,11 @@
 #include "sim/partition.h"
 
-#include "kit/tx.h"  // Required for: GetAsyncKeyState, VK_ codes
+#include "sim/keys.h"
 
 namespace {
 
 // Half the bar's thickness: the centre line's distance from either face.
 constexpr double HalfThickness = 25;
-
-bool Held(int virtualKey) {
-    return GetAsyncKeyState(virtualKey) != 0;
-}
 
 }  // namespace
 

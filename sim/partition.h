@@ -11,6 +11,9 @@ struct partition_t {
     double vy;
 };
 
+// The partition counts as this heavy in every exchange with a ball.
+constexpr double kPartitionMass = 100000;
+
 // Puts the partition at rest on the vessel's vertical middle.
 void PutPartition(partition_t* partition);
 

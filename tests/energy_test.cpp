@@ -161,7 +161,7 @@ TEST(Energy, NothingHeatsWhilePaused) {
 }
 
 // The energy of the live balls and of the partition.
-double TotalEnergy(const main_state_t& s) {
+double TotalEnergy(const gas_t& s) {
     return GasEnergy(s.balls, s.count, 0) + GasEnergy(s.balls, s.count, 1) +
            0.5 * 100000 * s.partition.vy * s.partition.vy;
 }
@@ -176,24 +176,24 @@ TEST(EnergyLong, ClosedVesselKeepsItsEnergy) {
     } cases[] = {{"", 0, 36000}, {"1-13:Right", 14, 6000}};
     for (const closed_case& c : cases) {
         SCOPED_TRACE(c.script);
-        kit::headless::script_t script;
+        std::vector<kit::played_item> script;
         std::string bad;
-        ASSERT_TRUE(kit::headless::ParseScript(c.script, script, bad));
+        ASSERT_TRUE(ReadScript(c.script, &script, &bad));
         double start = NAN, end = NAN;
         int count = 0;
-        kit::headless::Begin(script);
+        kit::headless::Begin(std::move(script));
         SeedRand(1);
-        scripted_observer observer{c.setUp + c.frames, [&](const main_state_t& s) {
-                                       end = TotalEnergy(s);
-                                       count = s.count;
-                                   }};
-        observer.watch = [&](const main_state_t& s) {
-            if (s.frame == c.setUp) start = TotalEnergy(s);
+        watched_run_t observer{c.setUp + c.frames, [&](const loop_state_t& s) {
+                                   end = TotalEnergy(*s.gas);
+                                   count = s.gas->count;
+                               }};
+        observer.each = [&](const loop_state_t& s) {
+            if (s.gas->frame == c.setUp) start = TotalEnergy(*s.gas);
         };
         char previous[4096];
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
         ASSERT_EQ(chdir(GAS_BUILD_DIR), 0);
-        RunScripted(observer);
+        RunWatched(observer);
         kit::headless::End();
         ASSERT_EQ(chdir(previous), 0);
         EXPECT_GE(count, 400);

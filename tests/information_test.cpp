@@ -32,7 +32,7 @@ struct table_t {
         for (int c = 0; c < 4; c++) history[0][c] = newest[c];
         InformationTexts(stats, history, texts);
     }
-    std::string Cell(int k) const { return kit::Utf8FromCp1251(texts[k]); }
+    std::string Cell(int k) const { return texts[k]; }
 };
 
 TEST(InformationTexts, LabelsInColumnByColumnOrder) {
@@ -50,9 +50,6 @@ TEST(InformationTexts, LabelsInColumnByColumnOrder) {
         {12, u8"давление"},
     };
     for (const auto& c : cases) EXPECT_EQ(t.Cell(c.k), Utf8(c.label)) << "cell " << c.k;
-    EXPECT_EQ(std::string(t.texts[4]),
-              "\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xEE \xF8\xE0\xF0\xE8\xEA\xEE\xE2")
-        << "Windows-1251 bytes";
 }
 
 TEST(InformationTexts, MeasurementsAreScaledAndTruncatedTowardZero) {
@@ -174,7 +171,7 @@ protected:
         ink_t inCell[16];
         for (int k = 0; k < 16; k++) inCell[k] = CellInk(GridCell(AreaInfo, 4, 4, k));
         for (int k = 0; k < 16; k++) {
-            const std::string text = kit::Utf8FromCp1251(texts[k]);
+            const std::string text = texts[k];
             const ink_t& ink = inCell[k];
             ASSERT_GT(ink.count, 0) << "cell " << k << " \"" << text << "\" is empty";
             Blank();

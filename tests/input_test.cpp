@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/script.h"
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
 #include "program_run.h"
@@ -92,19 +93,20 @@ TEST(KitMouse, AFloodOfPressesIsBounded) {
 }
 
 TEST(RecorderScript, ClickItems) {
-    kit::headless::script_t script;
+    std::vector<kit::played_item> script;
     std::string bad;
-    ASSERT_TRUE(kit::headless::ParseScript("3-4:click@5,6+click@-7,8+Right 4:left@1,2", script, bad)) << bad;
+    ASSERT_TRUE(ReadScript("3-4:click@5,6+click@7,8+Right 4:left@1,2", &script, &bad)) << bad;
     for (int k : {3, 4}) {
-        ASSERT_EQ(script[k].clicks.size(), 2u) << k;
-        EXPECT_EQ(script[k].clicks[0].x, 5);
-        EXPECT_EQ(script[k].clicks[1].x, -7);
-        EXPECT_EQ(script[k].clicks[1].y, 8);
+        const kit::played_frame in = kit::PlayedFrame(script, k);
+        ASSERT_EQ(in.clicks.size(), 2u) << k;
+        EXPECT_EQ(in.clicks[0].x, 5);
+        EXPECT_EQ(in.clicks[1].x, 7);
+        EXPECT_EQ(in.clicks[1].y, 8);
     }
-    EXPECT_FALSE(script[3].mouse) << "a click leaves no button held";
-    EXPECT_TRUE(script[4].mouse);
-    for (const char* wrong : {"1:click@1,x", "1:click@1", "1:click1,2", "1:clik@1,2"})
-        EXPECT_FALSE(kit::headless::ParseScript(wrong, script, bad)) << wrong;
+    EXPECT_FALSE(kit::PlayedFrame(script, 3).mouse) << "a click leaves no button held";
+    EXPECT_TRUE(kit::PlayedFrame(script, 4).mouse);
+    for (const char* wrong : {"1:click@1,x", "1:click@1", "1:click1,2", "1:clik@1,2", "1:click@-7,8"})
+        EXPECT_FALSE(ReadScript(wrong, &script, &bad)) << wrong;
 }
 
 // The recorder's click, through the real frame loop: the frame it is

@@ -45,11 +45,9 @@ std::vector<const char*> AllTexts(const texts_t& t) {
     return {first, first + sizeof(texts_t) / sizeof(const char*)};
 }
 
-// A Windows-1251 letter of the Cyrillic alphabet.
+// The first byte of a Cyrillic letter in UTF-8 (U+0400 to U+04FF).
 bool Cyrillic(unsigned char c) {
-    return c >= 0xC0 || c == 0xA8 || c == 0xB8 || (c >= 0x80 && c <= 0x8F) || (c >= 0xA1 && c <= 0xA3) ||
-           c == 0xA5 || c == 0xAA || c == 0xAF || (c >= 0xB2 && c <= 0xB4) || c == 0xBA || c == 0xBC ||
-           c == 0xBE || c == 0xBF;
+    return c == 0xD0 || c == 0xD1 || c == 0xD2 || c == 0xD3;
 }
 
 TEST(Language, EnglishHasNoCyrillicAndEachTextHasItsRussianTwin) {
@@ -76,11 +74,6 @@ TEST(Language, EnglishHasNoCyrillicAndEachTextHasItsRussianTwin) {
     }
     // All but the corner's "*", the caption "Windows" and the usage line.
     EXPECT_EQ(cyrillicInRussian, static_cast<int>(russian.size()) - 2);
-}
-
-TEST(Language, Utf8OfWindows1251) {
-    EXPECT_EQ(Utf8FromCp1251("\xCA\xE0\xE4\xF0 \xB8\xA8 \x97 \xAB\xBB \xB7 a"),
-              "\xD0\x9A\xD0\xB0\xD0\xB4\xD1\x80 \xD1\x91\xD0\x81 \xE2\x80\x94 \xC2\xAB\xC2\xBB \xC2\xB7 a");
 }
 
 }  // namespace

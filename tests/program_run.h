@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/script.h"
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
 #include "kit/frame/frame_pixels.h"
 #include "sim/random.h"
-#include "tools/scripted_run.h"
+#include "tools/watched_run.h"
 
 struct program_run {
     int frames = 0;                                 // frames presented
@@ -47,14 +48,14 @@ constexpr int kFramesWithoutEnd = 1000000;
 inline program_run RunProgram(const std::string& script, const std::string& folder = GAS_BUILD_DIR,
                               std::vector<int> keep = {}, int frames = kFramesWithoutEnd, bool hash = false) {
     program_run run;
-    kit::headless::script_t parsed;
+    std::vector<kit::played_item> parsed;
     std::string bad;
-    EXPECT_TRUE(kit::headless::ParseScript(script, parsed, bad)) << bad;
+    EXPECT_TRUE(ReadScript(script, &parsed, &bad)) << bad;
     char previous[4096];
     EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
     EXPECT_EQ(chdir(folder.c_str()), 0) << folder;
 
-    kit::headless::Begin(parsed);
+    kit::headless::Begin(std::move(parsed));
     kit::headless::OnFrame([&](int index, const std::vector<std::uint32_t>& pixels, int, int) {
         run.console.push_back(kit::ConsoleVisibleRows());
         for (int k : keep)
@@ -66,20 +67,21 @@ inline program_run RunProgram(const std::string& script, const std::string& fold
         }
     });
     SeedRand(1);  // every run of the program starts from the same draws
-    RunScripted({frames, [&](const main_state_t& s) {
-                     run.frame = s.frame;
-                     run.count = s.count;
-                     run.capacity = s.capacity;
-                     run.balls.assign(s.balls, s.balls + s.count);
-                     run.partition = s.partition;
-                     std::copy(s.stats, s.stats + 8, run.stats);
-                     std::copy(&s.history[0][0], &s.history[0][0] + 400, &run.history[0][0]);
-                     run.heat = s.heat;
-                     run.samples = s.classroom->samples;
-                     run.work = s.classroom->work;
-                     run.energy = s.classroom->energy;
-                     run.paused = s.classroom->paused;
-                 }});
+    RunWatched({frames, [&](const loop_state_t& state) {
+                    const gas_t& s = *state.gas;
+                    run.frame = s.frame;
+                    run.count = s.count;
+                    run.capacity = s.capacity;
+                    run.balls.assign(s.balls, s.balls + s.count);
+                    run.partition = s.partition;
+                    std::copy(s.stats, s.stats + 8, run.stats);
+                    std::copy(&s.history[0][0], &s.history[0][0] + 400, &run.history[0][0]);
+                    run.heat = s.heat;
+                    run.samples = state.lesson->samples;
+                    run.work = s.work;
+                    run.energy = s.energy;
+                    run.paused = state.lesson->paused;
+                }});
 
     run.frames = kit::headless::FramesShown();
     run.boxes = kit::headless::MessageBoxes();

@@ -42,13 +42,10 @@ const std::string kHelpUtf8 = Utf8(
     u8"Мышь: левая кнопка, нажатая в части сосуда, - туда шарики, H и C (как O, L)\n"
     u8"Эта справка - F1; щелчок по кресту - выход\n");
 
-TEST(Help, TextIsItsWindows1251Bytes) {
+TEST(Help, TextIsTheProgramsOwn) {
     const char* help = TextsOf(language_t::russian).help;
-    EXPECT_EQ(std::strlen(help), 702u);
-    EXPECT_EQ(kit::Utf8FromCp1251(help), kHelpUtf8);
-    // "Справка" in Windows-1251.
-    const unsigned char title[] = {0xD1, 0xEF, 0xF0, 0xE0, 0xE2, 0xEA, 0xE0, '\n'};
-    EXPECT_EQ(std::memcmp(help, title, sizeof title), 0);
+    EXPECT_EQ(Characters(help), 702u);
+    EXPECT_EQ(help, kHelpUtf8);
 }
 
 // Each language's help fills the console's window and no more: 23 lines, none
@@ -59,7 +56,7 @@ TEST(Help, EveryLanguageFitsTheConsole) {
         int lines = 0;
         size_t longest = 0, start = 0;
         for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1, lines++)
-            longest = std::max(longest, end - start);
+            longest = std::max(longest, Characters(help.substr(start, end - start)));
         EXPECT_EQ(lines, 23);
         EXPECT_EQ(start, help.size()) << "the help ends with a line feed";
         EXPECT_LT(longest, 80u);
@@ -131,18 +128,20 @@ TEST(Program, MissingPicturesAreReportedInOrderAndFramesAreBlack) {
 }
 
 TEST(Program, HelpShowsWhileF1IsHeldAndScrollsAway) {
-    // Help is written at the end of a frame, so the next frame shows it.
-    program_run run = RunProgram("2-3:F1 6:Escape", GAS_BUILD_DIR, {3, 4});
+    // A frame's keys come while the frame before it waits, after its help
+    // step: F1 held in frames 2 and 3 is read by the help steps of frames 1
+    // and 2, whose text frames 2 and 3 show.
+    program_run run = RunProgram("2-3:F1 6:Escape", GAS_BUILD_DIR, {2, 3});
     ASSERT_EQ(run.console.size(), 6u);
     EXPECT_TRUE(Blank(run.console[0]));
-    EXPECT_TRUE(Blank(run.console[2]));
-    for (int shown : {3, 4}) {
+    EXPECT_TRUE(Blank(run.console[1]));
+    for (int shown : {2, 3}) {
         std::string visible;
         for (const std::string& row : run.console[shown]) visible += row + "\n";
-        EXPECT_EQ(kit::Utf8FromCp1251(visible.c_str()).substr(0, kHelpUtf8.size() - 4),
-                  kHelpUtf8.substr(0, kHelpUtf8.size() - 4))
+        EXPECT_EQ(visible.substr(0, kHelpUtf8.size() - 4), kHelpUtf8.substr(0, kHelpUtf8.size() - 4))
             << "frame " << shown;
     }
+    EXPECT_TRUE(Blank(run.console[4]));
     EXPECT_TRUE(Blank(run.console[5]));
     // The text is drawn over the frame: light pixels where the first row stands.
     int light = 0;
@@ -182,7 +181,7 @@ TEST(ProgramDeathTest, WindowClosedFromOutsideEndsCleanlyWithStatusZero) {
         kit::headless::Begin();
         kit::headless::CloseAtFrame(2);
         ASSERT_EQ(chdir(GAS_BUILD_DIR), 0);
-        RunScripted({kFramesWithoutEnd, nullptr});
+        RunWatched({kFramesWithoutEnd, nullptr});
         std::fprintf(stderr, "the loop ended\n");
         std::_Exit(3);
     };

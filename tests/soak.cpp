@@ -22,10 +22,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/script.h"
 #include "kit/backends/headless/headless.h"
 #include "sim/geometry.h"
 #include "sim/random.h"
-#include "tools/scripted_run.h"
+#include "tools/watched_run.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ bool Finite(const double* values, int n) {
 
 // Every invariant of the loop's state at the top of a pass; the reason of the
 // first broken one, or empty.
-std::string Broken(const main_state_t& s) {
+std::string Broken(const gas_t& s) {
     if (s.capacity != 10000) return "capacity " + std::to_string(s.capacity);
     if (s.count < 0 || s.count > s.capacity) return "count " + std::to_string(s.count);
     for (int i = 0; i < s.count; i++) {
@@ -194,9 +195,9 @@ int main(int argc, char** argv) {
         if (!f || std::fputs(text.c_str(), f) < 0 || std::fclose(f) != 0)
             Usage("cannot write " + options.script);
     }
-    kit::headless::script_t script;
+    std::vector<kit::played_item> script;
     std::string bad;
-    if (!kit::headless::ParseScript(text, script, bad)) Usage("the generated script has a bad item " + bad);
+    if (!ReadScript(text, &script, &bad)) Usage("the generated script has a " + bad);
 
     // The kit takes standard output for its console once the window opens.
     FILE* out = fdopen(dup(STDOUT_FILENO), "w");
@@ -206,24 +207,25 @@ int main(int argc, char** argv) {
     int full = 0;  // frames that began at full population
     double start = 0, warm = 0, highest = 0, last = 0;
     int highestAt = 0;
-    kit::headless::Begin(script);
+    kit::headless::Begin(std::move(script));
     SeedRand(1);
-    RunScripted({options.frames, nullptr, [&](const main_state_t& s) {
-                     const std::string broken = Broken(s);
-                     if (!broken.empty()) findings.Fail(s.frame, broken);
-                     if (s.count == s.capacity) full++;
-                     if (s.frame % 100 != 0 && s.frame != options.warmup && s.frame != options.frames) return;
-                     const double rss = Resident();
-                     if (s.frame == 0) start = rss;
-                     if (s.frame == options.warmup) warm = highest = rss, highestAt = s.frame;
-                     if (options.warmup >= 0 && s.frame > options.warmup && rss > highest)
-                         highest = rss, highestAt = s.frame;
-                     last = rss;
-                     if (s.frame % every == 0 || s.frame == options.frames)
-                         std::fprintf(out, "frame %6d  balls %5d  resident %.1f MB\n", s.frame, s.count,
-                                      rss / kMb);
-                     std::fflush(out);
-                 }});
+    RunWatched({options.frames, nullptr, [&](const loop_state_t& state) {
+                    const gas_t& s = *state.gas;
+                    const std::string broken = Broken(s);
+                    if (!broken.empty()) findings.Fail(s.frame, broken);
+                    if (s.count == s.capacity) full++;
+                    if (s.frame % 100 != 0 && s.frame != options.warmup && s.frame != options.frames) return;
+                    const double rss = Resident();
+                    if (s.frame == 0) start = rss;
+                    if (s.frame == options.warmup) warm = highest = rss, highestAt = s.frame;
+                    if (options.warmup >= 0 && s.frame > options.warmup && rss > highest)
+                        highest = rss, highestAt = s.frame;
+                    last = rss;
+                    if (s.frame % every == 0 || s.frame == options.frames)
+                        std::fprintf(out, "frame %6d  balls %5d  resident %.1f MB\n", s.frame, s.count,
+                                     rss / kMb);
+                    std::fflush(out);
+                }});
     const int shown = kit::headless::FramesShown();
     kit::headless::End();
 

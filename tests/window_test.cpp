@@ -133,10 +133,12 @@ TEST_F(Screen, ErrorBoxCutsATooLongReason) {
     AllGoneBad(reason.c_str(), false);
     std::vector<kit::headless::message_t> boxes = kit::headless::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    // 18 bytes of the text stand before the reason; 199 bytes fit with the zero.
+    // 199 bytes fit with the zero: the text's own before the reason, then as much of the reason as fits.
     const std::string text = boxes[0].text;
-    EXPECT_EQ(text.size(), Utf8(u8"Системная ошибка (").size() + (199 - 18));
-    EXPECT_EQ(text.back(), 'r');
+    const std::string before = Utf8(u8"Системная ошибка (");
+    EXPECT_EQ(text.size(), 199u);
+    EXPECT_EQ(text.substr(0, before.size()), before);
+    EXPECT_EQ(text.substr(before.size()), std::string(199 - before.size(), 'r'));
 }
 
 }  // namespace

@@ -15,11 +15,12 @@
 #include <cstring>
 #include <string>
 
+#include "app/run.h"
+#include "app/script.h"
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
 #include "kit/frame/frame_pixels.h"
 #include "kit/whole_file.h"
-#include "tools/scripted_run.h"
 #include "view/texts.h"
 
 namespace {
@@ -53,7 +54,7 @@ void Numbers(std::string& out, const double* values, int n) {
 }
 
 // The simulation's state after the last frame, as one JSON object.
-std::string StateJson(const main_state_t& s) {
+std::string StateJson(const gas_t& s) {
     std::string out = "{\n";
     out += "  \"frame\": " + std::to_string(s.frame) + ",\n";
     out += "  \"count\": " + std::to_string(s.count) + ",\n";
@@ -153,16 +154,29 @@ options_t Parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     options_t options = Parse(argc, argv);
-    kit::headless::script_t script;
+    std::vector<kit::played_item> script;
     std::string bad;
-    if (!kit::headless::ParseScript(options.script, script, bad)) Usage("bad script item " + bad);
+    if (!ReadScript(options.script, &script, &bad)) Usage(bad);
 
-    kit::headless::Begin(script);
-    std::string state, csv;
-    RunScripted({options.frames, [&](const main_state_t& s) {
-                     if (!options.state.empty()) state = StateJson(s);
-                     if (!options.csv.empty()) csv = SamplesCsv(s.classroom->samples, CsvNames());
-                 }});
+    kit::headless::Begin(std::move(script));
+    // What the run leaves for the files.
+    struct run_t {
+        const options_t& options;
+        std::string state, csv;
+    } run{options, "", ""};
+    loop_hooks_t hooks;
+    hooks.user = &run;
+    hooks.stop = [](void* user, const loop_state_t& s) {
+        return s.pass >= static_cast<run_t*>(user)->options.frames;
+    };
+    hooks.finished = [](void* user, const loop_state_t& s) {
+        run_t& r = *static_cast<run_t*>(user);
+        if (!r.options.state.empty()) r.state = StateJson(*s.gas);
+        if (!r.options.csv.empty()) r.csv = SamplesCsv(s.lesson->samples, CsvNames());
+    };
+    RunInWindow(&hooks);
+    const std::string& state = run.state;
+    const std::string& csv = run.csv;
 
     // What a window would have shown in message boxes, one line each.
     for (const kit::headless::message_t& box : kit::headless::MessageBoxes()) {

@@ -5,7 +5,7 @@
 #include "sim/geometry.h"
 
 // Fills the panel's 16 cell texts, column by column, from `stats` slots 6 and 7
-// and the newest row of `history`; the labels are Windows-1251.
+// and the newest row of `history`; the labels in the program's language.
 void InformationTexts(const double* stats, const double (*history)[4], char (*texts)[200]);
 
 // The rectangle of cell k of a grid over `area`, cells numbered column by column.

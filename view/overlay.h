@@ -20,7 +20,7 @@ constexpr int kOverlaySamples = 10;
 // Lines of the energy ledger: start, heat, work, added, removed, now.
 constexpr int kLedgerLines = 6;
 
-// The analysis's lines of text (Windows-1251), per compartment and for the partition.
+// The analysis's lines of text, per compartment and for the partition.
 struct overlay_texts_t {
     char heading[2][200];   // per compartment: its name and its number of balls
     char energy[2][200];    // its mean energy
@@ -47,5 +47,5 @@ void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sa
 // Draws the mark of the paused simulation, with the keys that go on.
 void DrawPauseMark();
 
-// Draws a short note (Windows-1251) in the note's place.
+// Draws a short note in the note's place.
 void DrawNote(const char* text);

@@ -1,7 +1,5 @@
 #include "view/texts.h"
 
-#include <cstdint>
-
 namespace {
 
 // Set before the first frame from the command line or the environment, or by the page's switch.
@@ -210,14 +208,6 @@ const texts_t kEnglish = {
     "unknown language \"%s\" (there are en and ru)",
 };
 
-// Unicode of the Windows-1251 bytes 0x80 to 0xBF; 0xC0 to 0xFF are А to я in order.
-constexpr std::uint16_t kHighHalf[64] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
-    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
-    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
-    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
-    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
-
 }  // namespace
 
 language_t Language() {
@@ -243,25 +233,6 @@ language_t LanguageFromEnvironment(const char* lcAll, const char* lcMessages, co
         if (value && *value)
             return value[0] == 'r' && value[1] == 'u' ? language_t::russian : language_t::english;
     return language_t::english;
-}
-
-std::string Utf8FromCp1251(const std::string& cp1251) {
-    std::string out;
-    out.reserve(cp1251.size() * 2);
-    for (unsigned char c : cp1251) {
-        std::uint32_t code = c < 0x80 ? c : c >= 0xC0 ? 0x0410 + (c - 0xC0) : kHighHalf[c - 0x80];
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
 }
 
 const texts_t& TextsOf(language_t language) {

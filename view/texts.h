@@ -1,7 +1,6 @@
 // The program's texts in each of its languages: one table per language, the
 // Russian one as the program has always spoken, the English one of the same
-// meaning, short enough for the same boxes. Texts are Windows-1251 bytes, as
-// the kit draws them; English is plain ASCII, the same bytes in either.
+// meaning, short enough for the same boxes. Texts are UTF-8, as the kit draws them.
 #pragma once
 
 #include <string>
@@ -20,9 +19,6 @@ bool ReadLanguage(const std::string& code, language_t* language);
 // LC_MESSAGES and LANG (null where unset): the first that is set and not
 // empty decides; Russian for one that begins with "ru", English otherwise.
 language_t LanguageFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang);
-
-// Windows-1251 text as UTF-8, for the terminal and for files.
-std::string Utf8FromCp1251(const std::string& cp1251);
 
 // Columns of a compartment in the CSV file.
 constexpr int kCsvColumns = 12;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "kit/core/internal.h"
 #include "kit/core/text_engine.h"
@@ -19,8 +20,13 @@ constexpr int kKeptRows = 300;  // the buffer's rows
 constexpr double kRowPixels = 22;
 
 std::mutex lock;
-std::deque<std::string> rows(1);  // the last one holds the cursor
+// A cell holds one character, as its UTF-8 bytes.
+using row_t = std::vector<std::string>;
+std::deque<row_t> rows(1);  // the last one holds the cursor
 int column = 0;
+// The bytes of a character whose UTF-8 sequence has begun but not ended.
+std::string pending;
+std::size_t pendingLength = 0;
 
 void NewRow() {
     rows.emplace_back();
@@ -28,21 +34,51 @@ void NewRow() {
     while (rows.size() > kKeptRows) rows.pop_front();
 }
 
-void Put(char c) {
-    if (c == '\n') return NewRow();
-    if (c == '\r') {
+// One character, as its UTF-8 bytes, in the cursor's cell.
+void PutCharacter(const std::string& character) {
+    if (character == "\n") return NewRow();
+    if (character == "\r") {
         column = 0;
         return;
     }
-    if (c == '\t') {
-        do Put(' ');
+    if (character == "\t") {
+        do PutCharacter(" ");
         while (column % 8 != 0);
         return;
     }
-    std::string& row = rows.back();
-    if (static_cast<int>(row.size()) <= column) row.resize(column + 1, ' ');
-    row[column++] = c;
+    row_t& row = rows.back();
+    if (static_cast<int>(row.size()) <= column) row.resize(column + 1, " ");
+    row[column++] = character;
     if (column == kColumns) NewRow();
+}
+
+// One byte of standard output: characters are whole UTF-8 sequences, and a
+// byte that is not part of one is a character of its own, shown as U+FFFD.
+void Put(char byte) {
+    const unsigned char c = static_cast<unsigned char>(byte);
+    if (!pending.empty()) {
+        if ((c & 0xC0) == 0x80) {
+            pending += byte;
+            if (pending.size() == pendingLength) {
+                PutCharacter(kit::ValidUtf8(pending.c_str()));
+                pending.clear();
+            }
+            return;
+        }
+        PutCharacter("\xEF\xBF\xBD");
+        pending.clear();
+    }
+    const std::size_t length = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (c < 0x80) return PutCharacter(std::string(1, byte));
+    if (length == 1) return PutCharacter("\xEF\xBF\xBD");
+    pending.assign(1, byte);
+    pendingLength = length;
+}
+
+std::string Text(const row_t& row) {
+    std::string text;
+    for (const std::string& cell : row) text += cell;
+    return text;
 }
 
 // The console's face: a bold fixed-width face, rows 22 pixels apart.
@@ -105,15 +141,16 @@ void ConsoleWrite(const char* data, std::size_t size) {
 
 void ConsoleReset() {
     std::lock_guard<std::mutex> hold(lock);
-    rows.assign(1, std::string());
+    rows.assign(1, row_t());
     column = 0;
+    pending.clear();
 }
 
 std::vector<std::string> ConsoleVisibleRows() {
     std::lock_guard<std::mutex> hold(lock);
     std::vector<std::string> visible;
     size_t first = rows.size() > kRows ? rows.size() - kRows : 0;
-    for (size_t i = first; i < rows.size(); i++) visible.push_back(rows[i]);
+    for (size_t i = first; i < rows.size(); i++) visible.push_back(Text(rows[i]));
     while (visible.size() < kRows) visible.emplace_back();
     return visible;
 }
@@ -144,8 +181,8 @@ kit::frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height) {
     int widest = 0, lastRow = -1;
     for (size_t i = 0; i < visible.size(); i++) {
         if (visible[i].find_first_not_of(' ') == std::string::npos) continue;
-        masks[i] = &kit::text::RenderCached(font, Utf8FromCp1251(visible[i].c_str()), rowWidth, rowBox,
-                                            DT_LEFT | DT_SINGLELINE, {0, 0, rowWidth, rowBox});
+        masks[i] = &kit::text::RenderCached(font, visible[i], rowWidth, rowBox, DT_LEFT | DT_SINGLELINE,
+                                            {0, 0, rowWidth, rowBox});
         widest = std::max(widest, InkWidth(*masks[i]));
         lastRow = static_cast<int>(i);
     }

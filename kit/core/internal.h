@@ -174,21 +174,24 @@ POINT MousePosition();
 void ResetInput();
 // Whether a key is down now (not the query of GetAsyncKeyState: no side effect).
 bool KeyDown(int virtualKey);
+// A frame was shown: a script being played (kit/played_input.h) holds the next frame's input.
+void PlayedFrameShown();
 
 // The console: the program's standard output, kept as rows and columns.
 // Bytes written to standard output (the backend's capture calls it).
 void ConsoleWrite(const char* data, std::size_t size);
 // Empties the console.
 void ConsoleReset();
-// The rows visible in the console's window, Windows-1251 bytes, top first.
+// The rows visible in the console's window, in UTF-8, top first.
 std::vector<std::string> ConsoleVisibleRows();
 // Whether ConsoleDraw would draw anything now.
 bool ConsoleShows();
 // Draws the visible rows over a frame of packed pixels; says where it drew.
 frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height);
 
-// Windows-1251 bytes to UTF-8.
-std::string Utf8FromCp1251(const char* text);
+// The text as valid UTF-8: every byte that is not part of a whole UTF-8
+// sequence (and every sequence of a surrogate or too long) as U+FFFD.
+std::string ValidUtf8(const char* text);
 
 // Whether a surface is the canvas or a picture not yet released.
 bool PictureAlive(const kit_surface* surface);

@@ -1,7 +1,6 @@
-// Text: Windows-1251 decoding, the selected font, and txDrawText: a text laid
+// Text: UTF-8 made valid, the selected font, and txDrawText: a text laid
 // out and rendered by the text engine, kept in a cache, and blended into the
 // canvas in the text colour.
-#include <iconv.h>
 
 #include <algorithm>
 #include <cmath>
@@ -91,26 +90,26 @@ mask_cache cache;
 
 namespace kit {
 
-std::string Utf8FromCp1251(const char* text) {
+std::string ValidUtf8(const char* text) {
     if (!text) return {};
     std::string out;
-    iconv_t cd = iconv_open("UTF-8", "CP1251");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return text;
-    std::string in = text;
-    out.resize(in.size() * 3 + 4);
-    char* src = in.data();
-    size_t srcLeft = in.size();
-    char* dst = out.data();
-    size_t dstLeft = out.size();
-    while (srcLeft > 0) {
-        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
-            // The one byte that Windows-1251 leaves unassigned shows as '?'.
-            if (dstLeft == 0) break;
-            *dst++ = '?', dstLeft--, src++, srcLeft--;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
+        const unsigned char c = *p;
+        // The length its first byte announces, and the least code point of that length.
+        const int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        std::uint32_t code = length == 1 ? c : length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+        int k = 1;
+        for (; k < length && (p[k] & 0xC0) == 0x80; k++) code = code << 6 | (p[k] & 0x3F);
+        static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (length == 0 || k < length || code < kLeast[length] || code > 0x10FFFF ||
+            (code >= 0xD800 && code <= 0xDFFF)) {
+            out += "\xEF\xBF\xBD";  // U+FFFD, the replacement character
+            p += length > 1 && k > 1 ? k : 1;
+            continue;
         }
+        out.append(reinterpret_cast<const char*>(p), length);
+        p += length;
     }
-    iconv_close(cd);
-    out.resize(out.size() - dstLeft);
     return out;
 }
 
@@ -184,9 +183,8 @@ bool txDrawText(double x0, double y0, double x1, double y1, const char* text, un
                                     static_cast<int>(cx1 - cx0), static_cast<int>(cy1 - cy0)};
     // A text without a line break is laid out on one line.
     if (!std::strchr(text, '\n')) format |= DT_SINGLELINE;
-    const kit::text::mask_t& mask =
-        kit::text::RenderCached(current, kit::Utf8FromCp1251(text), static_cast<int>(boxWidth),
-                                static_cast<int>(boxHeight), format, part);
+    const kit::text::mask_t& mask = kit::text::RenderCached(
+        current, kit::ValidUtf8(text), static_cast<int>(boxWidth), static_cast<int>(boxHeight), format, part);
     kit::text::Blend(canvas->pixels, canvas->stride, mask, left, top, kit::PenColor());
     kit::CanvasWritten(left + mask.x, top + mask.y, left + mask.x + mask.width, top + mask.y + mask.height);
     return true;

@@ -105,6 +105,8 @@ double txSleep(double milliseconds) {
     if (width > 0) kit::BackendPresent(frame, width, height, changed);
     // A frame of queries is over: mouse presses it has seen are let go.
     kit::MouseFrameShown();
+    // A user's keys come while the program waits for its next frame; a script's come here.
+    kit::PlayedFrameShown();
     _txCanvas_SetRefreshLock(lock);
     kit::BackendSleep(milliseconds);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -112,6 +114,6 @@ double txSleep(double milliseconds) {
 
 int txMessageBox(const char* text, const char* header, unsigned) {
     kit::BackendConsoleFlush();
-    kit::BackendMessageBox(kit::Utf8FromCp1251(text ? text : ""), kit::Utf8FromCp1251(header ? header : ""));
+    kit::BackendMessageBox(kit::ValidUtf8(text ? text : ""), kit::ValidUtf8(header ? header : ""));
     return 1;  // IDOK
 }

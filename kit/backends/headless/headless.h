@@ -1,7 +1,7 @@
 // The headless backend: the same kit with no window, for tests, benchmarks
 // and the recorder. A virtual screen, a script of key and mouse states per
-// frame, a hook that sees every shown frame, message boxes recorded instead of
-// shown. The shipped program never links it.
+// frame as its only input, a hook that sees every shown frame, message boxes
+// recorded instead of shown. The shipped program never links it.
 #pragma once
 
 #include <cstdint>
@@ -10,38 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "kit/played_input.h"
+
 namespace kit {
 struct frame_box;
 }
 
 namespace kit::headless {
-
-// A point on the virtual screen.
-struct point_t {
-    int x;
-    int y;
-};
-
-// The input of one frame: keys held, at most one mouse state, and quick clicks.
-struct frame_input {
-    std::vector<int> keys;  // virtual-key codes held during the whole frame
-    bool mouse = false;     // whether the pointer is set in this frame
-    int x = 0;
-    int y = 0;
-    unsigned buttons = 0;  // MK_ bits of the buttons pressed
-    // Left presses and releases delivered just before the frame, in order: the
-    // frame sees each as a click, as it sees a click quicker than a frame.
-    std::vector<point_t> clicks;
-};
-
-// Frame number (counted from 0) to its input; frames not listed hold nothing.
-using script_t = std::map<int, frame_input>;
-
-// Reads a script: items `FRAMES:WHAT` separated by blanks, FRAMES a frame or an
-// inclusive range A-B, WHAT key names and mouse items (left@X,Y, right@X,Y,
-// move@X,Y, click@X,Y) joined by '+'. False, with the offending item in
-// `error`, on a malformed item.
-bool ParseScript(const std::string& text, script_t& script, std::string& error);
 
 // A message box the program showed, in UTF-8.
 struct message_t {
@@ -49,12 +24,10 @@ struct message_t {
     std::string caption;
 };
 
-// Starts a run with this script; the input of frame 0 holds from now on.
-void Begin(const script_t& script = {});
-// The pass of the frame loop that begins after k frames were shown starts:
-// its clicks are delivered (once), and its keys and mouse hold from now until
-// the next pass starts.
-void StartFrame(int k);
+// Starts a run with this script (kit/played_input.h): the input of frame 0
+// holds from now on, and each frame's from the moment the frame before it was
+// shown, as a user's input comes to a window while the program waits.
+void Begin(std::vector<played_item> script = {});
 // Ends a run: the console gives standard output back, the canvas is freed,
 // pictures still alive are released.
 void End();

@@ -10,20 +10,17 @@
 #include <vector>
 
 #include "sim/analysis.h"
-#include "view/window.h"
+#include "sim/gas.h"
 
 // The working folder's full path; empty when it cannot be told (it was removed).
 std::string WorkingFolder();
 
-// The lesson's state in the frame loop.
-struct classroom_t {
-    bool paused = false;    // the simulation stands still
-    bool overlay = false;   // the analysis is shown
-    sample_log_t samples;   // every sample of the run, up to the log's bound
-    partition_work_t work;  // where the partition's energy came from
-    energy_ledger_t
-        energy;        // where each compartment's gas got its energy, since the start or the graph's clearing
-    std::string note;  // a note under the vessel (Windows-1251), shown until pass `noteUntil`
+// The lesson around the gas: what the frame loop keeps beside the simulation.
+struct lesson_t {
+    bool paused = false;   // the simulation stands still
+    bool overlay = false;  // the analysis is shown
+    sample_log_t samples;  // every sample of the run, up to the log's bound
+    std::string note;      // a note under the vessel, shown until pass `noteUntil`
     int noteUntil = 0;
     // The simulation's keys pressed before the pause began: their presses wait
     // for the simulation, while those made during the pause are forgotten.
@@ -42,30 +39,19 @@ constexpr int kNotePasses = 180;
 // numbers count from 0) and acts on each press; true when the simulation
 // advances by one frame in this pass: it runs, or it is paused and steps.
 // A pass that stands still forgets the presses made during the pause.
-bool ClassroomKeys(classroom_t* classroom, int pass);
+bool LessonKeys(lesson_t* lesson, int pass);
 
 // Forgets the presses of the simulation's keys, so that a key pressed while
 // the simulation stands still does not act when it goes on; presses made
 // before the pause began (`keptPresses`) wait for the simulation.
-void ForgetSimulationKeys(classroom_t* classroom);
+void ForgetSimulationKeys(lesson_t* lesson);
 
 // Draws what the lesson shows over a frame: the analysis when it is on, the
 // pause mark while paused, and the note while it lasts.
-void DrawClassroom(const classroom_t& classroom, const ball_t* balls, int count, partition_t partition,
-                   int pass);
-
-// A pass of the frame loop while the simulation stands still: the scene as the
-// last frame left it, the panels, what the lesson shows, then the canvas is
-// shown, the backdrop painted and the console served, as in every frame.
-void ShowPausedFrame(const classroom_t& classroom, const ball_t* balls, int count, partition_t partition,
-                     const double* stats, const double (*history)[4], const pictures_t& pictures, double heat,
-                     int pass);
+void DrawLesson(const lesson_t& lesson, const gas_t& gas, int pass);
 
 // The CSV file's name for a moment: gas-YYYYMMDD-HHMMSS.csv in local time.
 std::string CsvFileName(std::time_t when);
-
-// UTF-8 (a path) as Windows-1251 for the screen; what it cannot hold becomes '?'.
-std::string Cp1251FromUtf8(const std::string& utf8);
 
 // The CSV file's header names in the program's language, in UTF-8.
 csv_names_t CsvNames();
@@ -74,4 +60,4 @@ csv_names_t CsvNames();
 // in the same second gets -2, -3 and so on: no file is replaced); notes its full path
 // on success, shows a message box with the path and the reason on failure.
 // The samples stay either way.
-void ExportSamples(classroom_t* classroom, int pass);
+void ExportSamples(lesson_t* lesson, int pass);

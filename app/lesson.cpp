@@ -1,0 +1,137 @@
+#include "app/lesson.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/controls.h"
+#include "kit/tx.h"
+#include "kit/whole_file.h"
+#include "sim/keys.h"
+#include "view/overlay.h"
+#include "view/texts.h"
+
+namespace {
+
+// A path in the working folder, for the screen.
+std::string InFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder == "/" ? folder + name : folder + "/" + name;
+}
+
+// Whether the working folder was removed under the program.
+bool WorkingFolderGone() {
+    char path[4096];
+    return !getcwd(path, sizeof path) && errno == ENOENT;
+}
+
+}  // namespace
+
+std::string WorkingFolder() {
+    std::string folder(4096, '\0');
+    if (!getcwd(folder.data(), folder.size())) return "";
+    folder.resize(std::strlen(folder.c_str()));
+    return folder;
+}
+
+bool LessonKeys(lesson_t* lesson, int pass) {
+    if (Pressed('P')) {
+        lesson->paused = !lesson->paused;
+        // What was pressed before the pause waits for the simulation.
+        lesson->keptPresses.clear();
+        if (lesson->paused)
+            for (const control_t& c : kControls)
+                if (c.simulation && txKeyPressWaiting(c.key)) lesson->keptPresses.push_back(c.key);
+    }
+    // Read in every pass, so that a press while running does not step later.
+    const bool step = Pressed(VK_OEM_PERIOD);
+    if (Pressed(VK_F2)) lesson->overlay = !lesson->overlay;
+    if (Pressed(VK_F5)) ExportSamples(lesson, pass);
+    const bool advance = !lesson->paused || step;
+    if (!advance) ForgetSimulationKeys(lesson);
+    return advance;
+}
+
+void ForgetSimulationKeys(lesson_t* lesson) {
+    std::vector<int>& kept = lesson->keptPresses;
+    for (const control_t& c : kControls) {
+        if (!c.simulation) continue;
+        const int key = c.key;
+        const auto at = std::find(kept.begin(), kept.end(), key);
+        if (at != kept.end()) {
+            if (txKeyPressWaiting(key)) continue;
+            // A step took the press from before the pause: later ones are the pause's own.
+            kept.erase(at);
+        }
+        GetAsyncKeyState(key);
+    }
+}
+
+void DrawLesson(const lesson_t& lesson, const gas_t& gas, int pass) {
+    if (lesson.overlay)
+        DrawOverlay(gas.balls, gas.count, gas.partition, lesson.samples, gas.work, gas.energy);
+    if (lesson.paused) DrawPauseMark();
+    if (!lesson.note.empty() && pass < lesson.noteUntil) DrawNote(lesson.note.c_str());
+}
+
+csv_names_t CsvNames() {
+    const texts_t& texts = Texts();
+    static_assert(kCsvColumns == kCsvSideColumns, "a name for every column");
+    csv_names_t names;
+    names.frame = texts.csvFrame;
+    for (int side = 0; side < 2; side++) names.side[side] = texts.csvSide[side];
+    for (int k = 0; k < kCsvColumns; k++) names.columns[k] = texts.csvColumns[k];
+    return names;
+}
+
+std::string CsvFileName(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "gas-%Y%m%d-%H%M%S.csv", &local);
+    return name;
+}
+
+void ExportSamples(lesson_t* lesson, int pass) {
+    std::string name = CsvFileName(std::time(nullptr));
+    const std::string stem = name.substr(0, name.rfind('.'));
+    // A folder removed under the program cannot be told by its path any more.
+    const std::string now = WorkingFolder();
+    if (!now.empty()) lesson->folder = now;
+    const int error =
+        kit::WriteNewFile(stem, ".csv", SamplesCsv(lesson->samples, CsvNames()), lesson->exported, &name);
+    if (error) {
+        const texts_t& texts = Texts();
+        char text[1024];
+        if (error == ENOENT && WorkingFolderGone()) {
+            // Nothing can be made in a removed folder, whatever is made at its path later.
+            // Appended, not `" " + std::string`: GCC 12 at -O3 sees a false overlap in that (-Wrestrict).
+            std::string folder;
+            if (!lesson->folder.empty()) folder.append(" ").append(lesson->folder);
+            std::snprintf(text, sizeof text, texts.exportFolderGone, folder.c_str(), std::strerror(error));
+        } else {
+            // The file gets its name only once it is whole: a write that failed has none.
+            char folder[600];
+            if (lesson->folder.empty())
+                std::snprintf(folder, sizeof folder, "%s", texts.exportWorkingFolder);
+            else
+                std::snprintf(folder, sizeof folder, texts.exportFolder, lesson->folder.c_str());
+            std::snprintf(text, sizeof text, texts.exportFailed, folder, std::strerror(error));
+        }
+        txMessageBox(text, "gas");
+        return;
+    }
+    lesson->exported.insert(name);
+    char note[1024];
+    std::snprintf(note, sizeof note, Texts().exported, lesson->samples.samples.size(),
+                  InFolder(lesson->folder, name).c_str());
+    lesson->note = note;
+    if (lesson->samples.dropped > 0) {
+        std::snprintf(note, sizeof note, Texts().exportDropped, lesson->samples.dropped);
+        lesson->note += note;
+    }
+    lesson->noteUntil = pass + kNotePasses;
+}

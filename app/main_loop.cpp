@@ -1,6 +1,0 @@
-#include "app/main_loop.h"
-
-void MAIN() {
-    no_observer observer;
-    RunMain(observer);
-}
