@@ -45,3 +45,10 @@ extern const std::span<const control_t> kControls;
 const control_t* ControlNamed(std::string_view name);
 // The row of a virtual key, or null.
 const control_t* ControlOfKey(int key);
+
+// The key that holds a control down: the key itself, but for Ctrl and Shift,
+// which the program reads as either of a pair and a script holds as the left one.
+int HeldKey(const control_t& control);
+
+// A panel group's name, as the page calls it ("balls", "partition", ...; "" for none).
+const char* PanelGroupName(panel_group group);

@@ -73,14 +73,15 @@ bool ReadOptions(int argc, char** argv, std::string& error) {
 
 }  // namespace
 
-// The page's language switch: 1 for Russian, 0 for English, from the next frame on.
-extern "C" __attribute__((used)) void gas_set_language(int russian) {
-    SetLanguage(russian ? language_t::russian : language_t::english);
+// The page's language switch: a language by its place among the program's
+// (0 English, then po/LINGUAS's order), from the next frame on.
+extern "C" __attribute__((used)) void gas_set_language(int language) {
+    SetLanguage(language);
 }
 
 int main(int argc, char** argv) {
-    SetLanguage(
-        LanguageFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+    SetLanguage(LanguageFromEnvironment(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                        std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     std::string error;
     if (!ReadOptions(argc, argv, error)) {
         std::fprintf(stderr, "gas: %s; %s\n", error.c_str(), Texts().usage);

@@ -11,13 +11,6 @@
 
 namespace {
 
-// A script holds the left-hand key of a pair; the program reads either.
-int HeldKey(int key) {
-    if (key == VK_CONTROL) return VK_LCONTROL;
-    if (key == VK_SHIFT) return VK_LSHIFT;
-    return key;
-}
-
 // Edits between two names, letters compared without case.
 int Distance(const std::string& a, const std::string& b) {
     std::vector<int> row(b.size() + 1);
@@ -65,7 +58,8 @@ bool Number(const std::string& s, long long limit, long long* out, std::string* 
     for (char c : s) {
         v = v * 10 + (c - '0');
         if (v > limit) {
-            *why = std::string("the ") + what + " " + s + " is too large (at most " + std::to_string(limit) + ")";
+            *why = std::string("the ") + what + " " + s + " is too large (at most " + std::to_string(limit) +
+                   ")";
             return false;
         }
     }
@@ -106,7 +100,7 @@ bool Part(const std::string& part, kit::played_item* item, std::string* why) {
             *why = "unknown key \"" + part + "\" (the nearest is \"" + Nearest(part) + "\")";
             return false;
         }
-        item->keys.push_back(HeldKey(c->key));
+        item->keys.push_back(HeldKey(*c));
         return true;
     }
     const std::string what = part.substr(0, at), where = part.substr(at + 1);
@@ -157,7 +151,8 @@ bool Item(const std::string& text, kit::played_item* item, std::string* why) {
     std::size_t start = 0;
     while (true) {
         const std::size_t plus = what.find('+', start);
-        if (!Part(what.substr(start, plus == std::string::npos ? std::string::npos : plus - start), item, why))
+        if (!Part(what.substr(start, plus == std::string::npos ? std::string::npos : plus - start), item,
+                  why))
             return false;
         if (plus == std::string::npos) return true;
         start = plus + 1;

@@ -8,7 +8,7 @@
 set -eu
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-packages=(g++ cmake ninja-build pkg-config python3
+packages=(g++ cmake ninja-build pkg-config python3 gettext
           libsdl2-dev libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
           emscripten nodejs chromium)
 missing=()

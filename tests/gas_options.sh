@@ -44,7 +44,7 @@ done <<'CASES'
 --lang
 --lang xx
 --lang EN
---window 800x450 --lang de
+--window 800x450 --lang pt
 --lang en --window 800x
 CASES
 # The usage line speaks the language asked for: by --lang, else by the environment.
@@ -52,7 +52,7 @@ for asked in "LANG=ru_RU.UTF-8|--bogus" "LC_ALL=ru_RU.UTF-8 LANG=en_GB.UTF-8|--w
     IFS='|' read -r environment arguments <<<"$asked"
     status=0
     # shellcheck disable=SC2086  # the words are the variables and the arguments
-    env -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LC_MESSAGES $environment timeout 10 "$gas" $arguments \
+    env -u DISPLAY -u WAYLAND_DISPLAY -u LANGUAGE -u LC_ALL -u LC_MESSAGES $environment timeout 10 "$gas" $arguments \
         >"$work/stdout" 2>"$work/stderr" </dev/null || status=$?
     if [ "$status" -ne 2 ] || [ "$(wc -l <"$work/stderr")" -ne 1 ] || ! grep -q "как запускать: gas" "$work/stderr"; then
         echo "FAIL: $environment gas $arguments: status $status, not the Russian usage:"

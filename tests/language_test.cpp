@@ -1,40 +1,55 @@
-// The program's two languages: which one the environment asks for, and the
-// English table free of Cyrillic letters, text by text.
+// The program's languages: which one the environment asks for, and every
+// language's texts, text by text.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "view/texts.h"
 
 namespace {
 
-TEST(Language, EnvironmentChoosesByTheFirstVariableSet) {
+TEST(Language, EnvironmentChoosesAsGettextDoes) {
+    language_t ru = kEnglish, de = kEnglish;
+    ASSERT_TRUE(ReadLanguage("ru", &ru));
+    ASSERT_TRUE(ReadLanguage("de", &de));
     const struct {
-        const char *all, *messages, *lang;
+        const char *language, *all, *messages, *lang;
         language_t expected;
     } cases[] = {
-        {nullptr, nullptr, nullptr, language_t::english},
-        {nullptr, nullptr, "ru_RU.UTF-8", language_t::russian},
-        {nullptr, nullptr, "ru", language_t::russian},
-        {nullptr, nullptr, "en_GB.UTF-8", language_t::english},
-        {nullptr, nullptr, "C", language_t::english},
-        {nullptr, nullptr, "de_DE.UTF-8", language_t::english},
-        {"", "", "ru_RU.UTF-8", language_t::russian},  // empty ones are passed over
-        {nullptr, "en_US.UTF-8", "ru_RU.UTF-8", language_t::english},
-        {"ru_UA.UTF-8", "en_US.UTF-8", "en_US.UTF-8", language_t::russian},
-        {"C.UTF-8", nullptr, "ru_RU.UTF-8", language_t::english},
-        {nullptr, nullptr, "r", language_t::english},
+        {nullptr, nullptr, nullptr, nullptr, kEnglish},
+        {nullptr, nullptr, nullptr, "ru_RU.UTF-8", ru},
+        {nullptr, nullptr, nullptr, "ru", ru},
+        {nullptr, nullptr, nullptr, "en_GB.UTF-8", kEnglish},
+        {nullptr, nullptr, nullptr, "C", kEnglish},
+        {nullptr, nullptr, nullptr, "de_DE.UTF-8", de},
+        {nullptr, nullptr, nullptr, "pt_BR.UTF-8", kEnglish},  // a language the program does not have
+        {nullptr, "", "", "ru_RU.UTF-8", ru},                  // empty ones are passed over
+        {nullptr, nullptr, "en_US.UTF-8", "ru_RU.UTF-8", kEnglish},
+        {nullptr, "ru_UA.UTF-8", "en_US.UTF-8", "en_US.UTF-8", ru},
+        {nullptr, "C.UTF-8", nullptr, "ru_RU.UTF-8", kEnglish},
+        {nullptr, nullptr, nullptr, "r", kEnglish},
+        // LANGUAGE: a list, the first the program has wins, unless the locale is C alone.
+        {"pt:de:ru", nullptr, nullptr, "en_US.UTF-8", de},
+        {"de", nullptr, nullptr, nullptr, de},
+        {"de", "C", nullptr, nullptr, kEnglish},
+        {"de", nullptr, nullptr, "POSIX", kEnglish},
+        {"pt:fr", nullptr, nullptr, "ru_RU.UTF-8", ru},
+        {"", nullptr, nullptr, "ru_RU.UTF-8", ru},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-")
-                                          << " " << (c.lang ? c.lang : "-"));
-        EXPECT_EQ(LanguageFromEnvironment(c.all, c.messages, c.lang), c.expected);
+        SCOPED_TRACE(::testing::Message()
+                     << (c.language ? c.language : "-") << " " << (c.all ? c.all : "-") << " "
+                     << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-"));
+        EXPECT_EQ(LanguageFromEnvironment(c.language, c.all, c.messages, c.lang), c.expected);
     }
-    language_t read = language_t::english;
+    language_t read = kEnglish;
     EXPECT_TRUE(ReadLanguage("ru", &read));
-    EXPECT_EQ(read, language_t::russian);
-    for (const char* bad : {"", "RU", "ru_RU", "de", "english"})
+    EXPECT_EQ(read, ru);
+    EXPECT_TRUE(ReadLanguage("en", &read));
+    EXPECT_EQ(read, kEnglish);
+    for (const char* bad : {"", "RU", "ru_RU", "pt", "english"})
         EXPECT_FALSE(ReadLanguage(bad, &read)) << bad;
 }
 
@@ -50,30 +65,34 @@ bool Cyrillic(unsigned char c) {
     return c == 0xD0 || c == 0xD1 || c == 0xD2 || c == 0xD3;
 }
 
-TEST(Language, EnglishHasNoCyrillicAndEachTextHasItsRussianTwin) {
-    const std::vector<const char*> english = AllTexts(TextsOf(language_t::english));
-    const std::vector<const char*> russian = AllTexts(TextsOf(language_t::russian));
-    ASSERT_EQ(english.size(), russian.size());
-    int cyrillicInRussian = 0;
-    for (size_t k = 0; k < english.size(); k++) {
-        ASSERT_NE(english[k], nullptr) << "text " << k;
-        ASSERT_NE(russian[k], nullptr) << "text " << k;
-        EXPECT_GT(std::strlen(english[k]), 0u) << "text " << k;
-        for (const char* c = english[k]; *c; c++)
-            EXPECT_FALSE(Cyrillic(static_cast<unsigned char>(*c))) << "text " << k << ": " << english[k];
-        bool has = false;
-        for (const char* c = russian[k]; *c; c++) has = has || Cyrillic(static_cast<unsigned char>(*c));
-        cyrillicInRussian += has;
-        // The blanks of a format are the same in both languages.
-        std::string e, r;
-        for (const char* c = english[k]; *c; c++)
-            if (*c == '%') e += c[1];
-        for (const char* c = russian[k]; *c; c++)
-            if (*c == '%') r += c[1];
-        EXPECT_EQ(e, r) << "text " << k << ": " << english[k];
+// Every text of every language is there and has the English text's blanks, in
+// the same order; English has no Cyrillic letters and Russian, where it has
+// words, has them.
+TEST(Language, EveryTextInEveryLanguageWithItsBlanks) {
+    const std::vector<const char*> english = AllTexts(TextsOf(kEnglish));
+    auto blanks = [](const char* text) {
+        std::string b;
+        for (const char* c = text; *c; c++)
+            if (*c == '%') b += c[1];
+        return b;
+    };
+    for (language_t language = 0; language < LanguageCount(); language++) {
+        const std::vector<const char*> texts = AllTexts(TextsOf(language));
+        ASSERT_EQ(texts.size(), english.size());
+        int cyrillic = 0;
+        for (size_t k = 0; k < texts.size(); k++) {
+            ASSERT_NE(texts[k], nullptr) << "text " << k;
+            EXPECT_GT(std::strlen(texts[k]), 0u) << "text " << k;
+            EXPECT_EQ(blanks(texts[k]), blanks(english[k])) << LanguageCode(language) << ": " << texts[k];
+            bool has = false;
+            for (const char* c = texts[k]; *c; c++) has = has || Cyrillic(static_cast<unsigned char>(*c));
+            cyrillic += has;
+        }
+        if (language == kEnglish) EXPECT_EQ(cyrillic, 0);
+        // In Russian all but the corner's "*", the caption "Windows" and the usage line.
+        if (std::string(LanguageCode(language)) == "ru")
+            EXPECT_EQ(cyrillic, static_cast<int>(texts.size()) - 2);
     }
-    // All but the corner's "*", the caption "Windows" and the usage line.
-    EXPECT_EQ(cyrillicInRussian, static_cast<int>(russian.size()) - 2);
 }
 
 }  // namespace

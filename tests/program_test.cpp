@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/controls.h"
 #include "app/help.h"
 #include "program_run.h"
 #include "utf8.h"
@@ -43,42 +44,31 @@ const std::string kHelpUtf8 = Utf8(
     u8"Эта справка - F1; щелчок по кресту - выход\n");
 
 TEST(Help, TextIsTheProgramsOwn) {
-    const char* help = TextsOf(language_t::russian).help;
+    language_t russian = kEnglish;
+    ASSERT_TRUE(ReadLanguage("ru", &russian));
+    const std::string& help = HelpText(russian);
     EXPECT_EQ(Characters(help), 702u);
     EXPECT_EQ(help, kHelpUtf8);
 }
 
-// Each language's help fills the console's window and no more: 23 lines, none
-// longer than a row, so that every line stays in view while F1 is held.
-TEST(Help, EveryLanguageFitsTheConsole) {
-    for (language_t language : {language_t::english, language_t::russian}) {
-        const std::string help = TextsOf(language).help;
-        int lines = 0;
-        size_t longest = 0, start = 0;
-        for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1, lines++)
-            longest = std::max(longest, Characters(help.substr(start, end - start)));
-        EXPECT_EQ(lines, 23);
-        EXPECT_EQ(start, help.size()) << "the help ends with a line feed";
-        EXPECT_LT(longest, 80u);
-    }
-}
-
-// Each language's help names every key the program answers, F1 among them,
-// each as a word of its own (the F1 in F11 is not F1).
+// Each language's help names every key of the controls' table that has
+// lines of its own or shares them, F1 among them, each as a word of its own
+// (the F1 in F11 is not F1); the arrows are named as arrows, and Space by its name.
 TEST(Help, EveryLanguageNamesEveryKey) {
-    const std::string keys[] = {"PageUp", "PageDown", "Home", "End", "Insert", "O",  "L",  "Delete", "Z",
-                                "Ctrl",   "Escape",   "H",    "C",   "P",      "F1", "F2", "F5",     "F11"};
     const auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
-    for (language_t language : {language_t::english, language_t::russian}) {
-        const std::string help = TextsOf(language).help;
-        for (const std::string& key : keys) {
+    for (language_t language = 0; language < LanguageCount(); language++) {
+        const std::string& help = HelpText(language);
+        for (const control_t& c : kControls) {
+            const std::string key = c.name;
+            if (key == "Up" || key == "Down" || key == "Left" || key == "Right" || key == "Space" ||
+                key == "Period" || key == "Shift")
+                continue;
             bool named = false;
             for (size_t at = help.find(key); at != std::string::npos && !named; at = help.find(key, at + 1)) {
                 const size_t after = at + key.size();
                 named = (at == 0 || !letter(help[at - 1])) && (after == help.size() || !letter(help[after]));
             }
-            EXPECT_TRUE(named) << key << " in the "
-                               << (language == language_t::english ? "English" : "Russian") << " help";
+            EXPECT_TRUE(named) << key << " in the " << LanguageName(language) << " help";
         }
     }
 }

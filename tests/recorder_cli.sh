@@ -78,7 +78,7 @@ sed -n 3p "$out/plain.csv" | awk -F, '$1 == 30 && $2 + $14 == 1000 { ok = 1 } EN
     || fail "the second sample is not frame 30 with 1000 balls: $(sed -n 3p "$out/plain.csv")"
 # The language: Russian unless --lang says otherwise; English and Russian
 # pictures differ only where words are written, and the states not at all.
-expect_refused "de" --lang de --frames 1
+expect_refused "pt" --lang pt --frames 1
 expect_refused "--lang" --frames 1 --lang
 script="0-3:Right 20:F2 25:P 26-27:F1"
 for lang in default en ru; do

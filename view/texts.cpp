@@ -1,244 +1,217 @@
 #include "view/texts.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "view/catalogue.h"
+
 namespace {
 
-// Set before the first frame from the command line or the environment, or by the page's switch.
-language_t current = language_t::russian;
+// Set before the first frame from the command line or the environment, or by
+// the page's switch; until then (-1) the program's first language, Russian.
+language_t current = -1;
 
-const texts_t kRussian = {
-    "*",
-    "сверху",
-    "снизу",
-    "в сумме / в среднем",
-    "количество шариков",
-    "температура",
-    "давление",
+// The texts as the code writes them: English, and every catalogue's ids.
+const texts_t kEnglishTexts = {
+    N_("*"),
+    N_("top"),
+    N_("bottom"),
+    N_("total / average"),
+    N_("number of balls"),
+    N_("temperature"),
+    N_("pressure"),
 
-    "Газ в сосуде с подвижной перегородкой",
-    "шарики — молекулы газа, серая перегородка движется от их ударов",
-    "Верхняя часть сосуда",
-    "Нижняя часть сосуда",
-    "температура",
-    "давление",
-    "время",
+    N_("A gas in a vessel with a moving partition"),
+    N_("balls are the gas's molecules; the grey partition moves as they strike it"),
+    N_("Upper part of the vessel"),
+    N_("Lower part of the vessel"),
+    N_("temperature"),
+    N_("pressure"),
+    N_("time"),
 
-    "Справка\n"
-    "Клавиши увеличения и уменьшения кол-ва шариков - \n"
-    "    стрелки\n"
-    "Клавиши движения перегородки - \n"
-    "    PageUp, PageDown, Home, End\n"
-    "Клавиша остановки перегородки - \n"
-    "    Insert\n"
-    "Клавиши добавления шариков вверх или вниз - \n"
-    "    O, L\n"
-    "Клавиша очищения графика - \n"
-    "    Delete\n"
-    "Клавиша остановки очищения экрана - \n"
-    "    Z\n"
-    "Клавиша остановки рисования шариков - \n"
-    "    Пробел\n"
-    "Клавиша Остановки столкновения шариков - \n"
-    "    Ctrl\n"
-    "Клавиша завершения работы - \n"
-    "    Escape\n"
-    "Нагрев и охлаждение газа (вверху - O, внизу - L) - H, C\n"
-    "Пауза, один кадр, анализ, запись отсчётов, окно - P, точка, F2, F5, F11\n"
-    "Мышь: левая кнопка, нажатая в части сосуда, - туда шарики, H и C (как O, L)\n"
-    "Эта справка - F1; щелчок по кресту - выход\n",
+    N_("Help"),
 
-    "Системная ошибка (%s). Приносим извинения за внезапное завершение программы",
-    "Windows",
-    "фон не найден",
-    "картинка баллона не найдена",
+    N_("System error (%s). We are sorry that the program has to stop so suddenly"),
+    N_("Windows"),
+    N_("no background picture"),
+    N_("no balloon picture"),
 
-    {"файл не найден", "символьные ссылки на пути к файлу образуют петлю",
-     "это не обычный файл, а папка, устройство или канал", "файл не удаётся открыть или прочитать",
-     "файл или картинка в нём больше допустимого размера", "заголовок файла не читается: это не картинка BMP",
-     "картинка BMP такого вида не поддерживается (нужны 24 или 32 бита без сжатия)",
-     "файл обрезан: в нём меньше точек картинки, чем сказано в заголовке", "не хватает памяти для картинки"},
+    {N_("no such file"), N_("the symbolic links on the way to the file go round in a loop"),
+     N_("it is not a plain file but a folder, a device or a pipe"), N_("the file cannot be opened or read"),
+     N_("the file, or the picture in it, is larger than allowed"),
+     N_("the file's header cannot be read: it is not a BMP picture"),
+     N_("a BMP picture of this kind is not read (it must have 24 or 32 bits, uncompressed)"),
+     N_("the file is cut off: it holds fewer pixels than its header says"),
+     N_("there is not enough memory for the picture")},
 
-    "Отсчёты (%zu) записаны в файл %s",
-    "; ещё %lld отсчётов не поместились в память",
-    "Не удалось записать отсчёты в %s (%s). Отсчёты не потеряны: программа хранит их в памяти, и F5 "
-    "попробует "
-    "записать их снова.",
-    "папку %s",
-    "рабочую папку",
-    "Не удалось записать отсчёты: рабочая папка программы%s удалена (%s). Отсчёты не потеряны: программа "
-    "хранит их "
-    "в памяти до конца работы.",
+    N_("The samples (%zu) were written to the file %s"),
+    N_("; %lld more samples did not fit in memory"),
+    N_("The samples could not be written to %s (%s). They are not lost: the program keeps them in memory, "
+       "and "
+       "F5 will "
+       "try to write them again."),
+    N_("the folder %s"),
+    N_("the working folder"),
+    N_("The samples could not be written: the program's working folder%s was removed (%s). They are not "
+       "lost: "
+       "the "
+       "program keeps them in memory until it ends."),
 
-    "ПАУЗА",
-    "P — продолжить, точка — один кадр",
+    N_("PAUSED"),
+    N_("P — go on, period — one frame"),
 
-    {"Верхняя часть сосуда: шариков %d", "Нижняя часть сосуда: шариков %d"},
-    "средняя энергия шарика Eср = %s",
-    "давление: по ударам %s, идеальный газ %s",
-    "отношение давлений %s (диски: %s площади)",
-    "Перегородка: кинетическая энергия %s = работа газа над ней %s + работа клавиш %s",
-    "энергия шарика E / средняя энергия Eср",
-    "столбики: доля шариков",
-    "линия: закон exp(-E/Eср)/Eср",
-    "Энергия газа: первый закон",
-    {"в начале (или после Delete)", "+ теплота (H, C)", "+ работа перегородки над газом",
-     "+ энергия добавленных шариков", "- энергия убранных шариков", "= энергия сейчас"},
-    "Энергия шарика E = m·v^2/2; «температура» в таблице — сумма m·v^2, то есть 2·сумма E. В равновесии "
-    "доля шариков с энергией около E следует закону exp(-E/Eср)/Eср при любых массах шариков.\n"
-    "«Давление» в таблице — сумма |m·v| шариков, ударивших перегородку за 30 кадров; тяжёлая перегородка "
-    "получает почти вдвое больше. Сила на пиксель её длины: 2·давление / (30 · 650). Идеальный газ давит "
-    "N·Eср / S, S — площадь части сосуда; оба давления — средние за 300 кадров. Отношение больше 1, "
-    "когда шарикам тесно: диски занимают место.\n"
-    "Удары шариков друг о друга и о стенки упругие: энергию газа меняют только нагрев и охлаждение, "
-    "работа перегородки и шарики, которых добавили или убрали.",
+    {N_("Upper part of the vessel: %d balls"), N_("Lower part of the vessel: %d balls")},
+    N_("mean energy of a ball Eav = %s"),
+    N_("pressure: from the strikes %s, ideal gas %s"),
+    N_("pressure ratio %s (discs cover %s of the area)"),
+    N_("Partition: kinetic energy %s = work of the gas on it %s + work of the keys %s"),
+    N_("energy of a ball E / mean energy Eav"),
+    N_("bars: share of the balls"),
+    N_("line: the law exp(-E/Eav)/Eav"),
+    N_("Energy of the gas: the first law"),
+    {N_("at the start (or after Delete)"), N_("+ heat (H, C)"), N_("+ work of the partition on the gas"),
+     N_("+ energy of the balls added"), N_("- energy of the balls removed"), N_("= energy now")},
+    N_("A ball's energy is E = m·v^2/2; the table's \"temperature\" is the sum of m·v^2 over a part of the "
+       "vessel, that is 2·sum of E. In equilibrium in two dimensions the share of balls with an energy near "
+       "E "
+       "follows the law exp(-E/Eav)/Eav whatever the balls' masses.\n"
+       "The table's \"pressure\" is the sum of |m·v| of the balls that struck the partition in 30 frames, "
+       "before "
+       "the exchange; the heavy partition gets almost twice as much. Force per pixel of its length: "
+       "2·pressure / (30 · 650). An ideal gas in two dimensions pushes N·Eav / S, S the area of its part of "
+       "the vessel; both pressures are means over 300 frames. The ratio is above 1 when the balls are "
+       "crowded: "
+       "their discs take room.\n"
+       "Balls bounce off each other and off the walls elastically: only heating and cooling, the work of the "
+       "partition and the balls added or removed change the gas's energy."),
 
-    "кадр",
-    {"сверху", "снизу"},
-    {"шариков", "температура", "давление", "средняя энергия", "площадь",
-     "давление / давление идеального газа", "энергия газа", "энергия в начале", "теплота",
-     "работа перегородки", "энергия добавленных шариков", "энергия убранных шариков"},
+    N_("frame"),
+    {N_("top"), N_("bottom")},
+    {N_("balls"), N_("temperature"), N_("pressure"), N_("mean energy"), N_("area"),
+     N_("pressure / ideal gas pressure"), N_("gas energy"), N_("energy at the start"), N_("heat"),
+     N_("work of the partition"), N_("energy of the balls added"), N_("energy of the balls removed")},
 
-    "как запускать: gas [--window [ШИРИНАxВЫСОТА]] [--lang en|ru]",
-    "неизвестный параметр \"%s\"",
-    "лишнее \"%s\"",
-    "неверный размер окна \"%s\" (каждая сторона от %d до %d пикселей)",
-    "неизвестный язык \"%s\" (есть en и ru)",
+    N_("usage: gas [--window [WIDTHxHEIGHT]] [--lang en|ru]"),
+    N_("unknown option \"%s\""),
+    N_("unexpected \"%s\""),
+    N_("bad window size \"%s\" (each side %d to %d pixels)"),
+    N_("unknown language \"%s\" (there are en and ru)"),
 };
 
-const texts_t kEnglish = {
-    "*",
-    "top",
-    "bottom",
-    "total / average",
-    "number of balls",
-    "temperature",
-    "pressure",
+// The texts of every language, made from the English ones and the
+// language's catalogue the first time they are asked for.
+const texts_t& Made(language_t language) {
+    static std::vector<texts_t> made;
+    static std::vector<bool> ready;
+    if (made.empty()) {
+        made.resize(LanguageCount());
+        ready.resize(LanguageCount());
+    }
+    if (!ready[language]) {
+        // The record holds nothing but texts: each one is translated in turn.
+        static_assert(sizeof(texts_t) % sizeof(const char*) == 0);
+        constexpr std::size_t kTexts = sizeof(texts_t) / sizeof(const char*);
+        const char* const* english = reinterpret_cast<const char* const*>(&kEnglishTexts);
+        const char** translated = reinterpret_cast<const char**>(&made[language]);
+        for (std::size_t k = 0; k < kTexts; k++) translated[k] = TranslateIn(language, english[k]);
+        ready[language] = true;
+    }
+    return made[language];
+}
 
-    "A gas in a vessel with a moving partition",
-    "balls are the gas's molecules; the grey partition moves as they strike it",
-    "Upper part of the vessel",
-    "Lower part of the vessel",
-    "temperature",
-    "pressure",
-    "time",
+// A language of the catalogues by its place among the program's languages.
+const catalogue_language_t& Catalogue(language_t language) {
+    return kCatalogueLanguages[language - 1];
+}
 
-    "Help\n"
-    "Keys to add and remove balls - \n"
-    "    arrows\n"
-    "Keys to move the partition - \n"
-    "    PageUp, PageDown, Home, End\n"
-    "Key to stop the partition - \n"
-    "    Insert\n"
-    "Keys to add balls at the top or at the bottom - \n"
-    "    O, L\n"
-    "Key to clear the graph - \n"
-    "    Delete\n"
-    "Key to stop clearing the screen - \n"
-    "    Z\n"
-    "Key to stop drawing the balls - \n"
-    "    Space\n"
-    "Key to stop the balls colliding - \n"
-    "    Ctrl\n"
-    "Key to quit - \n"
-    "    Escape\n"
-    "Heat and cool the gas (top - O, bottom - L) - H, C\n"
-    "Pause, one frame, analysis, save the samples, window - P, period, F2, F5, F11\n"
-    "Mouse: the left button held in a part - new balls, H and C go there (as O, L)\n"
-    "This help - F1; click the cross - quit\n",
+// The language a locale or a language name names ("ru_RU.UTF-8", "de", "pt_BR"), or -1.
+language_t Named(const std::string& name) {
+    const std::string code = name.substr(0, name.find_first_of("_.@"));
+    for (language_t l = 0; l < LanguageCount(); l++)
+        if (code == LanguageCode(l)) return l;
+    return -1;
+}
 
-    "System error (%s). We are sorry that the program has to stop so suddenly",
-    "Windows",
-    "no background picture",
-    "no balloon picture",
-
-    {"no such file", "the symbolic links on the way to the file go round in a loop",
-     "it is not a plain file but a folder, a device or a pipe", "the file cannot be opened or read",
-     "the file, or the picture in it, is larger than allowed",
-     "the file's header cannot be read: it is not a BMP picture",
-     "a BMP picture of this kind is not read (it must have 24 or 32 bits, uncompressed)",
-     "the file is cut off: it holds fewer pixels than its header says",
-     "there is not enough memory for the picture"},
-
-    "The samples (%zu) were written to the file %s",
-    "; %lld more samples did not fit in memory",
-    "The samples could not be written to %s (%s). They are not lost: the program keeps them in memory, and "
-    "F5 will "
-    "try to write them again.",
-    "the folder %s",
-    "the working folder",
-    "The samples could not be written: the program's working folder%s was removed (%s). They are not lost: "
-    "the "
-    "program keeps them in memory until it ends.",
-
-    "PAUSED",
-    "P — go on, period — one frame",
-
-    {"Upper part of the vessel: %d balls", "Lower part of the vessel: %d balls"},
-    "mean energy of a ball Eav = %s",
-    "pressure: from the strikes %s, ideal gas %s",
-    "pressure ratio %s (discs cover %s of the area)",
-    "Partition: kinetic energy %s = work of the gas on it %s + work of the keys %s",
-    "energy of a ball E / mean energy Eav",
-    "bars: share of the balls",
-    "line: the law exp(-E/Eav)/Eav",
-    "Energy of the gas: the first law",
-    {"at the start (or after Delete)", "+ heat (H, C)", "+ work of the partition on the gas",
-     "+ energy of the balls added", "- energy of the balls removed", "= energy now"},
-    "A ball's energy is E = m·v^2/2; the table's \"temperature\" is the sum of m·v^2 over a part of the "
-    "vessel, that is 2·sum of E. In equilibrium in two dimensions the share of balls with an energy near E "
-    "follows the law exp(-E/Eav)/Eav whatever the balls' masses.\n"
-    "The table's \"pressure\" is the sum of |m·v| of the balls that struck the partition in 30 frames, "
-    "before "
-    "the exchange; the heavy partition gets almost twice as much. Force per pixel of its length: "
-    "2·pressure / (30 · 650). An ideal gas in two dimensions pushes N·Eav / S, S the area of its part of "
-    "the vessel; both pressures are means over 300 frames. The ratio is above 1 when the balls are crowded: "
-    "their discs take room.\n"
-    "Balls bounce off each other and off the walls elastically: only heating and cooling, the work of the "
-    "partition and the balls added or removed change the gas's energy.",
-
-    "frame",
-    {"top", "bottom"},
-    {"balls", "temperature", "pressure", "mean energy", "area", "pressure / ideal gas pressure", "gas energy",
-     "energy at the start", "heat", "work of the partition", "energy of the balls added",
-     "energy of the balls removed"},
-
-    "usage: gas [--window [WIDTHxHEIGHT]] [--lang en|ru]",
-    "unknown option \"%s\"",
-    "unexpected \"%s\"",
-    "bad window size \"%s\" (each side %d to %d pixels)",
-    "unknown language \"%s\" (there are en and ru)",
-};
+bool Set(const char* value) {
+    return value && *value;
+}
 
 }  // namespace
 
+int LanguageCount() {
+    return 1 + kCatalogueLanguageCount;
+}
+
+const char* LanguageCode(language_t language) {
+    return language <= kEnglish || language >= LanguageCount() ? "en" : Catalogue(language).code;
+}
+
+const char* LanguageName(language_t language) {
+    // Each catalogue names its language in itself: its translation of this message.
+    static const char* const english = NC_("language name", "English");
+    return language <= kEnglish || language >= LanguageCount() ? english : Catalogue(language).name;
+}
+
 language_t Language() {
-    return current;
+    language_t russian = kEnglish;
+    if (current < 0 && !ReadLanguage("ru", &russian)) russian = kEnglish;
+    return current >= 0 ? current : russian;
 }
 
 void SetLanguage(language_t language) {
-    current = language;
+    if (language >= 0 && language < LanguageCount()) current = language;
 }
 
 bool ReadLanguage(const std::string& code, language_t* language) {
-    if (code == "en")
-        *language = language_t::english;
-    else if (code == "ru")
-        *language = language_t::russian;
-    else
-        return false;
-    return true;
+    for (language_t l = 0; l < LanguageCount(); l++)
+        if (code == LanguageCode(l)) {
+            *language = l;
+            return true;
+        }
+    return false;
 }
 
-language_t LanguageFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang) {
-    for (const char* value : {lcAll, lcMessages, lang})
-        if (value && *value)
-            return value[0] == 'r' && value[1] == 'u' ? language_t::russian : language_t::english;
-    return language_t::english;
+language_t LanguageFromEnvironment(const char* languages, const char* lcAll, const char* lcMessages,
+                                   const char* lang) {
+    // The locale of messages: the first of these that is set.
+    const char* locale = Set(lcAll) ? lcAll : Set(lcMessages) ? lcMessages : Set(lang) ? lang : nullptr;
+    const bool plain = locale && (!std::strcmp(locale, "C") || !std::strcmp(locale, "POSIX"));
+    // As gettext does, the list of LANGUAGE counts unless the locale is C alone.
+    if (Set(languages) && !plain) {
+        const std::string list = languages;
+        for (std::size_t start = 0; start <= list.size();) {
+            const std::size_t end = std::min(list.find(':', start), list.size());
+            const language_t l = Named(list.substr(start, end - start));
+            if (l >= 0) return l;
+            start = end + 1;
+        }
+    }
+    if (locale) {
+        const language_t l = Named(locale);
+        if (l >= 0) return l;
+    }
+    return kEnglish;
+}
+
+const char* TranslateIn(language_t language, const char* english) {
+    if (language <= kEnglish || language >= LanguageCount() || !english) return english;
+    const catalogue_language_t& c = Catalogue(language);
+    const catalogue_message_t* end = c.messages + c.count;
+    const catalogue_message_t* at = std::lower_bound(
+        c.messages, end, english,
+        [](const catalogue_message_t& m, const char* text) { return std::strcmp(m.english, text) < 0; });
+    return at != end && !std::strcmp(at->english, english) ? at->translation : english;
+}
+
+const char* Translate(const char* english) {
+    return TranslateIn(Language(), english);
 }
 
 const texts_t& TextsOf(language_t language) {
-    return language == language_t::russian ? kRussian : kEnglish;
+    return Made(language >= 0 && language < LanguageCount() ? language : kEnglish);
 }
 
 const texts_t& Texts() {
-    return TextsOf(current);
+    return TextsOf(Language());
 }

@@ -5,20 +5,44 @@
 
 #include <string>
 
-// The languages the program speaks.
-enum class language_t { english, russian };
+// Marks a text of the program for the catalogues: it stands in the code as
+// its English words, which are its id in every catalogue (po/*.po).
+#define N_(text) text
+// The same, for a text whose words need a context of their own in the catalogues.
+#define NC_(context, text) text
 
-// The language of every text from now on; Russian until told otherwise.
+// A language of the program: an index into its languages, 0 being English,
+// the texts as the code writes them; the others are the catalogues' (po/LINGUAS).
+using language_t = int;
+constexpr language_t kEnglish = 0;
+
+// How many languages the program has, English included.
+int LanguageCount();
+// A language's code ("en", "ru", ...) and its name in itself ("English", "Русский", ...).
+const char* LanguageCode(language_t language);
+const char* LanguageName(language_t language);
+
+// The language of every text from now on; until told otherwise, Russian
+// (the program's first language), where the program has it.
 language_t Language();
 void SetLanguage(language_t language);
 
-// A language by its code, "en" or "ru"; false for anything else.
+// A language by its code, "en" or one of the catalogues'; false for one the program does not have.
 bool ReadLanguage(const std::string& code, language_t* language);
 
-// The language the environment asks for, given the values of LC_ALL,
-// LC_MESSAGES and LANG (null where unset): the first that is set and not
-// empty decides; Russian for one that begins with "ru", English otherwise.
-language_t LanguageFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang);
+// The language the environment asks for, given the values of LANGUAGE,
+// LC_ALL, LC_MESSAGES and LANG (null where unset), as gettext reads them:
+// LANGUAGE is a list of languages separated by ':' ("de:en"), the others one
+// locale each ("ru_RU.UTF-8"); the first that names a language the program
+// has decides (LANGUAGE only where the locale is not "C" or "POSIX" alone);
+// English when none does.
+language_t LanguageFromEnvironment(const char* language, const char* lcAll, const char* lcMessages,
+                                   const char* lang);
+
+// A text of the program in the language in use: its translation in the
+// language's catalogue, or the English text itself where it has none.
+const char* Translate(const char* english);
+const char* TranslateIn(language_t language, const char* english);
 
 // Columns of a compartment in the CSV file.
 constexpr int kCsvColumns = 12;
@@ -43,9 +67,8 @@ struct texts_t {
     const char* legendPressure;
     const char* graphTime;
 
-    // The help, 23 lines of at most 79 characters: with the line feed that
-    // puts adds, it fills the console's 25 rows.
-    const char* help;
+    // The help's first line; the keys' lines come from the controls.
+    const char* helpTitle;
 
     // The error box: its text around the reason, its caption, the two reasons.
     const char* errorFormat;

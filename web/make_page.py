@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """Writes a page of the program from web/gas.html, page.css and page.js.
 
-    make_page.py --out gas.html --script gas.js
+    make_page.py --out gas.html --script gas.js --controls C.json --catalogue C.js
         the page for http: it loads gas.js (and gas.wasm) and fetches Pictures/.
-    make_page.py --out gas-single.html --inline gas-single.js --pictures DIR
+    make_page.py --out gas-single.html --inline gas-single.js --pictures DIR --controls ... --catalogue ...
         one file for file://: the program inside, and the pictures of DIR
         inside as gzip in base64.
+
+The panel's buttons come from the program's table of controls (C.json, as
+gas-controls prints it), the texts' translations from the catalogues (C.js,
+as po/catalogue.py writes it).
 """
 import argparse
 import base64
 import gzip
+import json
 import os
 import re
 
@@ -19,6 +24,8 @@ parser.add_argument("--out", required=True)
 parser.add_argument("--script")
 parser.add_argument("--inline")
 parser.add_argument("--pictures")
+parser.add_argument("--controls", required=True)
+parser.add_argument("--catalogue", required=True)
 args = parser.parse_args()
 
 
@@ -40,7 +47,33 @@ screen = {side: int(re.search(r"constexpr int TX_SCREEN_%s = (\d+);" % side.uppe
           for side in ("width", "height")}
 screen = "window.gasScreen = {width: %d, height: %d};\n" % (screen["width"], screen["height"])
 
-page = read("gas.html").replace("/*STYLE*/", read("page.css"))
+# The panel: a group of buttons per group of the table, in the table's order
+# of groups, each button at its place; the page's own controls (the language,
+# starting again) close the last group.
+with open(args.controls, encoding="utf-8") as f:
+    controls = json.load(f)
+GROUPS = ["balls", "partition", "gas", "view", "lesson", "page"]
+panel = []
+for group in GROUPS:
+    panel.append('  <div class="group" role="group" data-text="%s">' % group)
+    panel.append('    <span class="caption"></span>')
+    for c in sorted((c for c in controls if c["group"] == group), key=lambda c: c["place"]):
+        attributes = 'type="button" data-key="%s"' % c["name"]
+        if c["name"] == "F11":
+            # Full screen: the page's own, the page with its panel.
+            attributes = 'type="button" id="fullscreen" data-key="F11" class="wide" aria-pressed="false"'
+        elif c["toggle"]:
+            attributes += ' class="toggle" aria-pressed="false"'
+        panel.append("    <button %s></button>" % attributes)
+    if group == "page":
+        panel.append('    <select id="language"></select>')
+        panel.append('    <button type="button" id="again" class="wide"></button>')
+    panel.append("  </div>")
+with open(args.catalogue, encoding="utf-8") as f:
+    catalogue = f.read()
+data = catalogue + "window.gasControls = %s;\n" % json.dumps(controls, ensure_ascii=False)
+
+page = read("gas.html").replace("/*STYLE*/", read("page.css")).replace("<!--PANEL-->", "\n".join(panel))
 pictures = ""
 if args.pictures:
     packed = {}
@@ -48,7 +81,7 @@ if args.pictures:
         with open(os.path.join(args.pictures, name), "rb") as f:
             packed[name] = base64.b64encode(gzip.compress(f.read(), 9, mtime=0)).decode("ascii")
     pictures = "window.gasPictures = {\n" + ",\n".join('"%s": "%s"' % item for item in packed.items()) + "\n};\n"
-page = page.replace("<script>\n/*PAGE*/\n</script>", script(screen + pictures + read("page.js")))
+page = page.replace("<script>\n/*PAGE*/\n</script>", script(screen + pictures + data + read("page.js")))
 if args.inline:
     with open(args.inline, encoding="utf-8") as f:
         program = script(f.read())

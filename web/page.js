@@ -32,64 +32,48 @@
   const ended = document.getElementById('ended');
   let running = false, over = false;
 
-  // The page's own texts (the program draws its own). `keys`: the panel's
-  // buttons by the key each holds, as [label, name].
+  // The page's own texts (the program draws its own), by their English
+  // words: their ids in the catalogues (po/*.po), whose translations the
+  // page's build writes into the page (window.gasCatalogue), with the table
+  // of the program's controls (window.gasControls: each button's key, label
+  // and tooltip).
+  const N_ = (text) => text;
   const TEXTS = {
-    en: {
-      title: 'Gas in a vessel', panel: 'Controls', balls: 'Balls', partition: 'Partition', gas: 'Gas',
-      view: 'View', lesson: 'Lesson', pageGroup: 'Page', loading: 'Loading…',
-      keysStatus: 'Keys: arrows — balls, PgUp PgDn Home End Insert — partition, P — pause, F1 — help, ' +
-                  'Escape or the red cross — end',
-      touchStatus: 'Control the gas with the buttons: most of them act while held',
-      ended: 'The program has ended.', failed: 'The program stopped on an error: ', again: 'Start again', ok: 'OK',
-      fullscreen: 'Full screen', language: ['RU', 'Switch to Russian'], space: 'Space',
-      keys: {
-        Left: ['−200', 'Remove 200 balls'], Down: ['−1', 'Remove one ball'], Up: ['+1', 'Add one ball'],
-        Right: ['+200', 'Add 200 balls'], O: ['Upper', 'New balls and heat go to the upper part'],
-        L: ['Lower', 'New balls and heat go to the lower part'], PageUp: ['▲', 'Push the partition up'],
-        PageDown: ['▼', 'Push the partition down'], Home: ['⇈', 'Move the partition up in jumps'],
-        End: ['⇊', 'Move the partition down in jumps'], Insert: ['Stop', 'Stop the partition'],
-        H: ['Heat', 'Heat the gas'], C: ['Cool', 'Cool the gas'],
-        Ctrl: ['No hits', 'Balls pass through each other'], Space: ['Hide', 'Hide the balls'],
-        Z: ['Trails', 'Balls leave trails'], P: ['Pause', 'Pause or go on'], Period: ['Step', 'One step in a pause'],
-        F2: ['Analysis', 'Show the analysis'], F5: ['Save', 'Save the data to a file'],
-        Delete: ['Clear', 'Clear the graph'], F1: ['?', 'Help'],
-      },
-    },
-    ru: {
-      title: 'Газ в сосуде', panel: 'Управление', balls: 'Шары', partition: 'Перегородка', gas: 'Газ',
-      view: 'Вид', lesson: 'Урок', pageGroup: 'Страница', loading: 'Загрузка…',
-      keysStatus: 'Клавиши: стрелки — шары, PgUp PgDn Home End Insert — перегородка, P — пауза, F1 — справка, ' +
-                  'Escape или красный крест — выход',
-      touchStatus: 'Газом управляют кнопки: большинство действует, пока их держат',
-      ended: 'Программа завершена.', failed: 'Программа остановилась из-за ошибки: ', again: 'Начать снова',
-      ok: 'OK', fullscreen: 'Во весь экран', language: ['EN', 'Переключить на английский'], space: 'Пробел',
-      keys: {
-        Left: ['−200', 'Убрать 200 шаров'], Down: ['−1', 'Убрать один шар'], Up: ['+1', 'Добавить один шар'],
-        Right: ['+200', 'Добавить 200 шаров'], O: ['Верх', 'Новые шары и нагрев — в верхнюю часть'],
-        L: ['Низ', 'Новые шары и нагрев — в нижнюю часть'], PageUp: ['▲', 'Толкать перегородку вверх'],
-        PageDown: ['▼', 'Толкать перегородку вниз'], Home: ['⇈', 'Перегородку рывками вверх'],
-        End: ['⇊', 'Перегородку рывками вниз'], Insert: ['Стоп', 'Остановить перегородку'],
-        H: ['Нагрев', 'Нагревать газ'], C: ['Холод', 'Охлаждать газ'],
-        Ctrl: ['Сквозь', 'Шары проходят друг сквозь друга'], Space: ['Скрыть', 'Скрыть шары'],
-        Z: ['Следы', 'Шары оставляют следы'], P: ['Пауза', 'Пауза или продолжить'],
-        Period: ['Шаг', 'Один шаг во время паузы'], F2: ['Анализ', 'Показать анализ'],
-        F5: ['В файл', 'Сохранить данные в файл'], Delete: ['Стереть', 'Стереть график'], F1: ['?', 'Справка'],
-      },
-    },
+    title: N_('Gas in a vessel'), panel: N_('Controls'), balls: N_('Balls'), partition: N_('Partition'),
+    gas: N_('Gas'), view: N_('View'), lesson: N_('Lesson'), page: N_('Page'), loading: N_('Loading…'),
+    keysStatus: N_('Keys: arrows — balls, PgUp PgDn Home End Insert — partition, P — pause, F1 — help, ' +
+                   'Escape or the red cross — end'),
+    touchStatus: N_('Control the gas with the buttons: most of them act while held'),
+    ended: N_('The program has ended.'), failed: N_('The program stopped on an error: '), again: N_('Start again'),
+    ok: N_('OK'), language: N_('Language'), space: N_('Space'),
   };
+  const CATALOGUE = window.gasCatalogue || {};
+  // The page's languages: English, then the catalogues' in po/LINGUAS's order,
+  // which is the program's order too.
+  const LANGUAGES = ['en'].concat(window.gasLanguages || []);
+  // A text in the page's language.
+  function tr(english) {
+    const c = CATALOGUE[language];
+    return (c && c.messages[english]) || english;
+  }
+  function languageName(code) {
+    const c = CATALOGUE[code];
+    return code === 'en' || !c ? 'English' : c.name;
+  }
+  const CONTROLS = new Map((window.gasControls || []).map((c) => [c.name, c]));
   // How a key is written on the keyboard, for the buttons' tooltips.
   const KEY_NAMES = {Up: '↑', Down: '↓', Left: '←', Right: '→', PageUp: 'PgUp', PageDown: 'PgDn', Period: '.'};
 
-  // The page's language: `?lang=en` or `?lang=ru` in the address (anything
-  // else there is English), else the first of the browser's languages that
-  // is English or Russian, else English.
+  // The page's language: `?lang=xx` in the address, one of the page's
+  // languages (any other value there is English), else the first of the
+  // browser's languages that the page has, else English.
   function firstLanguage() {
+    const has = (code) => LANGUAGES.includes(code);
     const wanted = new URLSearchParams(location.search).get('lang');
-    if (wanted !== null) return wanted.toLowerCase() === 'ru' ? 'ru' : 'en';
+    if (wanted !== null) return has(wanted.toLowerCase()) ? wanted.toLowerCase() : 'en';
     for (const l of navigator.languages || [navigator.language || '']) {
-      const m = /^(en|ru)(?:-|$)/i.exec(l);
-      if (m) return m[1].toLowerCase();
+      const code = l.toLowerCase().split('-')[0];
+      if (has(code)) return code;
     }
     return 'en';
   }
@@ -113,10 +97,10 @@
   const browserKeys = new Set(['F11', 'F12', 'Tab']);
   const MODIFIERS = new Set(['ShiftLeft', 'ShiftRight', 'ControlLeft', 'ControlRight', 'AltLeft', 'AltRight',
                              'MetaLeft', 'MetaRight']);
-  // A key as the recorder names it (the panel's data-key) to its virtual key.
+  // A key as the recorder names it (the panel's data-key) to the virtual key that holds it.
   function recorderKey(name) {
-    const codes = {Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Ctrl: 'ControlLeft'};
-    return VK[codes[name] || (name.length === 1 ? 'Key' + name : name)];
+    const control = CONTROLS.get(name);
+    return control ? control.held : undefined;
   }
 
   // What the status line tells, and what the tests read.
@@ -187,23 +171,29 @@
   }, true);
   let phase = 'loading', failure = '';
   function tell() {
-    const t = TEXTS[language];
-    const text = phase === 'running' ? (touching ? t.touchStatus : t.keysStatus)
-                                     : phase === 'failed' ? t.failed + failure : t[phase];
+    const text = phase === 'running' ? tr(touching ? TEXTS.touchStatus : TEXTS.keysStatus)
+                                     : phase === 'failed' ? tr(TEXTS.failed) + failure : tr(TEXTS[phase]);
     if (status.textContent !== text) status.textContent = text;
   }
 
   // The page's texts in its language; the program is told too, where it can be.
+  const menu = document.getElementById('language');
+  for (const code of LANGUAGES) {
+    const option = document.createElement('option');
+    option.value = code;
+    option.lang = code;
+    option.textContent = languageName(code);
+    menu.appendChild(option);
+  }
   function speak(l) {
     language = l;
-    const t = TEXTS[l];
     document.documentElement.lang = l;
-    document.title = t.title;
-    screen.setAttribute('aria-label', t.title);
+    document.title = tr(TEXTS.title);
+    screen.setAttribute('aria-label', tr(TEXTS.title));
     for (const e of document.querySelectorAll('[data-text]')) {
-      e.setAttribute('aria-label', t[e.dataset.text]);
+      e.setAttribute('aria-label', tr(TEXTS[e.dataset.text]));
       const caption = e.querySelector(':scope > .caption');
-      if (caption) caption.textContent = t[e.dataset.text];
+      if (caption) caption.textContent = tr(TEXTS[e.dataset.text]);
     }
     const name = (button, label, title, key) => {
       button.textContent = label;
@@ -211,22 +201,24 @@
       button.title = key ? title + ' (' + key + ')' : title;
       button.classList.toggle('symbol', Array.from(label).length === 1);
     };
-    for (const button of panel.querySelectorAll('button[data-key]:not(#fullscreen)')) {
-      const k = button.dataset.key;
-      name(button, t.keys[k][0], t.keys[k][1], k === 'Space' ? t.space : KEY_NAMES[k] || k);
+    for (const button of panel.querySelectorAll('button[data-key]')) {
+      const k = button.dataset.key, control = CONTROLS.get(k);
+      if (!control) continue;
+      name(button, tr(control.label), tr(control.tooltip), k === 'Space' ? tr(TEXTS.space) : KEY_NAMES[k] || k);
     }
-    name(document.getElementById('fullscreen'), t.fullscreen, t.fullscreen, 'F11');
-    name(document.getElementById('again'), t.again, t.again);
-    name(document.getElementById('language'), t.language[0], t.language[1]);
-    document.getElementById('language').lang = l === 'en' ? 'ru' : 'en';
-    document.getElementById('message-ok').textContent = t.ok;
-    document.getElementById('ended-text').textContent = phase === 'failed' ? t.failed + failure : t.ended;
-    document.getElementById('restart').textContent = t.again;
+    name(document.getElementById('again'), tr(TEXTS.again), tr(TEXTS.again));
+    menu.value = l;
+    menu.setAttribute('aria-label', tr(TEXTS.language));
+    menu.title = tr(TEXTS.language);
+    document.getElementById('message-ok').textContent = tr(TEXTS.ok);
+    document.getElementById('ended-text').textContent =
+        phase === 'failed' ? tr(TEXTS.failed) + failure : tr(TEXTS.ended);
+    document.getElementById('restart').textContent = tr(TEXTS.again);
     tell();
-    if (live() && typeof Module._gas_set_language === 'function') Module._gas_set_language(l === 'ru' ? 1 : 0);
+    if (live() && typeof Module._gas_set_language === 'function') Module._gas_set_language(LANGUAGES.indexOf(l));
   }
-  document.getElementById('language').addEventListener('click', () => {
-    speak(language === 'en' ? 'ru' : 'en');
+  menu.addEventListener('change', () => {
+    speak(menu.value);
     // Starting again keeps the language.
     try {
       const address = new URL(location.href);

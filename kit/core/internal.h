@@ -189,6 +189,12 @@ bool ConsoleShows();
 // Draws the visible rows over a frame of packed pixels; says where it drew.
 frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height);
 
+// A text txDrawText drew cut (it did not fit its box): kept, once each, for
+// the checks that every text of the program fits.
+void NoteCutText(const char* text);
+// The texts drawn cut since the last call, in the order they were first cut.
+std::vector<std::string> TakeCutTexts();
+
 // The text as valid UTF-8: every byte that is not part of a whole UTF-8
 // sequence (and every sequence of a surrogate or too long) as U+FFFD.
 std::string ValidUtf8(const char* text);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "kit/core/internal.h"
 #include "kit/core/text_engine.h"
@@ -89,6 +90,19 @@ mask_cache cache;
 }  // namespace
 
 namespace kit {
+
+namespace {
+// The texts drawn cut since the list was last taken; the program thread's.
+std::vector<std::string> cutTexts;
+}  // namespace
+
+void NoteCutText(const char* text) {
+    if (std::find(cutTexts.begin(), cutTexts.end(), text) == cutTexts.end()) cutTexts.push_back(text);
+}
+
+std::vector<std::string> TakeCutTexts() {
+    return std::exchange(cutTexts, {});
+}
 
 std::string ValidUtf8(const char* text) {
     if (!text) return {};
@@ -185,6 +199,7 @@ bool txDrawText(double x0, double y0, double x1, double y1, const char* text, un
     if (!std::strchr(text, '\n')) format |= DT_SINGLELINE;
     const kit::text::mask_t& mask = kit::text::RenderCached(
         current, kit::ValidUtf8(text), static_cast<int>(boxWidth), static_cast<int>(boxHeight), format, part);
+    if (mask.cut) kit::NoteCutText(text);
     kit::text::Blend(canvas->pixels, canvas->stride, mask, left, top, kit::PenColor());
     kit::CanvasWritten(left + mask.x, top + mask.y, left + mask.x + mask.width, top + mask.y + mask.height);
     return true;

@@ -44,6 +44,9 @@ struct mask_t {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> coverage;
+    // Whether the text did not fit its box: cut with an ellipsis, or wrapped
+    // onto more lines than the box holds.
+    bool cut = false;
 };
 
 // Whether a face of that name exists.

@@ -179,6 +179,17 @@ void Render(const font_t& font, const std::string& utf8, int width, int height, 
                                                              : PANGO_ALIGN_LEFT);
     int inkW, textHeight;
     pango_layout_get_pixel_size(layout, &inkW, &textHeight);
+    // One line may stand a little beyond its box's top and bottom (it is centred on it);
+    // more lines than the box holds, a line wider than a box without an ellipsis,
+    // or one that runs off the canvas (beyond the part of the box that is drawn) are cut.
+    const double textWidth = inkW * squeeze;
+    const double textLeft = format & DT_CENTER  ? (width - textWidth) / 2
+                            : format & DT_RIGHT ? width - textWidth
+                                                : 0;
+    out.cut = pango_layout_is_ellipsized(layout) ||
+              (format & DT_SINGLELINE ? !(format & DT_WORD_ELLIPSIS) && textWidth > width + 0.5
+                                      : textHeight > height) ||
+              textLeft < part.x - 0.5 || textLeft + textWidth > part.x + part.width + 0.5;
     double y = 0;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)

@@ -1,0 +1,46 @@
+// Every text of the program fits its box in every language: run the program
+// through the screens that show texts (the table, the captions, the analysis,
+// the pause and its note, the help) and ask the kit which texts it drew cut.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/help.h"
+#include "kit/core/internal.h"
+#include "program_run.h"
+#include "utf8.h"
+#include "view/texts.h"
+
+namespace {
+
+class TextsFit : public ::testing::TestWithParam<int> {};
+
+TEST_P(TextsFit, EveryTextFitsItsBox) {
+    const language_t language = GetParam();
+    SetLanguage(language);
+    kit::TakeCutTexts();
+    // Two frames of every screen: the analysis, a pause with its mark, the
+    // help, a crowd whose counts and energies are long numbers.
+    RunProgram("0-20:Right 30:F2 40:P 41-42:F1 44:P 50:Delete 60:Escape");
+    const std::vector<std::string> cut = kit::TakeCutTexts();
+    for (const std::string& text : cut) ADD_FAILURE() << LanguageCode(language) << ": cut: " << text;
+    SetLanguage(kEnglish);
+}
+
+// The help fills the console's window and no more: 23 lines of at most 79 characters.
+TEST_P(TextsFit, HelpFitsTheConsole) {
+    const std::string help = HelpText(GetParam());
+    int lines = 0;
+    std::size_t longest = 0, start = 0;
+    for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1, lines++)
+        longest = std::max(longest, Characters(help.substr(start, end - start)));
+    EXPECT_EQ(lines, 23) << LanguageCode(GetParam());
+    EXPECT_EQ(start, help.size()) << "the help ends with a line feed";
+    EXPECT_LE(longest, 79u) << LanguageCode(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextsFit, ::testing::Range(0, LanguageCount()),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(LanguageCode(info.param)); });
+
+}  // namespace
