@@ -41,6 +41,8 @@ TEST_P(TextsFit, HelpFitsTheConsole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFit, ::testing::Range(0, LanguageCount()),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(LanguageCode(info.param)); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(LanguageCode(info.param));
+                         });
 
 }  // namespace

@@ -28,7 +28,8 @@ int main() {
     for (std::size_t i = 0; i < kControls.size(); i++) {
         const control_t& c = kControls[i];
         std::printf(
-            "  {\"name\": %s, \"key\": %d, \"held\": %d, \"kind\": \"%s\", \"simulation\": %s, \"group\": \"%s\", "
+            "  {\"name\": %s, \"key\": %d, \"held\": %d, \"kind\": \"%s\", \"simulation\": %s, \"group\": "
+            "\"%s\", "
             "\"place\": %d, \"toggle\": %s, \"help\": %s, \"label\": %s, \"tooltip\": %s}%s\n",
             Quoted(c.name).c_str(), c.key, HeldKey(c), c.kind == control_kind::held ? "held" : "press",
             c.simulation ? "true" : "false", PanelGroupName(c.group), c.place, c.toggle ? "true" : "false",

@@ -66,8 +66,8 @@ for group in GROUPS:
             attributes += ' class="toggle" aria-pressed="false"'
         panel.append("    <button %s></button>" % attributes)
     if group == "page":
-        panel.append('    <select id="language"></select>')
-        panel.append('    <button type="button" id="again" class="wide"></button>')
+        panel.append('    <button type="button" id="again"></button>')
+        panel.append('    <select id="language" class="wide"></select>')
     panel.append("  </div>")
 with open(args.catalogue, encoding="utf-8") as f:
     catalogue = f.read()

@@ -327,9 +327,11 @@ async function quickClicks(page, url) {
   }
 }
 
-// The panel's buttons, by the key each holds as the recorder names it (F11: full screen).
-const PANEL_KEYS = ['Up', 'Down', 'Left', 'Right', 'PageUp', 'PageDown', 'Home', 'End', 'Insert', 'Delete', 'Z', 'Space',
-                    'Ctrl', 'O', 'L', 'F1', 'P', 'Period', 'F2', 'F5', 'H', 'C', 'F11'];
+// The panel's buttons, by the key each holds as the recorder names it (F11:
+// full screen): every control of the program's table that has a group on the panel.
+async function panelKeys(page) {
+  return page.evaluate(() => window.gasControls.filter((c) => c.group !== '').map((c) => c.name));
+}
 
 async function openHeld(page, url) {
   await page.goto(url + '#hold=1');
@@ -343,8 +345,8 @@ async function center(page, selector) {
 }
 
 // The panel's buttons that hold no key of the program and so have no
-// data-key: the page's own language switch and its "start again".
-const PAGE_BUTTONS = ['again', 'language'];
+// data-key: the page's own "start again" (its language is a menu beside it).
+const PAGE_BUTTONS = ['again'];
 
 // Every control is there once, at least 44 × 44, on the page and off the
 // canvas, which takes the rest; the status line tells keys only to a keyboard.
@@ -362,14 +364,15 @@ async function panelLaidOut(page, width, height, touch) {
       const all = document.querySelectorAll('#panel button[data-key="' + k + '"]');
       controls[k] = all.length === 1 ? box(all[0]) : all.length + ' buttons';
     }
-    for (const id of ['again', 'language']) controls[id] = box(document.querySelector('#panel button#' + id));
-    const buttons = Array.from(document.querySelectorAll('#panel button'));
+    controls.again = box(document.querySelector('#panel button#again'));
+    controls.language = box(document.querySelector('#panel select#language'));
+    const buttons = Array.from(document.querySelectorAll('#panel button, #panel select'));
     return {controls, canvas: box(document.getElementById('screen')), status: document.getElementById('status').textContent,
             lang: document.documentElement.lang,
             labels: buttons.map((b) => [b.dataset.key || b.id, b.getAttribute('aria-label')]),
             dataKeys: buttons.filter((b) => b.dataset.key).map((b) => b.dataset.key),
-            keyless: buttons.filter((b) => !b.dataset.key).map((b) => b.id).sort()};
-  }, PANEL_KEYS);
+            keyless: buttons.filter((b) => !b.dataset.key && b.tagName === 'BUTTON').map((b) => b.id).sort()};
+  }, await panelKeys(page));
   const c = layout.canvas;
   for (const [name, r] of Object.entries(layout.controls)) {
     assert.strictEqual(typeof r, 'object', name + ': ' + r);
@@ -383,8 +386,9 @@ async function panelLaidOut(page, width, height, touch) {
   assert.strictEqual(/Escape/.test(layout.status), !touch, 'the status line: ' + layout.status);
   for (const [name, label] of layout.labels) {
     assert.ok(label && label.trim(), name + ' has no aria-label');
-    assert.strictEqual(/[\u0400-\u04ff]/.test(label), layout.lang === 'ru',
-                       name + '\'s aria-label "' + label + '" is not in ' + layout.lang);
+    if (layout.lang === 'ru' || layout.lang === 'en')
+      assert.strictEqual(/[\u0400-\u04ff]/.test(label), layout.lang === 'ru',
+                         name + '\'s aria-label "' + label + '" is not in ' + layout.lang);
   }
   assert.deepStrictEqual(layout.keyless, PAGE_BUTTONS, 'the panel\'s buttons without a data-key');
   // A script that names every data-key once (past the run's end: nothing is pressed).
@@ -550,16 +554,18 @@ async function keyboardOnButtons(page, url) {
                              {timeout: 60000});
 }
 
-// The page's own texts in English or Russian: from the address, else from
-// the browser's languages; the switch changes them at once.
+// The page's own texts in its language: from the address, else from the
+// first of the browser's languages that the page has; the menu changes them at once.
 async function languages(page, url) {
   let since = 0;
   const speaks = async (wanted) => {
     const seen = await page.evaluate(() => {
       const texts = [document.title];
       const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      // The language menu names each language in itself.
       while (walk.nextNode())
-        if (walk.currentNode.parentElement.tagName !== 'SCRIPT') texts.push(walk.currentNode.nodeValue);
+        if (walk.currentNode.parentElement.tagName !== 'SCRIPT' && !walk.currentNode.parentElement.closest('#language'))
+          texts.push(walk.currentNode.nodeValue);
       for (const e of document.querySelectorAll('[aria-label], [title]'))
         texts.push(e.getAttribute('aria-label') || '', e.getAttribute('title') || '');
       const text = (id) => document.getElementById(id).textContent;
@@ -592,35 +598,41 @@ async function languages(page, url) {
       for (const t of ['number of balls', 'PAUSED', 'Energy of the gas: the first law'])
         assert.ok(drawn.includes(t), 'the English canvas lacks "' + t + '"');
       assert.ok(drawn.some((t) => t.startsWith('Help')), 'no English help');
-    } else {
+    } else if (wanted === 'ru') {
       for (const t of ['количество шариков', 'температура', 'давление', 'сверху', 'снизу', 'в сумме / в среднем',
                        'Газ в сосуде с подвижной перегородкой', 'ПАУЗА', 'Энергия газа: первый закон'])
         assert.ok(drawn.includes(t), 'the Russian canvas lacks "' + t + '"');
+    } else {
+      for (const t of ['Anzahl der Kugeln', 'Temperatur', 'Druck', 'PAUSE', 'Energie des Gases: der erste Hauptsatz'])
+        assert.ok(drawn.includes(t), 'the German canvas lacks "' + t + '"');
     }
     if (wanted === 'en') {
       assert.doesNotMatch(seen.all, /[\u0400-\u04ff]/, 'Cyrillic in the English page');
       assert.deepStrictEqual(seen.own, ['Full screen', 'Start again', 'Start again', 'The program has ended.']);
-    } else {
+    } else if (wanted === 'ru') {
       assert.strictEqual(seen.title, 'Газ в сосуде');
       assert.deepStrictEqual(seen.own, ['Во весь экран', 'Начать снова', 'Начать снова', 'Программа завершена.']);
+    } else {
+      assert.strictEqual(seen.title, 'Gas in einem Gefäß');
+      assert.deepStrictEqual(seen.own, ['Vollbild', 'Neu starten', 'Neu starten', 'Das Programm ist beendet.']);
     }
   };
-  for (const [query, wanted] of [['?lang=en', 'en'], ['?lang=ru', 'ru'], ['?lang=xx', 'en']]) {
+  for (const [query, wanted] of [['?lang=en', 'en'], ['?lang=ru', 'ru'], ['?lang=de', 'de'], ['?lang=xx', 'en']]) {
     await page.goto(url + query);
     await speaks(wanted);
   }
   await page.goto(url + '?lang=en');
   await speaks('en');
   since = (await page.evaluate(() => window.gasPage.texts)).length;
-  await page.click('#language');
+  await page.select('#language', 'ru');
   await speaks('ru');
   since = 0;
   assert.match(page.url(), /[?&]lang=ru/, 'starting again forgets the language');
   await page.evaluateOnNewDocument(() => {
-    Object.defineProperty(navigator, 'languages', {get: () => ['de-DE', 'ru-RU', 'en-US']});
+    Object.defineProperty(navigator, 'languages', {get: () => ['pt-BR', 'de-DE', 'ru-RU', 'en-US']});
   });
   await page.goto(url);
-  await speaks('ru');
+  await speaks('de');
 }
 
 (async () => {
@@ -641,7 +653,7 @@ async function languages(page, url) {
     await check('http, a laptop: the panel, Ctrl and the browser\'s shortcuts, pause and help', (p) => laptop(p, url + 'gas.html'));
     await check('single file: Enter and Space on the buttons, the cross, start again',
                 (p) => keyboardOnButtons(p, single));
-    await check('single file: the page in English and in Russian', (p) => languages(p, single));
+    await check('single file: the page in English, Russian and German', (p) => languages(p, single));
   } finally {
     server.close();
     await browser.close();
