@@ -1,15 +1,20 @@
-// The program's two languages: which one the environment asks for, and the
-// English table free of Cyrillic letters, text by text.
+// The program's texts in its two languages: which one the environment asks
+// for, the English table free of Cyrillic letters, text by text, and the help
+// that each language gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
+#include "help_text.h"
+#include "utf8.h"
 #include "view/texts.h"
 
 namespace {
 
-TEST(Language, EnvironmentChoosesByTheFirstVariableSet) {
+TEST(ViewTexts, EnvironmentChoosesByTheFirstVariableSet) {
     const struct {
         const char *all, *messages, *lang;
         language_t expected;
@@ -50,7 +55,7 @@ bool Cyrillic(unsigned char c) {
     return c == 0xD0 || c == 0xD1 || c == 0xD2 || c == 0xD3;
 }
 
-TEST(Language, EnglishHasNoCyrillicAndEachTextHasItsRussianTwin) {
+TEST(ViewTexts, EnglishHasNoCyrillicAndEachTextHasItsRussianTwin) {
     const std::vector<const char*> english = AllTexts(TextsOf(language_t::english));
     const std::vector<const char*> russian = AllTexts(TextsOf(language_t::russian));
     ASSERT_EQ(english.size(), russian.size());
@@ -74,6 +79,47 @@ TEST(Language, EnglishHasNoCyrillicAndEachTextHasItsRussianTwin) {
     }
     // All but the corner's "*", the caption "Windows" and the usage line.
     EXPECT_EQ(cyrillicInRussian, static_cast<int>(russian.size()) - 2);
+}
+
+TEST(ViewTexts, HelpIsTheProgramsOwn) {
+    const char* help = TextsOf(language_t::russian).help;
+    EXPECT_EQ(Characters(help), 702u);
+    EXPECT_EQ(help, kHelpUtf8);
+}
+
+// Each language's help fills the console's window and no more: 23 lines, none
+// longer than a row, so that every line stays in view while F1 is held.
+TEST(ViewTexts, HelpOfEveryLanguageFitsTheConsole) {
+    for (language_t language : {language_t::english, language_t::russian}) {
+        const std::string help = TextsOf(language).help;
+        int lines = 0;
+        size_t longest = 0, start = 0;
+        for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1, lines++)
+            longest = std::max(longest, Characters(help.substr(start, end - start)));
+        EXPECT_EQ(lines, 23);
+        EXPECT_EQ(start, help.size()) << "the help ends with a line feed";
+        EXPECT_LT(longest, 80u);
+    }
+}
+
+// Each language's help names every key the program answers, F1 among them,
+// each as a word of its own (the F1 in F11 is not F1).
+TEST(ViewTexts, HelpOfEveryLanguageNamesEveryKey) {
+    const std::string keys[] = {"PageUp", "PageDown", "Home", "End", "Insert", "O",  "L",  "Delete", "Z",
+                                "Ctrl",   "Escape",   "H",    "C",   "P",      "F1", "F2", "F5",     "F11"};
+    const auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (language_t language : {language_t::english, language_t::russian}) {
+        const std::string help = TextsOf(language).help;
+        for (const std::string& key : keys) {
+            bool named = false;
+            for (size_t at = help.find(key); at != std::string::npos && !named; at = help.find(key, at + 1)) {
+                const size_t after = at + key.size();
+                named = (at == 0 || !letter(help[at - 1])) && (after == help.size() || !letter(help[after]));
+            }
+            EXPECT_TRUE(named) << key << " in the "
+                               << (language == language_t::english ? "English" : "Russian") << " help";
+        }
+    }
 }
 
 }  // namespace
