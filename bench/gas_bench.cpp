@@ -32,6 +32,7 @@
 #include "sim/motion.h"
 #include "sim/partition.h"
 #include "sim/random.h"
+#include "tools/scenes.h"
 #include "view/graph.h"
 #include "view/information.h"
 #include "view/scene.h"
@@ -181,8 +182,10 @@ BENCHMARK(PresentFrame)->Unit(benchmark::kMillisecond);
 // while it does a frame costs up to a quarter more than later: the glow is
 // made again in every frame. From about 500 frames on the cost holds steady
 // at every population, so the timing starts 600 frames after the population
-// reached its size.
-constexpr int kSettleFrames = 600;
+// reached its size (the settled scenes of tools/scenes.h).
+const scene_t& SettledScene(int balls) {
+    return balls == 400 ? scenes::kSettled400 : balls == 2000 ? scenes::kSettled2000 : scenes::kSettled10000;
+}
 
 struct frame_observer {
     benchmark::State* state = nullptr;
@@ -222,12 +225,10 @@ struct paced_observer : frame_observer {
 template <class Observer>
 void Frames(benchmark::State& state) {
     const int balls = static_cast<int>(state.range(0));
-    // Right adds 200 balls a frame to the 400 of the start.
-    const int growing = (balls - 400) / 200;
-    std::string script = growing > 0 ? "0-" + std::to_string(growing - 1) + ":Right" : "";
+    const scene_t& scene = SettledScene(balls);
     std::vector<kit::played_item> parsed;
     std::string bad;
-    ReadScript(script, &parsed, &bad);
+    ReadScript(scene.script, &parsed, &bad);
     char previous[4096];
     if (!getcwd(previous, sizeof previous) || chdir(GAS_BUILD_DIR) != 0) {
         state.SkipWithError("no build folder");
@@ -237,7 +238,7 @@ void Frames(benchmark::State& state) {
     SeedRand(1);
     Observer observer;
     observer.state = &state;
-    observer.settle = growing + kSettleFrames;
+    observer.settle = scene.frames;
     loop_hooks_t hooks;
     hooks.user = &observer;
     hooks.stop = [](void* user, const loop_state_t& s) { return static_cast<Observer*>(user)->Stop(s.pass); };

@@ -118,13 +118,13 @@ run_t RunBothWays(const gas_t& start, int frames, const std::vector<int>& counts
     return run;
 }
 
-TEST(SimGrid, PlacedGasMatchesAllPairs) {
+TEST(SimCollisionGrid, PlacedGasMatchesAllPairs) {
     RunBothWays(PlacedGas(400, 0), 60);
 }
 
 // More balls than the upper compartment can hold: collisions push balls
 // outside the vessel, and the grid must keep them where it can find them.
-TEST(SimGrid, CrowdedGasMatchesAllPairs) {
+TEST(SimCollisionGrid, CrowdedGasMatchesAllPairs) {
     run_t run = RunBothWays(PlacedGas(3000, 'O'), 30);
     // The premise of the scene: collisions did push balls out of the vessel.
     EXPECT_GT(run.farthest, 5);
@@ -133,7 +133,7 @@ TEST(SimGrid, CrowdedGasMatchesAllPairs) {
 // Cases the placement never makes: coincident centres, balls far outside the
 // vessel, positions that are infinite or NaN. The NaN spreads through the
 // lower compartment by collisions frame after frame.
-TEST(SimGrid, OddPositionsMatchAllPairs) {
+TEST(SimCollisionGrid, OddPositionsMatchAllPairs) {
     gas_t gas = PlacedGas(300, 0);
     std::vector<ball_t>& b = gas.balls;
     b[10].v = {0, 0};  // stays put, so its twin is on its centre at every check
@@ -157,7 +157,7 @@ TEST(SimGrid, OddPositionsMatchAllPairs) {
 
 // Half the balls on one spot of a few pixels: ball 0 meets far more later
 // balls than a gas ever gives a turn, and they interleave with the others.
-TEST(SimGrid, CrowdOnOneSpotMatchesAllPairs) {
+TEST(SimCollisionGrid, CrowdOnOneSpotMatchesAllPairs) {
     gas_t gas = PlacedGas(400, 0);
     for (int j = 0; j < 200; j++) {
         ball_t& b = gas.balls[2 * j];
@@ -169,26 +169,26 @@ TEST(SimGrid, CrowdOnOneSpotMatchesAllPairs) {
 
 // The number of balls changes between frames, down to none and back; the same
 // grid serves every pass.
-TEST(SimGrid, ChangingCountMatchesAllPairs) {
+TEST(SimCollisionGrid, ChangingCountMatchesAllPairs) {
     RunBothWays(PlacedGas(500, 0), 40, {500, 320, 0, 1, 2, 499, 120, 500});
 }
 
 // Ctrl held for some turns: those balls move without meeting the later ones,
 // and the grid must not take them for later balls afterwards.
-TEST(SimGrid, TurnsWithoutCollisionsMatchAllPairs) {
+TEST(SimCollisionGrid, TurnsWithoutCollisionsMatchAllPairs) {
     RunBothWays(PlacedGas(1000, 'L'), 30, {}, 3);
 }
 
 // Ctrl released in the middle of a pass, or held for the whole of it: the
 // grid is filed from the first turn with collisions, or not at all.
-TEST(SimGrid, CtrlReleasedInThePassMatchesAllPairs) {
+TEST(SimCollisionGrid, CtrlReleasedInThePassMatchesAllPairs) {
     for (int ctrlBefore : {1, 700, 999, 1000}) RunBothWays(PlacedGas(1000, 'O'), 10, {}, 0, ctrlBefore);
 }
 
 // A crowd that wanders over the vessel, pass after pass (as the balls that
 // the partition squeezes against a wall do): the grid keeps room for the crowd
 // where it is now, not in every cell it has ever crowded.
-TEST(SimGrid, MemoryFollowsTheCrowdNotItsPast) {
+TEST(SimCollisionGrid, MemoryFollowsTheCrowdNotItsPast) {
     const int n = 400;
     std::vector<ball_t> balls(n);
     collision_grid_t grid;

@@ -86,7 +86,7 @@ const move_case moveCases[] = {
 };
 // clang-format on
 
-TEST(SimMoveBall, WallsAndPartition) {
+TEST(SimMotion, MoveBallWallsAndPartition) {
     for (const move_case& c : moveCases) {
         SCOPED_TRACE(c.name);
         ball_t ball = c.ball;
@@ -132,7 +132,7 @@ const colour_case colourCases[] = {
 };
 // clang-format on
 
-TEST(SimMoveBall, ColourFollowsTheSpeed) {
+TEST(SimMotion, MoveBallColourFollowsTheSpeed) {
     for (const colour_case& c : colourCases) {
         SCOPED_TRACE(c.name);
         ball_t ball = Ball(5, {100, 200}, c.v, false, c.start);
@@ -173,7 +173,7 @@ const collision_case collisionCases[] = {
 };
 // clang-format on
 
-TEST(SimCheckBalls, Collides) {
+TEST(SimMotion, CheckBallsCollides) {
     for (const collision_case& c : collisionCases) {
         SCOPED_TRACE(c.name);
         ball_t ball1 = c.ball1;
@@ -208,7 +208,7 @@ const apart_case apartCases[] = {
 };
 // clang-format on
 
-TEST(SimCheckBalls, LeavesApartPairsAlone) {
+TEST(SimMotion, CheckBallsLeavesApartPairsAlone) {
     for (const apart_case& c : apartCases) {
         SCOPED_TRACE(c.name);
         ball_t ball1 = c.ball1;
@@ -239,7 +239,7 @@ pair_sums Sums(const ball_t& a, const ball_t& b) {
 // After any collision, coincident centres included, the pair is clear of each
 // other and keeps its momentum and its energy, to the rounding of a few
 // operations on numbers of the pair's size.
-TEST(SimCheckBalls, KeepsMomentumAndEnergyAndSeparates) {
+TEST(SimMotion, CheckBallsKeepsMomentumAndEnergyAndSeparates) {
     const xy_t offsets[] = {{3, 4}, {-7, 1}, {0.5, -9}, {-6, -6}, {11, 2}, {0, 0}, {1e-9, 0}, {0, -13}};
     const xy_t speeds[] = {{1.25, -0.5}, {-2, 0.75}, {0, 0}, {24.5, -3}};
     for (xy_t offset : offsets)

@@ -7,7 +7,7 @@
 // kit knows (wide_sse2.cpp, wide_avx2.cpp, wide_avx512.cpp, and
 // wide_simd128.cpp in the page). The level is chosen once, at the first use,
 // from what the processor has; every level gives the plain loop's bits, and
-// tests/pixel_loops_test.cpp holds each one the machine runs to that.
+// tests/kit_pixel_loops_test.cpp holds each one the machine runs to that.
 //
 // Nothing here knows the canvas or a lock: the callers cut every run to
 // their pixels first.

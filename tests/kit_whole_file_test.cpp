@@ -2,8 +2,6 @@
 // target ends as, that nothing but the file is left in its folder, and that a
 // new file never takes the name of one that is there. A full or read-only file
 // system is tried on real mounts by tests/write_faults.sh.
-#include "kit/whole_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "kit/whole_file.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void Put(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-TEST(WholeFile, EachKindOfTargetEndsAsItShould) {
+TEST(KitWholeFile, EachKindOfTargetEndsAsItShould) {
     folder_t folder;
     Put(folder / "old.txt", "the old text, longer than the new one");
     chmod((folder / "old.txt").c_str(), 0640);
@@ -100,7 +100,7 @@ TEST(WholeFile, EachKindOfTargetEndsAsItShould) {
 
 // A device is written in place, never replaced by a file: /dev/null takes
 // everything, /dev/full nothing (a full disk), and both stay devices.
-TEST(WholeFile, DevicesAreWrittenInPlace) {
+TEST(KitWholeFile, DevicesAreWrittenInPlace) {
     struct {
         const char* path;
         int error;
@@ -113,7 +113,7 @@ TEST(WholeFile, DevicesAreWrittenInPlace) {
     }
 }
 
-TEST(WholeFile, NewFilesNeverTakeANameThatIsThere) {
+TEST(KitWholeFile, NewFilesNeverTakeANameThatIsThere) {
     folder_t folder;
     Put(folder / "gas-1.csv", "kept");
     const std::string stem = folder / "gas-1";

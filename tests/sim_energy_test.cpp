@@ -1,17 +1,13 @@
-// The gas's energy: heating and cooling, the ledger of where the energy came
-// from, and a closed vessel that keeps its energy over long runs.
-#include "sim/energy.h"
-
+// The gas's energy: heating and cooling, and the ledger of where the energy
+// came from.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "kit/core/internal.h"  // Required for: kit::SetKeyDown, kit::SetMouse, kit::ResetInput
-#include "program_run.h"
-#include "sim/random.h"
+#include "sim/energy.h"
 
 namespace {
 
@@ -56,7 +52,7 @@ const heat_case heatCases[] = {
 };
 // clang-format on
 
-TEST(Energy, HeatingAndCoolingScaleTheChosenBallsAndBookTheirEnergy) {
+TEST(SimEnergy, HeatingAndCoolingScaleTheChosenBallsAndBookTheirEnergy) {
     for (const heat_case& c : heatCases) {
         SCOPED_TRACE(c.name);
         // Upper: slow, and at exactly the speed beyond which nothing is heated.
@@ -91,7 +87,7 @@ TEST(Energy, HeatingAndCoolingScaleTheChosenBallsAndBookTheirEnergy) {
     }
 }
 
-TEST(Energy, WithoutHeatingNoOtherKeyLosesItsPress) {
+TEST(SimEnergy, WithoutHeatingNoOtherKeyLosesItsPress) {
     kit::ResetInput();
     kit::SetKeyDown('O', true);
     kit::SetKeyDown('O', false);
@@ -103,7 +99,7 @@ TEST(Energy, WithoutHeatingNoOtherKeyLosesItsPress) {
     kit::ResetInput();
 }
 
-TEST(Energy, PopulationBooksTheBallsThatComeAndGo) {
+TEST(SimEnergy, PopulationBooksTheBallsThatComeAndGo) {
     // Energies: 25 pi * 25 / 2 above, 49 pi * 1 / 2 below, 81 pi * 4 / 2 above.
     const ball_t balls[] = {Ball(5, {0, 0}, {3, 4}, false), Ball(7, {0, 0}, {0, 1}, true),
                             Ball(9, {0, 0}, {2, 0}, false)};
@@ -119,86 +115,6 @@ TEST(Energy, PopulationBooksTheBallsThatComeAndGo) {
     EXPECT_EQ(ledger.removed[1], BallEnergy(balls[1]));
     EXPECT_NEAR(LedgerBalance(ledger, 0), GasEnergy(balls, 1, 0), 1e-9);
     EXPECT_EQ(LedgerBalance(ledger, 1), 0);
-}
-
-// Every sample of a busy run: the gas of each compartment holds what its
-// ledger says it should, to the rounding of the sums.
-TEST(Energy, LedgerClosesInEverySample) {
-    const program_run run = RunProgram(
-        "0-40:H 50-80:O+H 90-120:L+C 130-140:PageUp 150-165:PageDown 170:Insert 180-182:Right "
-        "190-191:Left 215:Delete 230-260:H+L 270-290:Up 300-305:Down 320-330:C 340-350:L+Right "
-        "360-400:PageUp 410-440:H+left@300,300",
-        GAS_BUILD_DIR, {}, 480);
-    ASSERT_EQ(run.samples.samples.size(), 16u);
-    bool heated = false, cooled = false, worked = false, added = false, removed = false;
-    for (const sample_t& s : run.samples.samples)
-        for (int side = 0; side < 2; side++) {
-            SCOPED_TRACE(::testing::Message() << "frame " << s.frame << ", side " << side);
-            EXPECT_NEAR(LedgerBalance(s.ledger, side), s.energy[side], 1e-9 * s.energy[side]);
-            heated |= s.ledger.heat[side] > 0, cooled |= s.ledger.heat[side] < 0;
-            worked |= s.ledger.work[side] != 0;
-            added |= s.ledger.added[side] > 0, removed |= s.ledger.removed[side] > 0;
-        }
-    EXPECT_TRUE(heated && cooled && worked && added && removed);
-    // Delete began the ledger anew: the balls added and removed before it are not in it.
-    const sample_t& afterDelete = run.samples.samples[8];
-    ASSERT_EQ(afterDelete.frame, 240);
-    EXPECT_EQ(afterDelete.ledger.removed[0] + afterDelete.ledger.removed[1], 0);
-    EXPECT_GT(afterDelete.ledger.heat[1], 0);
-    EXPECT_EQ(afterDelete.ledger.heat[0], 0);
-}
-
-// While the simulation is paused, H held heats nothing: the run ends as the
-// same run with the paused frames left out.
-TEST(Energy, NothingHeatsWhilePaused) {
-    const program_run paused = RunProgram("0-1:Right 20:P 21-30:H 31:P", GAS_BUILD_DIR, {}, 60);
-    const program_run plain = RunProgram("0-1:Right", GAS_BUILD_DIR, {}, 49);
-    ASSERT_EQ(paused.frame, plain.frame);
-    ASSERT_EQ(paused.count, plain.count);
-    for (int i = 0; i < plain.count; i++)
-        ASSERT_EQ(std::memcmp(&paused.balls[i].v, &plain.balls[i].v, sizeof(xy_t)), 0) << "ball " << i;
-    EXPECT_EQ(paused.energy.heat[0] + paused.energy.heat[1], 0);
-}
-
-// The energy of the live balls and of the partition.
-double TotalEnergy(const gas_t& s) {
-    return GasEnergy(s.balls, s.count, 0) + GasEnergy(s.balls, s.count, 1) +
-           0.5 * 100000 * s.partition.vy * s.partition.vy;
-}
-
-// A closed vessel left alone keeps its energy: balls and partition together,
-// over minutes of frames, at the default population and in a crowd.
-TEST(EnergyLong, ClosedVesselKeepsItsEnergy) {
-    struct closed_case {
-        const char* script;
-        int setUp;   // frames of keys before the vessel is left alone
-        int frames;  // frames left alone
-    } cases[] = {{"", 0, 36000}, {"1-13:Right", 14, 6000}};
-    for (const closed_case& c : cases) {
-        SCOPED_TRACE(c.script);
-        std::vector<kit::played_item> script;
-        std::string bad;
-        ASSERT_TRUE(ReadScript(c.script, &script, &bad));
-        double start = NAN, end = NAN;
-        int count = 0;
-        kit::headless::Begin(std::move(script));
-        SeedRand(1);
-        watched_run_t observer{c.setUp + c.frames, [&](const loop_state_t& s) {
-                                   end = TotalEnergy(*s.gas);
-                                   count = s.gas->count;
-                               }};
-        observer.each = [&](const loop_state_t& s) {
-            if (s.gas->frame == c.setUp) start = TotalEnergy(*s.gas);
-        };
-        char previous[4096];
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        ASSERT_EQ(chdir(GAS_BUILD_DIR), 0);
-        RunWatched(observer);
-        kit::headless::End();
-        ASSERT_EQ(chdir(previous), 0);
-        EXPECT_GE(count, 400);
-        EXPECT_NEAR(end, start, 1e-9 * start);
-    }
 }
 
 }  // namespace

@@ -2,15 +2,18 @@
 // language's texts, text by text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "utf8.h"
 #include "view/texts.h"
 
 namespace {
 
-TEST(Language, EnvironmentChoosesAsGettextDoes) {
+TEST(ViewTexts, EnvironmentChoosesAsGettextDoes) {
     language_t ru = kEnglish, de = kEnglish;
     ASSERT_TRUE(ReadLanguage("ru", &ru));
     ASSERT_TRUE(ReadLanguage("de", &de));
@@ -68,7 +71,7 @@ bool Cyrillic(unsigned char c) {
 // Every text of every language is there and has the English text's blanks, in
 // the same order; English has no Cyrillic letters and Russian, where it has
 // words, has them.
-TEST(Language, EveryTextInEveryLanguageWithItsBlanks) {
+TEST(ViewTexts, EveryTextInEveryLanguageWithItsBlanks) {
     const std::vector<const char*> english = AllTexts(TextsOf(kEnglish));
     auto blanks = [](const char* text) {
         std::string b;
@@ -88,10 +91,12 @@ TEST(Language, EveryTextInEveryLanguageWithItsBlanks) {
             for (const char* c = texts[k]; *c; c++) has = has || Cyrillic(static_cast<unsigned char>(*c));
             cyrillic += has;
         }
-        if (language == kEnglish) EXPECT_EQ(cyrillic, 0);
-        // In Russian all but the corner's "*", the caption "Windows" and the usage line.
-        if (std::string(LanguageCode(language)) == "ru")
+        if (language == kEnglish) {
+            EXPECT_EQ(cyrillic, 0);
+        } else if (std::string(LanguageCode(language)) == "ru") {
+            // All but the corner's "*", the caption "Windows" and the usage line.
             EXPECT_EQ(cyrillic, static_cast<int>(texts.size()) - 2);
+        }
     }
 }
 

@@ -1,19 +1,19 @@
 // The layout and the vector helpers.
-#include "sim/geometry.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "sim/geometry.h"
+
 namespace {
 
-TEST(Geometry, DistancesAndLength) {
+TEST(SimGeometry, DistancesAndLength) {
     EXPECT_EQ(Dist(xy_t{3, 10}, xy_t{0, 6}), 5);
     EXPECT_EQ(Dist(3, 10, 0, 6), 5);
     EXPECT_EQ(LengthVect({3, 4}), 5);
 }
 
-TEST(Geometry, Turns) {
+TEST(SimGeometry, Turns) {
     xy_t a = TurnVect({1, 2}, 0.3, 0.7);
     EXPECT_NEAR(a.x, 0.1, 1e-12);
     EXPECT_NEAR(a.y, 1.7, 1e-12);
@@ -25,7 +25,7 @@ TEST(Geometry, Turns) {
     EXPECT_EQ(c.y, -6);
 }
 
-TEST(Geometry, InsideIncludesEdges) {
+TEST(SimGeometry, InsideIncludesEdges) {
     const rect_t r = {{10, 20}, {100, 200}};
     struct {
         xy_t p;
@@ -35,14 +35,14 @@ TEST(Geometry, InsideIncludesEdges) {
     for (const auto& c : cases) EXPECT_EQ(Inside(r, c.p), c.inside) << c.p.x << "," << c.p.y;
 }
 
-TEST(Geometry, Sign) {
+TEST(SimGeometry, Sign) {
     struct {
         double v, sign;
     } cases[] = {{-3.5, -1}, {std::ldexp(1.0, -52), 1}, {-1e-17, 0}, {0, 0}, {7, 1}};
     for (const auto& c : cases) EXPECT_EQ(sgn(c.v), c.sign) << c.v;
 }
 
-TEST(Geometry, MaxArrayTakesStrictlyGreater) {
+TEST(SimGeometry, MaxArrayTakesStrictlyGreater) {
     const double a[] = {3, 7, -1, 7.5, 2};
     struct {
         int n;
@@ -51,7 +51,7 @@ TEST(Geometry, MaxArrayTakesStrictlyGreater) {
     for (const auto& c : cases) EXPECT_EQ(MaxArray(a, c.n), c.max) << c.n;
 }
 
-TEST(Geometry, Layout) {
+TEST(SimGeometry, Layout) {
     // The headless screen is 1920 × 1080; the panels do not follow it.
     EXPECT_EQ(Window.x, 1920);
     EXPECT_EQ(Window.y, 1080);

@@ -1,5 +1,6 @@
-// The kit's text cache: a text rendered once and laid over whatever lies
-// below it, afterwards, as rendering it afresh would leave the canvas.
+// The kit's text: a text rendered once and laid over whatever lies below it,
+// afterwards, as rendering it afresh would leave the canvas (the cache), and a
+// text's coverage blended over the pixels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace {
 
-class TextCache : public ::testing::Test {
+class KitText : public ::testing::Test {
 protected:
     void SetUp() override {
         kit::headless::Begin();
@@ -38,7 +39,7 @@ protected:
 
 // The layer holds the text, not the canvas it was first drawn on: drawn again
 // over another backdrop, the text's edges blend with that backdrop.
-TEST_F(TextCache, AKeptTextBlendsWithWhatLiesBelowIt) {
+TEST_F(KitText, AKeptTextBlendsWithWhatLiesBelowIt) {
     const std::vector<std::uint32_t> overBlack = Draw(0x000000, "12345", 0xFFFFFF);
     const std::vector<std::uint32_t> overBlue = Draw(0x800000, "12345", 0xFFFFFF);
     EXPECT_EQ(Draw(0x000000, "12345", 0xFFFFFF), overBlack);
@@ -63,7 +64,7 @@ TEST_F(TextCache, AKeptTextBlendsWithWhatLiesBelowIt) {
 }
 
 // Each of what makes a layer keeps its own: the text, the colour and the box.
-TEST_F(TextCache, TextColourAndBoxEachMakeTheirOwnLayer) {
+TEST_F(KitText, TextColourAndBoxEachMakeTheirOwnLayer) {
     const std::vector<std::uint32_t> first = Draw(0x000000, "12345", 0xFFFFFF);
     EXPECT_NE(Draw(0x000000, "12346", 0xFFFFFF), first);
     EXPECT_NE(Draw(0x000000, "12345", 0x00FF00), first);
@@ -75,7 +76,7 @@ TEST_F(TextCache, TextColourAndBoxEachMakeTheirOwnLayer) {
 }
 
 // A box that reaches beyond the canvas: only its part on the canvas is drawn.
-TEST_F(TextCache, ABoxPartlyOffTheCanvasIsCut) {
+TEST_F(KitText, ABoxPartlyOffTheCanvasIsCut) {
     txSetFillColor(0x000000);
     txClear();
     txSetColor(0xFFFFFF, 1);
@@ -93,34 +94,9 @@ TEST_F(TextCache, ABoxPartlyOffTheCanvasIsCut) {
 
 namespace {
 
-// The blend, several pixels at a time, against the formula pixel by pixel:
-// every source alpha, channels at and beyond it (a picture need not be
-// premultiplied), destinations across the range, every constant alpha, and
-// rows whose length is no multiple of the width of a step.
-TEST(KitBlendRow, EveryWeightAndAlphaGivesThePixelFormulasBits) {
-    std::vector<std::uint32_t> src, dst;
-    std::uint32_t seed = 12345;
-    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
-    for (std::uint32_t alpha = 0; alpha < 256; alpha++)
-        for (int k = 0; k < 24; k++) {
-            const std::uint32_t r = k < 4 ? (k & 1) * alpha : next() % 256, g = next() % (alpha + 1),
-                                b = k == 5 ? 255 : next() % 256;
-            src.push_back(alpha << 24 | r << 16 | g << 8 | b);
-            dst.push_back(k == 6 ? 0xFFFFFFFFu : 0xFF000000u | (next() & 0xFFFFFFu));
-        }
-    src.push_back(0), dst.push_back(0xFF123456u);
-    for (std::uint32_t a = 0; a < 256; a++) {
-        std::vector<std::uint32_t> out = dst;
-        kit::pixels::Loops().blend(out.data(), src.data(), static_cast<long long>(out.size()), a);
-        for (std::size_t k = 0; k < out.size(); k++)
-            ASSERT_EQ(out[k], kit::BlendPixel(src[k], dst[k], a))
-                << std::hex << src[k] << " over " << dst[k] << std::dec << " at " << a;
-    }
-}
-
 // A mask's coverage over the pixels: each channel (p·c + d·(255 − c) + 127) / 255,
 // the colour itself where the cover is full, the pixel untouched where it is none.
-TEST(TextBlend, EveryCoverOverEveryKindOfPixel) {
+TEST_F(KitText, BlendEveryCoverOverEveryKindOfPixel) {
     const COLORREF color = 0x3080F0;  // 0x00BBGGRR
     const std::uint32_t px = kit::Pixel(color);
     kit::text::mask_t mask;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "program_run.h"
+#include "tools/scenes.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ const char* kBusyScript =
     "0-20:Right 25:Up+Down 30-40:PageUp 45:Home 50:End 55-60:PageDown 62:Insert 70-75:Ctrl "
     "80-82:Space 85:Z 90:Delete 95-96:Left 100:left@300,800+Right 105:O+Right 110:L+Up";
 
-TEST(Gas, BusyRunStaysSoundAndRepeatsExactly) {
+TEST(E2eGas, BusyRunStaysSoundAndRepeatsExactly) {
     program_run first = RunProgram(kBusyScript, GAS_BUILD_DIR, {}, 120);
     program_run second = RunProgram(kBusyScript, GAS_BUILD_DIR, {}, 120);
     EXPECT_EQ(first.frame, 120);
@@ -46,7 +47,7 @@ TEST(Gas, BusyRunStaysSoundAndRepeatsExactly) {
     EXPECT_EQ(first.heat, second.heat);
 }
 
-TEST(Gas, PopulationKeysInTheLoop) {
+TEST(E2eGas, PopulationKeysInTheLoop) {
     struct {
         const char* script;
         int frames;
@@ -62,13 +63,13 @@ TEST(Gas, PopulationKeysInTheLoop) {
     }
 }
 
-TEST(Gas, ClickInTheLowerCompartmentPlacesNewBallsThere) {
+TEST(E2eGas, ClickInTheLowerCompartmentPlacesNewBallsThere) {
     program_run run = RunProgram("1:left@300,800+Right", GAS_BUILD_DIR, {}, 2);
     ASSERT_EQ(run.count, 600);
     for (int i = 400; i < 600; i++) EXPECT_TRUE(run.balls[i].side) << i;
 }
 
-TEST(Gas, SamplesEveryThirtyFramesFromTheFirst) {
+TEST(E2eGas, SamplesEveryThirtyFramesFromTheFirst) {
     program_run run = RunProgram("", GAS_BUILD_DIR, {}, 31);
     // Frame 0's sample: no temperature yet, the hits of one pass; frame 30's: both.
     EXPECT_EQ(run.history[1][0], 0);
@@ -79,14 +80,7 @@ TEST(Gas, SamplesEveryThirtyFramesFromTheFirst) {
     for (double v : run.history[2]) EXPECT_EQ(v, 0);
 }
 
-TEST(Gas, DeleteClearsTheHistory) {
-    program_run run = RunProgram("45:Delete", GAS_BUILD_DIR, {}, 46);
-    for (const auto& row : run.history)
-        for (double v : row) EXPECT_EQ(v, 0);
-    EXPECT_GT(run.stats[6], 0) << "the counts stay";
-}
-
-TEST(Gas, WithoutBallsTheHeatFades) {
+TEST(E2eGas, WithoutBallsTheHeatFades) {
     program_run before = RunProgram("0:Left 1:Left", GAS_BUILD_DIR, {}, 2);
     program_run after = RunProgram("0:Left 1:Left", GAS_BUILD_DIR, {}, 3);
     EXPECT_EQ(after.count, 0);
@@ -95,7 +89,7 @@ TEST(Gas, WithoutBallsTheHeatFades) {
     for (int slot : {0, 1, 6, 7}) EXPECT_EQ(after.stats[slot], 0) << slot;
 }
 
-TEST(Gas, SpaceHidesTheBallsAndZKeepsTheirTrails) {
+TEST(E2eGas, SpaceHidesTheBallsAndZKeepsTheirTrails) {
     // The frame shown in frame 3 is drawn over the backdrop painted in frame 2.
     program_run hidden = RunProgram("0-5:Space", GAS_BUILD_DIR, {3}, 4);
     program_run trails = RunProgram("0-5:Z", GAS_BUILD_DIR, {3}, 4);
@@ -114,10 +108,6 @@ TEST(Gas, SpaceHidesTheBallsAndZKeepsTheirTrails) {
     EXPECT_GT(greenish(plain.shown[0]), 1000);
     EXPECT_GT(greenish(trails.shown[0]), greenish(plain.shown[0])) << "four frames of balls on one picture";
 }
-
-}  // namespace
-
-namespace {
 
 // FNV-1a over the bits of every ball's position and velocity and the partition.
 std::uint64_t StateHash(const program_run& run) {
@@ -139,9 +129,8 @@ std::uint64_t StateHash(const program_run& run) {
 // The state after a fixed, busy scene, as the all-pairs collision order gives
 // it: any change of arithmetic, order or broad phase that moves a single bit
 // shows here.
-TEST(Gas, FixedSceneEndsInTheKnownState) {
-    program_run run = RunProgram("0-15:Right 20-25:PageUp 30:Home 35:O+Right 40-45:Ctrl 50:L+Right 55:Left",
-                                 GAS_BUILD_DIR, {}, 70);
+TEST(E2eGas, FixedSceneEndsInTheKnownState) {
+    program_run run = RunProgram(scenes::kFixed.script, GAS_BUILD_DIR, {}, scenes::kFixed.frames);
     EXPECT_EQ(run.count, 3800);
     EXPECT_EQ(StateHash(run), 0xc65f3fd622cac864ull) << std::hex << StateHash(run);
 }

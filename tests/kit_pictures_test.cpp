@@ -1,7 +1,6 @@
 // The kit's reader of pictures: the pixels of every kind of bitmap it reads,
 // the refusal of spoiled bitmaps and of paths that are not regular files, each
-// with its reason, and the program going on when its picture is such a path,
-// its box saying why.
+// with its reason, a picture released once, and the program's own pictures.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,8 +15,7 @@
 #include <vector>
 
 #include "bitmap_files.h"
-#include "program_run.h"
-#include "utf8.h"
+#include "kit/core/internal.h"
 
 namespace {
 
@@ -162,52 +160,109 @@ TEST(KitPictures, SpoiledBitmapsAndPathsThatAreNoFilesAreRefused) {
     fs::remove_all(folder);
 }
 
-// A background that cannot be used is reported in the program's box, with the
-// reason on a line of its own, whatever the reason; the program goes on.
-TEST(Program, ABackgroundThatCannotBeUsedIsReportedWithItsReasonAndTheProgramGoesOn) {
-    const fs::path folder = Folder("program");
-    const fs::path background = folder / "Pictures" / "background.bmp";
+// A bitmap file in memory: 4 × 2 pixels, with fields that the cases spoil.
+std::vector<unsigned char> Bitmap(int bits = 24, unsigned compression = 0, unsigned headerSize = 40) {
+    const int width = 4, height = 2;
+    const int row = (width * bits + 31) / 32 * 4;
+    const unsigned masks = compression == 3 && headerSize == 40 ? 12 : 0;
+    const unsigned offset = 14 + headerSize + masks;
+    std::vector<unsigned char> f(offset + row * height, 0x40);
+    auto put32 = [&](size_t at, unsigned v) {
+        for (int i = 0; i < 4; i++) f[at + i] = (v >> (8 * i)) & 0xFF;
+    };
+    auto put16 = [&](size_t at, unsigned v) { f[at] = v & 0xFF, f[at + 1] = (v >> 8) & 0xFF; };
+    f[0] = 'B', f[1] = 'M';
+    put32(2, static_cast<unsigned>(f.size()));
+    put32(6, 0);
+    put32(10, offset);
+    put32(14, headerSize);
+    put32(18, width);
+    put32(22, height);
+    put16(26, 1);
+    put16(28, bits);
+    put32(30, compression);
+    for (size_t i = 34; i < 14 + headerSize; i++) f[i] = 0;
+    if (compression == 3) {
+        put32(54, 0x00FF0000), put32(58, 0x0000FF00), put32(62, 0x000000FF);
+        if (headerSize >= 56) put32(66, 0xFF000000);
+    }
+    return f;
+}
+
+std::string Write(const std::vector<unsigned char>& bytes) {
+    static int n = 0;
+    std::string path =
+        ::testing::TempDir() + "kit_bitmap_" + std::to_string(getpid()) + "_" + std::to_string(n++) + ".bmp";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+}
+
+TEST(KitPictures, SoundBitmapsLoad) {
+    for (auto bytes : {Bitmap(24), Bitmap(32, 3, 108), Bitmap(32, 3, 40), Bitmap(32)}) {
+        HDC picture = txLoadImage(Write(bytes).c_str());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->width, 4);
+        EXPECT_EQ(picture->height, 2);
+        EXPECT_TRUE(txDeleteDC(picture));
+        EXPECT_FALSE(txDeleteDC(picture)) << "a picture is released once";
+    }
+    EXPECT_FALSE(txDeleteDC(nullptr));
+}
+
+TEST(KitPictures, BrokenBitmapsAreRefused) {
+    auto spoil = [](std::vector<unsigned char> f, size_t at, std::vector<unsigned char> bytes) {
+        for (size_t i = 0; i < bytes.size(); i++) f[at + i] = bytes[i];
+        return f;
+    };
+    const std::vector<unsigned char> good = Bitmap(24);
     struct {
         const char* what;
-        std::function<void()> make;
-        const char8_t* reason;
+        std::vector<unsigned char> bytes;
     } cases[] = {
-        {"missing", [] {}, u8"файл не найден"},
-        {"a directory", [&] { fs::create_directories(background); },
-         u8"это не обычный файл, а папка, устройство или канал"},
-        {"a device", [&] { fs::create_symlink("/dev/zero", background); },
-         u8"это не обычный файл, а папка, устройство или канал"},
-        {"a loop of links", [&] { fs::create_symlink("background.bmp", background); },
-         u8"символьные ссылки на пути к файлу образуют петлю"},
-        {"too large",
-         [&] {
-             Write(folder / "Pictures", "background.bmp", Make({.width = 9000, .height = 2}, bytes_t(54000)));
-         },
-         u8"файл или картинка в нём больше допустимого размера"},
-        {"cut off",
-         [&] {
-             Write(folder / "Pictures", "background.bmp", Make({.width = 90, .height = 20}, bytes_t(100)));
-         },
-         u8"файл обрезан: в нём меньше точек картинки, чем сказано в заголовке"},
+        {"empty", {}},
+        {"cut short", std::vector<unsigned char>(good.begin(), good.begin() + 30)},
+        {"pixels cut off", std::vector<unsigned char>(good.begin(), good.end() - 4)},
+        {"not BM", spoil(good, 0, {'P', 'K'})},
+        {"OS/2 header", spoil(good, 14, {12, 0, 0, 0})},
+        {"odd header", spoil(good, 14, {41, 0, 0, 0})},
+        {"two planes", spoil(good, 26, {2, 0})},
+        {"16 bits", spoil(good, 28, {16, 0})},
+        {"run-length", spoil(good, 30, {1, 0, 0, 0})},
+        {"unknown compression", spoil(good, 30, {9, 0, 0, 0})},
+        {"offset 0", spoil(good, 10, {0, 0, 0, 0})},
+        {"offset past the end", spoil(good, 10, {0xFF, 0xFF, 0, 0})},
+        {"width 0", spoil(good, 18, {0, 0, 0, 0})},
+        {"negative width", spoil(good, 18, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"height INT_MIN", spoil(good, 22, {0, 0, 0, 0x80})},
+        {"16384 square in a tiny file", spoil(spoil(good, 18, {0, 0x40, 0, 0}), 22, {0, 0x40, 0, 0})},
+        {"huge width", spoil(good, 18, {0xFF, 0xFF, 0xFF, 0x7F})},
     };
-    for (const auto& c : cases) {
-        fs::remove_all(folder / "Pictures");
-        fs::create_directories(folder / "Pictures");
-        fs::copy_file(GAS_BUILD_DIR "/Pictures/r.bmp", folder / "Pictures" / "r.bmp");
-        c.make();
-        program_run run = RunProgram("3:Escape", folder.string());
-        ASSERT_EQ(run.boxes.size(), 1u) << c.what;
-        EXPECT_EQ(run.boxes[0].text,
-                  Utf8(u8"Системная ошибка (фон не найден). Приносим извинения за внезапное "
-                       u8"завершение программы\nPictures\\background.bmp: ") +
-                      Utf8(c.reason) + ".")
-            << c.what;
-        EXPECT_EQ(run.frames, 3) << c.what;
-        ASSERT_EQ(run.released.size(), 1u) << c.what;
-        EXPECT_EQ(run.released[0], "Pictures/r.bmp") << c.what;
-        kit::ForgetReleasedPictures();
+    for (const auto& c : cases) EXPECT_EQ(txLoadImage(Write(c.bytes).c_str()), nullptr) << c.what;
+    EXPECT_EQ(txLoadImage("no/such/picture.bmp"), nullptr);
+    EXPECT_EQ(txLoadImage(nullptr), nullptr);
+}
+
+TEST(KitPictures, TheProgramsPicturesLoadWithEitherSeparator) {
+    HDC background = txLoadImage(GAS_BUILD_DIR "/Pictures\\background.bmp");
+    HDC balloon = txLoadImage(GAS_BUILD_DIR "\\Pictures/r.bmp");
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(background->width, 1920);
+    EXPECT_EQ(background->height, 1080);
+    EXPECT_EQ(balloon->width, 720);
+    EXPECT_EQ(balloon->height, 1075);
+    // The glow keeps its premultiplied alpha: some of it is see-through, none
+    // of its colour exceeds its alpha.
+    bool partial = false, premultiplied = true;
+    for (std::uint32_t px : balloon->store) {
+        unsigned a = px >> 24;
+        partial = partial || (a > 0 && a < 255);
+        for (int s = 0; s <= 16; s += 8) premultiplied = premultiplied && ((px >> s) & 0xFF) <= a;
     }
-    fs::remove_all(folder);
+    EXPECT_TRUE(partial);
+    EXPECT_TRUE(premultiplied);
+    txDeleteDC(background);
+    txDeleteDC(balloon);
 }
 
 }  // namespace

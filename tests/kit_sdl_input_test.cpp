@@ -1,12 +1,11 @@
 // The window's keys and mouse as the program sees them: SDL's events, made by
 // hand (no display needed), through the translation into the kit's state.
-#include "kit/backends/window/sdl_input.h"
-
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <vector>
 
+#include "kit/backends/window/sdl_input.h"
 #include "kit/core/internal.h"
 
 namespace {
@@ -39,7 +38,7 @@ struct key_expect {
     bool down;
 };
 
-TEST(SdlInput, KeysTable) {
+TEST(KitSdlInput, KeysTable) {
     struct {
         const char* what;
         std::vector<key_step> steps;
@@ -108,7 +107,7 @@ TEST(SdlInput, KeysTable) {
     kit::ResetInput();
 }
 
-TEST(SdlInput, LostFocusLetsGoOfEveryKey) {
+TEST(KitSdlInput, LostFocusLetsGoOfEveryKey) {
     kit::ResetInput();
     kit::sdl::input in;
     for (SDL_Scancode key : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_UP, SDL_SCANCODE_KP_8})
@@ -141,7 +140,7 @@ SDL_Event Motion(Uint32 state, int x, int y) {
 
 // The point of a window that the program sees, in canvas pixels: scaled, and
 // outside the canvas on the bars.
-TEST(SdlInput, MouseThroughTheScale) {
+TEST(KitSdlInput, MouseThroughTheScale) {
     struct {
         int windowWidth, windowHeight, x, y;
         long canvasX, canvasY;
@@ -176,7 +175,7 @@ TEST(SdlInput, MouseThroughTheScale) {
     kit::ResetInput();
 }
 
-TEST(SdlInput, ButtonsWithShiftAndCtrl) {
+TEST(KitSdlInput, ButtonsWithShiftAndCtrl) {
     const kit::canvas_fit fit = kit::FitCanvas(1366, 768, 1920, 1080);
     kit::ResetInput();
     kit::sdl::input in;

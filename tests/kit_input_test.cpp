@@ -1,14 +1,12 @@
-// Mouse presses kept until the program has seen them, and the recorder's
-// quick click.
+// The kit's input: mouse presses kept until the program has seen them, and
+// keys held and tapped.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
-#include "app/script.h"
-#include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
-#include "program_run.h"
 
 namespace {
 
@@ -48,7 +46,7 @@ void Play(const std::string& steps) {
     kit::ResetInput();
 }
 
-TEST(KitMouse, PressesAreKeptUntilAWholeFrameOfQueriesSawThem) {
+TEST(KitInput, MousePressesAreKeptUntilAWholeFrameOfQueriesSawThem) {
     struct {
         const char* what;
         const char* steps;
@@ -75,7 +73,7 @@ TEST(KitMouse, PressesAreKeptUntilAWholeFrameOfQueriesSawThem) {
     }
 }
 
-TEST(KitMouse, AFloodOfPressesIsBounded) {
+TEST(KitInput, MouseAFloodOfPressesIsBounded) {
     kit::ResetInput();
     for (int i = 0; i < 1000; i++) {
         kit::SetMouse(i, i, MK_LBUTTON);
@@ -92,56 +90,22 @@ TEST(KitMouse, AFloodOfPressesIsBounded) {
     kit::ResetInput();
 }
 
-TEST(RecorderScript, ClickItems) {
-    std::vector<kit::played_item> script;
-    std::string bad;
-    ASSERT_TRUE(ReadScript("3-4:click@5,6+click@7,8+Right 4:left@1,2", &script, &bad)) << bad;
-    for (int k : {3, 4}) {
-        const kit::played_frame in = kit::PlayedFrame(script, k);
-        ASSERT_EQ(in.clicks.size(), 2u) << k;
-        EXPECT_EQ(in.clicks[0].x, 5);
-        EXPECT_EQ(in.clicks[1].x, 7);
-        EXPECT_EQ(in.clicks[1].y, 8);
-    }
-    EXPECT_FALSE(kit::PlayedFrame(script, 3).mouse) << "a click leaves no button held";
-    EXPECT_TRUE(kit::PlayedFrame(script, 4).mouse);
-    for (const char* wrong : {"1:click@1,x", "1:click@1", "1:click1,2", "1:clik@1,2", "1:click@-7,8"})
-        EXPECT_FALSE(ReadScript(wrong, &script, &bad)) << wrong;
-}
-
-// The recorder's click, through the real frame loop: the frame it is
-// delivered before sees it, whichever part of the program asks.
-TEST(Program, AClickBetweenFramesIsSeenByTheFrameAfterIt) {
-    struct {
-        const char* script;
-        int frames;  // frames shown when the program ended (or was stopped)
-    } ends[] = {
-        {"5:click@1907,12", 5},           // on the cross
-        {"0:click@1907,12", 0},           // before the first frame
-        {"5:click@1894,12 7:Escape", 7},  // beside it
-        {"5:Shift+click@1907,12 7:Escape", 7},
-    };
-    for (const auto& c : ends) EXPECT_EQ(RunProgram(c.script).frames, c.frames) << c.script;
-
-    // In the vessel: the new balls go to the clicked compartment, exactly as
-    // with the button held through that frame, and only in that frame.
-    program_run held = RunProgram("1:left@300,800+Right 2:Right", GAS_BUILD_DIR, {}, 3);
-    program_run clicked = RunProgram("1:click@300,800+Right 2:Right", GAS_BUILD_DIR, {}, 3);
-    program_run none = RunProgram("1-2:Right", GAS_BUILD_DIR, {}, 3);
-    ASSERT_EQ(clicked.count, 800);
-    ASSERT_EQ(held.balls.size(), clicked.balls.size());
-    for (size_t i = 0; i < clicked.balls.size(); i++) {
-        EXPECT_EQ(clicked.balls[i].pos.x, held.balls[i].pos.x) << i;
-        EXPECT_EQ(clicked.balls[i].pos.y, held.balls[i].pos.y) << i;
-        EXPECT_EQ(clicked.balls[i].side, held.balls[i].side) << i;
-    }
-    int lower = 0, lowerWithout = 0;
-    for (int i = 400; i < 600; i++) {
-        lower += clicked.balls[i].side;
-        lowerWithout += none.balls[i].side;
-    }
-    EXPECT_EQ(lower, 200);
-    EXPECT_LT(lowerWithout, 200) << "without the click some new balls go up";
+TEST(KitInput, HeldAndTappedKeys) {
+    kit::ResetInput();
+    EXPECT_EQ(GetAsyncKeyState(VK_F1), 0);
+    kit::SetKeyDown(VK_F1, true);
+    EXPECT_NE(GetAsyncKeyState(VK_F1), 0);
+    EXPECT_NE(GetAsyncKeyState(VK_F1), 0) << "a held key answers at every query";
+    kit::SetKeyDown(VK_F1, false);
+    EXPECT_EQ(GetAsyncKeyState(VK_F1), 0);
+    // A tap between two queries is answered once.
+    kit::SetKeyDown('Z', true);
+    kit::SetKeyDown('Z', false);
+    EXPECT_NE(GetAsyncKeyState('Z'), 0);
+    EXPECT_EQ(GetAsyncKeyState('Z'), 0);
+    kit::SetKeyDown(VK_RCONTROL, true);
+    EXPECT_NE(GetAsyncKeyState(VK_CONTROL), 0) << "either Ctrl is Ctrl";
+    kit::ResetInput();
 }
 
 }  // namespace

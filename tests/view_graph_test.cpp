@@ -1,7 +1,5 @@
 // The graph panel: the largest value of a column, where the curves lie, and
 // what reaches the canvas.
-#include "view/graph.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
 #include "kit/frame/frame_pixels.h"
+#include "view/graph.h"
 
 namespace {
 
@@ -36,7 +35,10 @@ history_t Wandering() {
     return h;
 }
 
-TEST(GraphMax, RowZeroUnlessAStrictlyGreaterValueFollows) {
+// The graph's tests, on a headless canvas of the kit's screen for those that draw.
+class ViewGraph : public HeadlessCanvas {};
+
+TEST_F(ViewGraph, MaxRowZeroUnlessAStrictlyGreaterValueFollows) {
     struct {
         const char* what;
         std::vector<double> column;
@@ -68,7 +70,7 @@ TEST(GraphMax, RowZeroUnlessAStrictlyGreaterValueFollows) {
 const double kBase[4] = {643, 989, 643, 989};
 const double kStep = 10.29;  // 1029 pixels over 100 rows
 
-TEST(GraphGeometry, AllZeroHistoryGivesFourFlatLinesAcrossThePanel) {
+TEST_F(ViewGraph, AllZeroHistoryGivesFourFlatLinesAcrossThePanel) {
     const history_t zero;
     const graph_layout_t g = GraphLayout(zero.rows);
     EXPECT_EQ(g.plotHeight, 180);
@@ -89,7 +91,7 @@ TEST(GraphGeometry, AllZeroHistoryGivesFourFlatLinesAcrossThePanel) {
     }
 }
 
-TEST(GraphGeometry, OnlyTheNewestRowClimbsAndEachPairSharesItsScale) {
+TEST_F(ViewGraph, OnlyTheNewestRowClimbsAndEachPairSharesItsScale) {
     const double newest[][4] = {{50, 200, 8, 2}, {200, 50, 2, 8}, {1e9, 1e9, 5, 0}};
     for (const auto& row : newest) {
         history_t h;
@@ -117,7 +119,7 @@ TEST(GraphGeometry, OnlyTheNewestRowClimbsAndEachPairSharesItsScale) {
     }
 }
 
-TEST(GraphGeometry, ScalingAPairLeavesItsCurvesAndTheOtherPair) {
+TEST_F(ViewGraph, ScalingAPairLeavesItsCurvesAndTheOtherPair) {
     const history_t plain = Wandering();
     struct {
         int first;  // the pair's first column
@@ -139,7 +141,7 @@ TEST(GraphGeometry, ScalingAPairLeavesItsCurvesAndTheOtherPair) {
     }
 }
 
-TEST(GraphGeometry, PlotHeightIsTheSmallerRoomTruncatedTowardZero) {
+TEST_F(ViewGraph, PlotHeightIsTheSmallerRoomTruncatedTowardZero) {
     const rect_t kept = AreaGraph;
     struct {
         double top;
@@ -159,14 +161,11 @@ TEST(GraphGeometry, PlotHeightIsTheSmallerRoomTruncatedTowardZero) {
     AreaGraph = kept;
 }
 
-// The graph on a headless canvas of the kit's screen.
-class GraphPanel : public HeadlessCanvas {};
-
 constexpr std::uint32_t kBlack = 0xFF000000;
 const std::uint32_t kRed = kit::Pixel(0x0000FF);
 const std::uint32_t kGreen = kit::Pixel(0x008000);
 
-TEST_F(GraphPanel, AllZeroHistoryShowsGreenOverRedAlongBothBaseLines) {
+TEST_F(ViewGraph, AllZeroHistoryShowsGreenOverRedAlongBothBaseLines) {
     const history_t zero;
     DrawGraph(zero.rows);
     for (int base : {643, 989}) {
@@ -178,7 +177,7 @@ TEST_F(GraphPanel, AllZeroHistoryShowsGreenOverRedAlongBothBaseLines) {
     EXPECT_EQ(kit::PenColor(), 0x008000u) << "the pen is left green";
 }
 
-TEST_F(GraphPanel, NewestRowDrawsTheClimbsInTheirColours) {
+TEST_F(ViewGraph, NewestRowDrawsTheClimbsInTheirColours) {
     history_t h;
     const double newest[4] = {50, 200, 8, 2};
     for (int c = 0; c < 4; c++) h.rows[0][c] = newest[c];
@@ -189,7 +188,7 @@ TEST_F(GraphPanel, NewestRowDrawsTheClimbsInTheirColours) {
     EXPECT_EQ(At(1700, 643), kGreen);
 }
 
-TEST_F(GraphPanel, CurvesStayWithinThePanelsPlots) {
+TEST_F(ViewGraph, CurvesStayWithinThePanelsPlots) {
     const history_t h = Wandering();
     DrawGraph(h.rows);
     kit_surface* c = kit::Canvas();

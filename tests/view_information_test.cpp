@@ -1,7 +1,5 @@
 // The information panel: the cell texts, the grid, and a table that can be read
 // on the canvas.
-#include "view/information.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,115 +15,9 @@
 #include "kit/core/internal.h"
 #include "kit/frame/frame_pixels.h"
 #include "utf8.h"
+#include "view/information.h"
 
 namespace {
-
-// The panel's 16 texts for these counts and this newest row; every other
-// slot and row holds values the panel must not show.
-struct table_t {
-    char texts[16][200];
-
-    table_t(double above, double below, const double (&newest)[4]) {
-        double stats[8] = {7777, 7777, 7777, 7777, 7777, 7777, above, below};
-        double history[100][4];
-        for (auto& row : history) row[0] = row[1] = row[2] = row[3] = 5e7;
-        for (int c = 0; c < 4; c++) history[0][c] = newest[c];
-        InformationTexts(stats, history, texts);
-    }
-    std::string Cell(int k) const { return texts[k]; }
-};
-
-TEST(InformationTexts, LabelsInColumnByColumnOrder) {
-    const table_t t(0, 0, {0, 0, 0, 0});
-    const struct {
-        int k;
-        const char8_t* label;
-    } cases[] = {
-        {0, u8"*"},
-        {1, u8"сверху"},
-        {2, u8"снизу"},
-        {3, u8"в сумме / в среднем"},
-        {4, u8"количество шариков"},
-        {8, u8"температура"},
-        {12, u8"давление"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(t.Cell(c.k), Utf8(c.label)) << "cell " << c.k;
-}
-
-TEST(InformationTexts, MeasurementsAreScaledAndTruncatedTowardZero) {
-    const double inf = std::numeric_limits<double>::infinity();
-    const struct {
-        double value;
-        const char* shown;
-    } cases[] = {
-        {123456.7, "12"},
-        {9999, "0"},
-        {10000, "1"},
-        {-15000, "-1"},
-        {0, "0"},
-        // Out of int's range or not a number: clamped, and NaN as 0.
-        {1e300, "2147483647"},
-        {inf, "2147483647"},
-        {-1e300, "-2147483648"},
-        {std::numeric_limits<double>::quiet_NaN(), "0"},
-    };
-    // Upper and lower temperature, upper and lower pressure.
-    const int cellOfColumn[4] = {9, 10, 13, 14};
-    for (const auto& c : cases)
-        for (int column = 0; column < 4; column++) {
-            double newest[4] = {0, 0, 0, 0};
-            newest[column] = c.value;
-            EXPECT_EQ(table_t(0, 0, newest).Cell(cellOfColumn[column]), c.shown)
-                << c.value << " in column " << column;
-        }
-}
-
-TEST(InformationTexts, LastRowSumsTheCountsAndAveragesTheRest) {
-    const struct {
-        double above, below;
-        double newest[4];
-        const char* counts[3];    // above, below, in total
-        const char* averages[2];  // temperature, pressure
-    } cases[] = {
-        {300, 100, {19000, 0, 0, 19000}, {"300", "100", "400"}, {"0", "0"}},
-        {10000, 250, {30000, 10000, 5e5, 1e5}, {"10000", "250", "10250"}, {"2", "30"}},
-        {0, 0, {0, 0, 0, 0}, {"0", "0", "0"}, {"0", "0"}},
-        {1, 0, {1e300, 1e300, -1e300, -1e300}, {"1", "0", "1"}, {"2147483647", "-2147483648"}},
-    };
-    for (const auto& c : cases) {
-        const table_t t(c.above, c.below, c.newest);
-        for (int row = 0; row < 3; row++)
-            EXPECT_EQ(t.Cell(5 + row), c.counts[row]) << c.above << " and " << c.below;
-        EXPECT_EQ(t.Cell(11), c.averages[0]) << c.newest[0] << " and " << c.newest[1];
-        EXPECT_EQ(t.Cell(15), c.averages[1]) << c.newest[2] << " and " << c.newest[3];
-    }
-}
-
-void ExpectRect(rect_t got, rect_t want) {
-    EXPECT_DOUBLE_EQ(got.lt.x, want.lt.x);
-    EXPECT_DOUBLE_EQ(got.lt.y, want.lt.y);
-    EXPECT_DOUBLE_EQ(got.rb.x, want.rb.x);
-    EXPECT_DOUBLE_EQ(got.rb.y, want.rb.y);
-}
-
-TEST(InformationGrid, CellsAreNumberedColumnByColumn) {
-    const struct {
-        rect_t area;
-        int rows, columns, k;
-        rect_t cell;
-    } cases[] = {
-        {AreaInfo, 4, 4, 0, {{818, 34}, {1081.25, 113}}},
-        {AreaInfo, 4, 4, 5, {{1081.25, 113}, {1344.5, 192}}},  // column 1, row 1
-        {AreaInfo, 4, 4, 3, {{818, 271}, {1081.25, 350}}},     // column 0, row 3
-        {AreaInfo, 4, 4, 15, {{1607.75, 271}, {1871, 350}}},
-        {{{100, 500}, {400, 700}}, 2, 3, 3, {{200, 600}, {300, 700}}},  // column 1, row 1
-        {{{100, 500}, {400, 700}}, 2, 3, 4, {{300, 500}, {400, 600}}},  // column 2, row 0
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.columns << ", cell " << c.k);
-        ExpectRect(GridCell(c.area, c.rows, c.columns, c.k), c.cell);
-    }
-}
 
 constexpr std::uint32_t kBlack = 0xFF000000;
 const std::uint32_t kWhite = kit::Pixel(0xFFFFFF);
@@ -137,8 +29,9 @@ struct ink_t {
     int Width() const { return right - left + 1; }
 };
 
-// A headless canvas of the kit's screen, black, with a white 1-pixel pen.
-class InformationCanvas : public HeadlessCanvas {
+// The panel's tests, on a headless canvas of the kit's screen, black, with a
+// white 1-pixel pen for those that draw.
+class ViewInformation : public HeadlessCanvas {
 protected:
     void SetUp() override {
         HeadlessCanvas::SetUp();
@@ -187,7 +80,114 @@ protected:
     }
 };
 
-TEST_F(InformationCanvas, GridLinesStandAtTheCellEdges) {
+// The panel's 16 texts for these counts and this newest row; every other
+// slot and row holds values the panel must not show.
+struct table_t {
+    char texts[16][200];
+
+    table_t(double above, double below, const double (&newest)[4]) {
+        double stats[8] = {7777, 7777, 7777, 7777, 7777, 7777, above, below};
+        double history[100][4];
+        for (auto& row : history) row[0] = row[1] = row[2] = row[3] = 5e7;
+        for (int c = 0; c < 4; c++) history[0][c] = newest[c];
+        InformationTexts(stats, history, texts);
+    }
+    std::string Cell(int k) const { return texts[k]; }
+};
+
+TEST_F(ViewInformation, LabelsInColumnByColumnOrder) {
+    const table_t t(0, 0, {0, 0, 0, 0});
+    const struct {
+        int k;
+        const char8_t* label;
+    } cases[] = {
+        {0, u8"*"},
+        {1, u8"сверху"},
+        {2, u8"снизу"},
+        {3, u8"в сумме / в среднем"},
+        {4, u8"количество шариков"},
+        {8, u8"температура"},
+        {12, u8"давление"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(t.Cell(c.k), Utf8(c.label)) << "cell " << c.k;
+}
+
+TEST_F(ViewInformation, MeasurementsAreScaledAndTruncatedTowardZero) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {
+        {123456.7, "12"},
+        {9999, "0"},
+        {10000, "1"},
+        {-15000, "-1"},
+        {0, "0"},
+        // Out of int's range or not a number: clamped, and NaN as 0.
+        {1e300, "2147483647"},
+        {inf, "2147483647"},
+        {-1e300, "-2147483648"},
+        {std::numeric_limits<double>::quiet_NaN(), "0"},
+    };
+    // Upper and lower temperature, upper and lower pressure.
+    const int cellOfColumn[4] = {9, 10, 13, 14};
+    for (const auto& c : cases)
+        for (int column = 0; column < 4; column++) {
+            double newest[4] = {0, 0, 0, 0};
+            newest[column] = c.value;
+            EXPECT_EQ(table_t(0, 0, newest).Cell(cellOfColumn[column]), c.shown)
+                << c.value << " in column " << column;
+        }
+}
+
+TEST_F(ViewInformation, LastRowSumsTheCountsAndAveragesTheRest) {
+    const struct {
+        double above, below;
+        double newest[4];
+        const char* counts[3];    // above, below, in total
+        const char* averages[2];  // temperature, pressure
+    } cases[] = {
+        {300, 100, {19000, 0, 0, 19000}, {"300", "100", "400"}, {"0", "0"}},
+        {10000, 250, {30000, 10000, 5e5, 1e5}, {"10000", "250", "10250"}, {"2", "30"}},
+        {0, 0, {0, 0, 0, 0}, {"0", "0", "0"}, {"0", "0"}},
+        {1, 0, {1e300, 1e300, -1e300, -1e300}, {"1", "0", "1"}, {"2147483647", "-2147483648"}},
+    };
+    for (const auto& c : cases) {
+        const table_t t(c.above, c.below, c.newest);
+        for (int row = 0; row < 3; row++)
+            EXPECT_EQ(t.Cell(5 + row), c.counts[row]) << c.above << " and " << c.below;
+        EXPECT_EQ(t.Cell(11), c.averages[0]) << c.newest[0] << " and " << c.newest[1];
+        EXPECT_EQ(t.Cell(15), c.averages[1]) << c.newest[2] << " and " << c.newest[3];
+    }
+}
+
+void ExpectRect(rect_t got, rect_t want) {
+    EXPECT_DOUBLE_EQ(got.lt.x, want.lt.x);
+    EXPECT_DOUBLE_EQ(got.lt.y, want.lt.y);
+    EXPECT_DOUBLE_EQ(got.rb.x, want.rb.x);
+    EXPECT_DOUBLE_EQ(got.rb.y, want.rb.y);
+}
+
+TEST_F(ViewInformation, CellsAreNumberedColumnByColumn) {
+    const struct {
+        rect_t area;
+        int rows, columns, k;
+        rect_t cell;
+    } cases[] = {
+        {AreaInfo, 4, 4, 0, {{818, 34}, {1081.25, 113}}},
+        {AreaInfo, 4, 4, 5, {{1081.25, 113}, {1344.5, 192}}},  // column 1, row 1
+        {AreaInfo, 4, 4, 3, {{818, 271}, {1081.25, 350}}},     // column 0, row 3
+        {AreaInfo, 4, 4, 15, {{1607.75, 271}, {1871, 350}}},
+        {{{100, 500}, {400, 700}}, 2, 3, 3, {{200, 600}, {300, 700}}},  // column 1, row 1
+        {{{100, 500}, {400, 700}}, 2, 3, 4, {{300, 500}, {400, 600}}},  // column 2, row 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.columns << ", cell " << c.k);
+        ExpectRect(GridCell(c.area, c.rows, c.columns, c.k), c.cell);
+    }
+}
+
+TEST_F(ViewInformation, GridLinesStandAtTheCellEdges) {
     const struct {
         rect_t area;
         int rows, columns;
@@ -211,7 +211,7 @@ TEST_F(InformationCanvas, GridLinesStandAtTheCellEdges) {
     }
 }
 
-TEST_F(InformationCanvas, EachTextGoesToItsOwnCell) {
+TEST_F(ViewInformation, EachTextGoesToItsOwnCell) {
     txSelectFont("Arial", 45, 12, FW_BOLD);
     const rect_t area = {{100, 500}, {400, 700}};
     for (int k = 0; k < 6; k++) {
@@ -225,7 +225,7 @@ TEST_F(InformationCanvas, EachTextGoesToItsOwnCell) {
     }
 }
 
-TEST_F(InformationCanvas, AGridWithoutRowsOrColumnsDrawsNothing) {
+TEST_F(ViewInformation, AGridWithoutRowsOrColumnsDrawsNothing) {
     const int sizes[][2] = {{0, 4}, {4, 0}, {-2, -2}};
     for (const auto& s : sizes) {
         char texts[4][200] = {"a", "b", "c", "d"};
@@ -236,7 +236,7 @@ TEST_F(InformationCanvas, AGridWithoutRowsOrColumnsDrawsNothing) {
     }
 }
 
-TEST_F(InformationCanvas, EveryCellOfThePanelIsReadable) {
+TEST_F(ViewInformation, EveryCellOfThePanelIsReadable) {
     // The widest numbers a full vessel gives, beside the two longest labels.
     double stats[8] = {0, 0, 0, 0, 0, 0, 10000, 10000};
     double history[100][4] = {{2.5e8, 1.9e8, 4.2e6, 3.9e6}};
@@ -246,7 +246,7 @@ TEST_F(InformationCanvas, EveryCellOfThePanelIsReadable) {
     ExpectEveryCellReadable(texts);
 }
 
-TEST_F(InformationCanvas, AMissingFaceFallsBackAndTheTableIsStillDrawn) {
+TEST_F(ViewInformation, AMissingFaceFallsBackAndTheTableIsStillDrawn) {
     ASSERT_TRUE(txFontExist("Arial"));
     ASSERT_FALSE(txFontExist("No Such Face Anywhere"));
     double stats[8] = {0, 0, 0, 0, 0, 0, 400, 0};

@@ -5,8 +5,6 @@
 // while it has no window and on its wake-up events once it has one (looking
 // at the slot first), takes a request and answers. A row says what each step
 // of the program returns and what the kit's thread saw, in order.
-#include "kit/backends/window/request_slot.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "kit/backends/window/request_slot.h"
 
 namespace {
 
@@ -455,9 +455,9 @@ private:
     std::unique_ptr<request_slot> slot_;  // last: gone first, joining its thread
 };
 
-class RequestSlotTable : public testing::TestWithParam<slot_row> {};
+class KitRequestSlot : public testing::TestWithParam<slot_row> {};
 
-TEST_P(RequestSlotTable, Row) {
+TEST_P(KitRequestSlot, Row) {
     const slot_row& row = GetParam();
     // Left behind (never freed) where a thread is stuck: it still uses it.
     auto* run = new slot_run(row);
@@ -478,7 +478,7 @@ TEST_P(RequestSlotTable, Row) {
     delete run;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RequestSlotTable, testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Rows, KitRequestSlot, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<slot_row>& info) {
                              return std::string(info.param.name);
                          });

@@ -1,7 +1,5 @@
 // The canvas fitted to a window of any size: the rectangle it covers, the
 // bars, and its picture scaled into it.
-#include "kit/backends/window/screen_fit.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,9 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "kit/backends/window/screen_fit.h"
+
 namespace {
 
-TEST(ScreenFit, FitsTheCanvasCentredWithItsShape) {
+TEST(KitScreenFit, FitsTheCanvasCentredWithItsShape) {
     struct {
         int windowWidth, windowHeight;
         kit::canvas_fit fit;
@@ -76,7 +76,7 @@ void ExpectBars(const window_t& w, const kit::canvas_fit& f) {
     EXPECT_EQ(wrong, 0) << w.width << "x" << w.height;
 }
 
-TEST(ScreenFit, CanvasSizeIsCopiedExactlyBetweenBars) {
+TEST(KitScreenFit, CanvasSizeIsCopiedExactlyBetweenBars) {
     const std::vector<std::uint32_t> picture = Noise(1920, 1080, 7);
     kit::frame_scaler scaler;
     for (auto [ww, wh] : {std::pair{1920, 1080}, {1920, 1200}, {2560, 1080}}) {
@@ -104,7 +104,7 @@ double Bilinear(const std::vector<std::uint32_t>& p, int width, int height, doub
 
 // Down and up, odd and even widths: every pixel within 2 levels of the exact
 // bilinear value at the centre of the window pixel, the bars in place.
-TEST(ScreenFit, ScaledPictureIsBilinear) {
+TEST(KitScreenFit, ScaledPictureIsBilinear) {
     struct {
         int width, height, windowWidth, windowHeight;
     } cases[] = {
@@ -135,7 +135,7 @@ TEST(ScreenFit, ScaledPictureIsBilinear) {
 
 // The readable table at 1024 × 768: a white line two pixels wide on black
 // keeps at least half its brightness, wherever it stands.
-TEST(ScreenFit, ThinLinesSurviveDownScaling) {
+TEST(KitScreenFit, ThinLinesSurviveDownScaling) {
     kit::frame_scaler scaler;
     for (int at = 700; at < 720; at++) {
         std::vector<std::uint32_t> picture(std::size_t(1920) * 1080, 0xFF000000u);

@@ -1,7 +1,5 @@
 // The kit's rasteriser: wide lines and polygons against pixels worked out by
 // hand, and against a plain per-pixel reference on random shapes.
-#include "kit/core/raster.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "kit/core/internal.h"
+#include "kit/core/raster.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ struct surface {
     }
 };
 
-TEST(Raster, WideLinesCoverEveryCentreWithinHalfThePen) {
+TEST(KitRaster, WideLinesCoverEveryCentreWithinHalfThePen) {
     struct {
         long long ax, ay, bx, by, width;
         int x0, y0, x1, y1;  // the window shown
@@ -86,7 +85,7 @@ TEST(Raster, WideLinesCoverEveryCentreWithinHalfThePen) {
     }
 }
 
-TEST(Raster, FarLinesAreCutAndStillDrawn) {
+TEST(KitRaster, FarLinesAreCutAndStillDrawn) {
     surface s(40, 20);
     kit::FillWideLine(s.s, -1000000000000LL, 10, 1000000000000LL, 10, 3, kInk);
     for (int x = 0; x < 40; x++) {
@@ -98,7 +97,7 @@ TEST(Raster, FarLinesAreCutAndStillDrawn) {
     for (int k = 0; k < 20; k++) EXPECT_TRUE(t.At(k, k)) << k;
 }
 
-TEST(Raster, PolygonsKeepTheirTopAndLeftEdges) {
+TEST(KitRaster, PolygonsKeepTheirTopAndLeftEdges) {
     surface s(30, 30);
     const POINT square[] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
     kit::FillPolygon(s.s, square, 4, kInk);
@@ -112,7 +111,7 @@ TEST(Raster, PolygonsKeepTheirTopAndLeftEdges) {
     EXPECT_FALSE(s.At(15, 20));
 }
 
-TEST(Raster, OverlappingPolygonFollowsTheNonZeroRule) {
+TEST(KitRaster, OverlappingPolygonFollowsTheNonZeroRule) {
     // A five-pointed star drawn in one stroke: its middle is wound twice and stays filled.
     surface s(40, 40);
     const POINT star[] = {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}};
@@ -146,7 +145,7 @@ bool NearSegment(long long ax, long long ay, long long bx, long long by, long lo
     return 4 * cross * cross <= w * w * l2;
 }
 
-TEST(Raster, RandomShapesMatchThePlainPerPixelRule) {
+TEST(KitRaster, RandomShapesMatchThePlainPerPixelRule) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> coord(-10, 70), width(1, 9), corners(3, 7);
     for (int round = 0; round < 300; round++) {

@@ -14,9 +14,9 @@
 
 namespace {
 
-class TextsFit : public ::testing::TestWithParam<int> {};
+class E2eTextsFit : public ::testing::TestWithParam<int> {};
 
-TEST_P(TextsFit, EveryTextFitsItsBox) {
+TEST_P(E2eTextsFit, EveryTextFitsItsBox) {
     const language_t language = GetParam();
     SetLanguage(language);
     kit::TakeCutTexts();
@@ -29,7 +29,7 @@ TEST_P(TextsFit, EveryTextFitsItsBox) {
 }
 
 // The help fills the console's window and no more: 23 lines of at most 79 characters.
-TEST_P(TextsFit, HelpFitsTheConsole) {
+TEST_P(E2eTextsFit, HelpFitsTheConsole) {
     const std::string help = HelpText(GetParam());
     int lines = 0;
     std::size_t longest = 0, start = 0;
@@ -40,7 +40,7 @@ TEST_P(TextsFit, HelpFitsTheConsole) {
     EXPECT_LE(longest, 79u) << LanguageCode(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TextsFit, ::testing::Range(0, LanguageCount()),
+INSTANTIATE_TEST_SUITE_P(Languages, E2eTextsFit, ::testing::Range(0, LanguageCount()),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(LanguageCode(info.param));
                          });

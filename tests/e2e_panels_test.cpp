@@ -1,25 +1,21 @@
-// The two panels in the running program: what Delete does to the table, and
-// the graph moving on only when a sample is taken.
+// The two panels in the running program: what Delete does to the history and
+// the table, and the graph moving on only when a sample is taken.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "program_run.h"
+#include "same_run.h"
 #include "view/graph.h"
 #include "view/information.h"
 
 namespace {
 
-// Whether two shown frames agree inside a rectangle.
-bool SameIn(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, rect_t r) {
-    for (int y = static_cast<int>(r.lt.y); y < static_cast<int>(r.rb.y); y++)
-        for (int x = static_cast<int>(r.lt.x); x < static_cast<int>(r.rb.x); x++)
-            if (a[y * 1920 + x] != b[y * 1920 + x]) return false;
-    return true;
-}
-
-TEST(Panels, DeleteZeroesTemperaturesAndPressuresWhileCountsStay) {
+// Delete clears the history, and with it the table's temperatures and
+// pressures; the counts stay, in the table and on screen.
+TEST(E2ePanels, DeleteClearsTheHistoryWhileTheCountsStay) {
     program_run run = RunProgram("45:Delete", GAS_BUILD_DIR, {44, 45}, 46);
+    for (const auto& row : run.history)
+        for (double v : row) EXPECT_EQ(v, 0);
+    EXPECT_GT(run.stats[6], 0) << "the counts stay";
     char texts[16][200];
     InformationTexts(run.stats, run.history, texts);
     for (int k : {9, 10, 11, 13, 14, 15}) EXPECT_STREQ(texts[k], "0") << "cell " << k;
@@ -32,7 +28,7 @@ TEST(Panels, DeleteZeroesTemperaturesAndPressuresWhileCountsStay) {
     EXPECT_FALSE(SameIn(run.shown[0], run.shown[1], GridCell(AreaInfo, 4, 4, 11)));
 }
 
-TEST(Panels, GraphMovesOneStepPerSample) {
+TEST(E2ePanels, GraphMovesOneStepPerSample) {
     program_run at31 = RunProgram("", GAS_BUILD_DIR, {30, 31, 32}, 33);
     program_run at61 = RunProgram("", GAS_BUILD_DIR, {}, 61);
     // The sample of frame 60 pushed frame 30's down one row.

@@ -1,0 +1,59 @@
+// A closed vessel that keeps its energy over long runs: minutes of frames of
+// the real frame loop (left out of the sanitizers' run for its length).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/script.h"
+#include "kit/backends/headless/headless.h"
+#include "sim/energy.h"
+#include "sim/random.h"
+#include "tools/watched_run.h"
+
+namespace {
+
+// The energy of the live balls and of the partition.
+double TotalEnergy(const gas_t& s) {
+    return GasEnergy(s.balls, s.count, 0) + GasEnergy(s.balls, s.count, 1) +
+           0.5 * 100000 * s.partition.vy * s.partition.vy;
+}
+
+// A closed vessel left alone keeps its energy: balls and partition together,
+// over minutes of frames, at the default population and in a crowd.
+TEST(E2eEnergyLong, ClosedVesselKeepsItsEnergy) {
+    struct closed_case {
+        const char* script;
+        int setUp;   // frames of keys before the vessel is left alone
+        int frames;  // frames left alone
+    } cases[] = {{"", 0, 36000}, {"1-13:Right", 14, 6000}};
+    for (const closed_case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::vector<kit::played_item> script;
+        std::string bad;
+        ASSERT_TRUE(ReadScript(c.script, &script, &bad));
+        double start = NAN, end = NAN;
+        int count = 0;
+        kit::headless::Begin(std::move(script));
+        SeedRand(1);
+        watched_run_t observer{c.setUp + c.frames, [&](const loop_state_t& s) {
+                                   end = TotalEnergy(*s.gas);
+                                   count = s.gas->count;
+                               }};
+        observer.each = [&](const loop_state_t& s) {
+            if (s.gas->frame == c.setUp) start = TotalEnergy(*s.gas);
+        };
+        char previous[4096];
+        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+        ASSERT_EQ(chdir(GAS_BUILD_DIR), 0);
+        RunWatched(observer);
+        kit::headless::End();
+        ASSERT_EQ(chdir(previous), 0);
+        EXPECT_GE(count, 400);
+        EXPECT_NEAR(end, start, 1e-9 * start);
+    }
+}
+
+}  // namespace
