@@ -11,6 +11,7 @@
 #include "kit/tx.h"
 #include "kit/whole_file.h"
 #include "sim/keys.h"
+#include "view/look.h"
 #include "view/overlay.h"
 #include "view/texts.h"
 
@@ -48,7 +49,13 @@ bool LessonKeys(lesson_t* lesson, int pass) {
     }
     // Read in every pass, so that a press while running does not step later.
     const bool step = Pressed(VK_OEM_PERIOD);
-    if (Pressed(VK_F2)) lesson->overlay = !lesson->overlay;
+    // F2 shows or hides the analysis; with Shift it draws the analysis large, or as usual again.
+    if (Pressed(VK_F2)) {
+        if (Held(VK_SHIFT))
+            SetLargeText(!LargeText());
+        else
+            lesson->overlay = !lesson->overlay;
+    }
     if (Pressed(VK_F5)) ExportSamples(lesson, pass);
     const bool advance = !lesson->paused || step;
     if (!advance) ForgetSimulationKeys(lesson);

@@ -11,6 +11,7 @@
 
 #include "app/run.h"
 #include "kit/window_mode.h"
+#include "view/look.h"
 #include "view/texts.h"
 
 namespace {
@@ -77,6 +78,12 @@ bool ReadOptions(int argc, char** argv, std::string& error) {
 // (0 English, then po/LINGUAS's order), from the next frame on.
 extern "C" __attribute__((used)) void gas_set_language(int language) {
     SetLanguage(language);
+}
+
+// The page's settings: the analysis large, the colours that every eye tells apart.
+extern "C" __attribute__((used)) void gas_set_look(int large, int safe) {
+    SetLargeText(large != 0);
+    SetPalette(safe ? palette_t::safe : palette_t::standard);
 }
 
 int main(int argc, char** argv) {

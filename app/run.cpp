@@ -2,6 +2,7 @@
 
 #include "app/frame.h"
 #include "app/help.h"
+#include "app/readout.h"
 #include "kit/tx.h"
 #include "view/cross.h"
 #include "view/texts.h"
@@ -33,6 +34,7 @@ void RunMain(const loop_hooks_t* hooks) {
         const bool advance = LessonKeys(&lesson, pass);
         if (advance) StepFrame(&gas);
         DrawFrame(gas, lesson, pass);
+        TellReadout(gas, lesson, pass);
         txSleep(1);
         // The backdrop of the next frame; while Z is held the old picture stays.
         if (!GetAsyncKeyState('Z')) DrawBackground(pictures, gas.heat);

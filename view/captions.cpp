@@ -2,6 +2,7 @@
 
 #include "kit/tx.h"
 #include "sim/layout.h"
+#include "view/look.h"
 #include "view/texts.h"
 
 namespace {
@@ -12,8 +13,6 @@ constexpr COLORREF kSubtitle = 0xCCB2A0;
 constexpr COLORREF kHeading = 0xF2E2D6;
 constexpr COLORREF kLegend = 0xE6D4C8;
 constexpr COLORREF kHint = 0xBEA696;
-constexpr COLORREF kTemperatureCurve = 0x0000FF;
-constexpr COLORREF kPressureCurve = 0x008000;
 
 constexpr layout::box_t kVessel = layout::kVessel;
 constexpr layout::box_t kGraph = layout::kGraph;
@@ -27,10 +26,16 @@ void Text(double x0, double y0, double x1, double y1, const char* text, COLORREF
     txDrawText(x0, y0, x1, y1, text, format);
 }
 
-// A curve's colour as a short stroke, then its name; the stroke starts at x.
-void LegendItem(double x, double y, COLORREF color, const char* name) {
+// A curve's colour as a short stroke (two dashes for a dashed curve), then
+// its name; the stroke starts at x.
+void LegendItem(double x, double y, COLORREF color, bool dashed, const char* name) {
     txSetColor(color, 3);
-    txLine(x + 2, y, x + 34, y);
+    if (dashed) {
+        txLine(x + 2, y, x + 14, y);
+        txLine(x + 22, y, x + 34, y);
+    } else {
+        txLine(x + 2, y, x + 34, y);
+    }
     Text(x + 44, y - 14, x + 260, y + 14, name, kLegend, DT_LEFT | kLine);
 }
 
@@ -53,8 +58,9 @@ void DrawCaptions() {
     txSelectFont("Arial", 22);
     const double middle = (kGraph.left + kGraph.right) / 2;
     const double legendY = (layout::kGraphUpY + lowerTop) / 2 - 14;
-    LegendItem(middle - 250, legendY, kTemperatureCurve, texts.legendTemperature);
-    LegendItem(middle + 30, legendY, kPressureCurve, texts.legendPressure);
+    const colours_t& colours = Colours();
+    LegendItem(middle - 250, legendY, colours.temperature, false, texts.legendTemperature);
+    LegendItem(middle + 30, legendY, colours.pressure, colours.dashedPressure, texts.legendPressure);
     txSelectFont("Arial", 18);
     const double hintY = kGraph.bottom + 20;
     Text(kGraph.right - 300, hintY - 12, kGraph.right - 30, hintY + 12, texts.graphTime, kHint,

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "kit/tx.h"
+#include "view/look.h"
 #include "view/texts.h"
 
 namespace {
@@ -13,8 +14,6 @@ constexpr COLORREF kPlateFill = 0x2A1C12;
 constexpr COLORREF kPlateEdge = 0x9A8A7A;
 constexpr COLORREF kText = 0xFFFFFF;
 constexpr COLORREF kDimText = 0xC8C0B8;
-constexpr COLORREF kBars = 0xD0A050;
-constexpr COLORREF kLaw = 0x00D8FF;
 constexpr COLORREF kPause = 0x00D8FF;
 
 // The histogram of one compartment: its axes' corner, width and height in pixels.
@@ -81,8 +80,8 @@ void DrawHistogram(const energy_histogram_t& h, double left) {
     const double x0 = left + kPlotLeftInset, unit = kPlotWidth / (kEnergyBins * kEnergyBinWidth);
     const double perDensity = (kPlotBase - kPlotTop) / kTopDensity;
 
-    txSetColor(kBars, 1);
-    txSetFillColor(kBars);
+    txSetColor(Colours().bars, 1);
+    txSetFillColor(Colours().bars);
     if (h.count > 0)
         for (int k = 0; k < kEnergyBins; k++) {
             const double density = double(h.bins[k]) / h.count / kEnergyBinWidth;
@@ -92,7 +91,7 @@ void DrawHistogram(const energy_histogram_t& h, double left) {
         }
 
     // The law exp(-x) for x = E / <E>, as a share per unit of x.
-    txSetColor(kLaw, 3);
+    txSetColor(Colours().law, 3);
     constexpr int kSteps = 64;
     for (int i = 0; i < kSteps; i++) {
         const double xa = 4.0 * i / kSteps, xb = 4.0 * (i + 1) / kSteps;
@@ -120,8 +119,10 @@ void DrawHistogramLabels(double left) {
 // What the bars and the line are, once, in the upper compartment's plot.
 void DrawLegend() {
     const double x0 = ColumnLeft(0) + kPlotLeftInset;
-    Text({{x0 + 150, kPlotTop}, {x0 + kPlotWidth, kPlotTop + 22}}, Texts().overlayBars, kBars, kRight);
-    Text({{x0 + 150, kPlotTop + 22}, {x0 + kPlotWidth, kPlotTop + 44}}, Texts().overlayLaw, kLaw, kRight);
+    Text({{x0 + 150, kPlotTop}, {x0 + kPlotWidth, kPlotTop + 22}}, Texts().overlayBars, Colours().bars,
+         kRight);
+    Text({{x0 + 150, kPlotTop + 22}, {x0 + kPlotWidth, kPlotTop + 44}}, Texts().overlayLaw, Colours().law,
+         kRight);
 }
 
 }  // namespace
@@ -167,8 +168,56 @@ overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partiti
     return t;
 }
 
+namespace {
+
+// The analysis drawn large, for a projector: per compartment its heading,
+// the mean energy, the two pressures and their ratio, and the gas's energy,
+// in faces twice the usual size, with the partition's energy below them.
+void DrawLargeOverlay(const ball_t* balls, int count, partition_t partition, const sample_log_t& log) {
+    const rect_t plate = kOverlayPlate;
+    txSetColor(kPlateEdge, 1);
+    txSetFillColor(kPlateFill);
+    txRectangle(plate.lt.x, plate.lt.y, plate.rb.x, plate.rb.y);
+    const texts_t& texts = Texts();
+    constexpr double kRow = 62;
+    for (int side = 0; side < 2; side++) {
+        const energy_histogram_t h = EnergyHistogram(balls, count, side);
+        const ideal_gas_t g = IdealGasRecent(log, side, kOverlaySamples);
+        char mean[32], measured[32], ideal[32], ratio[32], energy[32];
+        Format(mean, sizeof mean, h.count > 0 ? h.meanEnergy : NAN);
+        Format(measured, sizeof measured, g.measured);
+        Format(ideal, sizeof ideal, g.ideal);
+        Format(ratio, sizeof ratio, g.ratio);
+        std::snprintf(energy, sizeof energy, "%.0f", GasEnergy(balls, count, side));
+        char lines[6][200];
+        std::snprintf(lines[0], 200, texts.overlayLargeHeading[side], h.count);
+        std::snprintf(lines[1], 200, texts.overlayLargeEnergy, mean);
+        std::snprintf(lines[2], 200, texts.overlayLargePressure, measured);
+        std::snprintf(lines[3], 200, texts.overlayLargeIdeal, ideal);
+        std::snprintf(lines[4], 200, texts.overlayLargeRatio, ratio);
+        std::snprintf(lines[5], 200, texts.overlayLargeNow, energy);
+        const double l = ColumnLeft(side), r = l + kColumnWidth;
+        txSelectFont("Arial", 44, -1, FW_BOLD);
+        Text({{l, plate.lt.y + 16}, {r, plate.lt.y + 16 + kRow}}, lines[0], kText, kLine);
+        txSelectFont("Arial", 40, -1, FW_BOLD);
+        for (int k = 1; k < 6; k++) {
+            const double y = plate.lt.y + 30 + kRow * k;
+            Text({{l, y}, {r, y + kRow}}, lines[k], k == 5 ? kText : kDimText, kLine);
+        }
+    }
+    char energy[32], line[200];
+    Format(energy, sizeof energy, PartitionEnergy(partition));
+    std::snprintf(line, sizeof line, texts.overlayLargePartition, energy);
+    txSelectFont("Arial", 40, -1, FW_BOLD);
+    Text({{ColumnLeft(0), plate.rb.y - 16 - kRow}, {ColumnLeft(1) + kColumnWidth, plate.rb.y - 16}}, line,
+         kText, kLine);
+}
+
+}  // namespace
+
 void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
                  partition_work_t work, const energy_ledger_t& ledger) {
+    if (LargeText()) return DrawLargeOverlay(balls, count, partition, log);
     const rect_t plate = kOverlayPlate;
     txSetColor(kPlateEdge, 1);
     txSetFillColor(kPlateFill);

@@ -85,6 +85,17 @@ const texts_t kEnglishTexts = {
        "their discs take room.\n"
        "Balls bounce off each other and off the walls elastically: only heating and cooling, the work of the "
        "partition and the balls added or removed change the gas's energy."),
+    {N_("Upper part: %d balls"), N_("Lower part: %d balls")},
+    N_("Eav = %s"),
+    N_("pressure %s"),
+    N_("ideal gas %s"),
+    N_("ratio %s"),
+    N_("energy %s"),
+    N_("Partition: energy %s"),
+
+    {N_("Upper part: %s balls, mean energy %s, pressure %s, area %s"),
+     N_("Lower part: %s balls, mean energy %s, pressure %s, area %s")},
+    N_("The simulation is paused."),
 
     N_("frame"),
     {N_("top"), N_("bottom")},

@@ -110,6 +110,22 @@ struct texts_t {
     const char* overlayLedgerTitle;
     const char* overlayLedger[6];  // start, heat, work, added, removed, now
     const char* overlayExplanation;
+    // The analysis drawn large: per compartment its heading ("%d" balls), the
+    // mean energy, the measured and the ideal pressure, their ratio and the
+    // gas's energy ("%s" each); the partition's energy ("%s").
+    const char* overlayLargeHeading[2];
+    const char* overlayLargeEnergy;
+    const char* overlayLargePressure;
+    const char* overlayLargeIdeal;
+    const char* overlayLargeRatio;
+    const char* overlayLargeNow;
+    const char* overlayLargePartition;
+
+    // The page's readout, read by screen readers: per compartment its words
+    // ("%s" the balls, the mean energy, the pressure on the partition as a
+    // force per pixel of its length, the area), the pause.
+    const char* readoutPart[2];
+    const char* readoutPaused;
 
     // The CSV file's header: the frame, the two compartments, their columns.
     const char* csvFrame;

@@ -68,6 +68,8 @@ for group in GROUPS:
     if group == "page":
         panel.append('    <button type="button" id="again"></button>')
         panel.append('    <select id="language" class="wide"></select>')
+        panel.append('    <button type="button" id="large" class="setting" aria-pressed="false"></button>')
+        panel.append('    <button type="button" id="colours" class="setting" aria-pressed="false"></button>')
     panel.append("  </div>")
 with open(args.catalogue, encoding="utf-8") as f:
     catalogue = f.read()

@@ -46,6 +46,11 @@
     touchStatus: N_('Control the gas with the buttons: most of them act while held'),
     ended: N_('The program has ended.'), failed: N_('The program stopped on an error: '), again: N_('Start again'),
     ok: N_('OK'), language: N_('Language'), space: N_('Space'),
+    readout: N_('Readout'), upper: N_('Upper part'), lower: N_('Lower part'), balls_: N_('balls'),
+    meanEnergy: N_('mean energy'), pressure: N_('pressure'), area: N_('area'), describe: N_('Describe now'),
+    large: N_('Large'), largeTitle: N_('Large text for a projector (Shift+F2)'), colours: N_('Colours'),
+    coloursTitle: N_('Colours that every eye tells apart'),
+    motion: N_('Paused, as the browser asks for less motion: press P or Pause to go on'),
   };
   const CATALOGUE = window.gasCatalogue || {};
   // The page's languages: English, then the catalogues' in po/LINGUAS's order,
@@ -110,6 +115,7 @@
   const hold = /(?:^#|&)hold=(\d+)/.exec(location.hash);
   const state = window.gasPage = {
     frames: 0, started: 0, firstFrameAt: 0, ended: false, messages: [], work: [], program: [], put: [], pictures: 'none',
+    readout: null, readouts: 0, announced: [],
     get texts() {
       return page.texts || [];
     },
@@ -170,7 +176,10 @@
     }
   }, true);
   let phase = 'loading', failure = '';
+  const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
   function tell() {
+    // Started paused for less motion: the pause's end (the program's readout says it) ends the note.
+    if (phase === 'motion' && state.readout && !state.readout.paused && state.frames > 1) phase = 'running';
     const text = phase === 'running' ? tr(touching ? TEXTS.touchStatus : TEXTS.keysStatus)
                                      : phase === 'failed' ? tr(TEXTS.failed) + failure : tr(TEXTS[phase]);
     if (status.textContent !== text) status.textContent = text;
@@ -207,6 +216,14 @@
       name(button, tr(control.label), tr(control.tooltip), k === 'Space' ? tr(TEXTS.space) : KEY_NAMES[k] || k);
     }
     name(document.getElementById('again'), tr(TEXTS.again), tr(TEXTS.again));
+    name(document.getElementById('large'), tr(TEXTS.large), tr(TEXTS.largeTitle));
+    name(document.getElementById('colours'), tr(TEXTS.colours), tr(TEXTS.coloursTitle));
+    document.getElementById('readout').setAttribute('aria-label', tr(TEXTS.readout));
+    for (const th of document.querySelectorAll('#readout-table thead th'))
+      th.textContent = tr(TEXTS[th.dataset.col === 'balls' ? 'balls_' : th.dataset.col]);
+    document.querySelectorAll('#readout-table tbody th')[0].textContent = tr(TEXTS.upper);
+    document.querySelectorAll('#readout-table tbody th')[1].textContent = tr(TEXTS.lower);
+    name(document.getElementById('describe'), tr(TEXTS.describe), tr(TEXTS.describe));
     menu.value = l;
     menu.setAttribute('aria-label', tr(TEXTS.language));
     menu.title = tr(TEXTS.language);
@@ -228,6 +245,87 @@
       // An address that cannot change (some file:// pages): a new start takes the first language again.
     }
   });
+
+  // The readout: the program's numbers as text, from its description
+  // (kit/description.h) as each frame brings it. The table follows it; the
+  // announcement is read out when something that matters changes (the pause,
+  // what F5 wrote, the counts once they settle) and on "Describe now".
+  const announce = document.getElementById('announce');
+  let countsTimer = 0;
+  function number(v) {
+    if (v === null || v === undefined) return '—';
+    return new Intl.NumberFormat(language, {maximumSignificantDigits: Math.abs(v) >= 1000 ? 21 : 3}).format(
+        Math.abs(v) >= 1000 ? Math.round(v) : v);
+  }
+  function showReadout() {
+    const r = state.readout;
+    if (!r) return;
+    for (const row of document.querySelectorAll('#readout-table tbody tr')) {
+      const p = r.parts[Number(row.dataset.part)];
+      const cells = row.querySelectorAll('td');
+      ['balls', 'meanEnergy', 'pressure', 'area'].forEach((k, i) => {
+        cells[i].textContent = number(p[k]);
+      });
+    }
+    // Beyond the two compartments: the pause, what F5 wrote.
+    document.getElementById('readout-state').textContent = r.lines.slice(2).join(' ');
+    screen.setAttribute('aria-label', tr(TEXTS.title) + ': ' + r.lines.slice(0, 2).join(' '));
+  }
+  function say(text) {
+    // The same words again are read again: the region is emptied first.
+    announce.textContent = '';
+    setTimeout(() => {
+      announce.textContent = text;
+    }, 50);
+    state.announced.push(text);
+  }
+  function describe(json) {
+    const r = JSON.parse(json), before = state.readout;
+    state.readout = r;
+    state.readouts++;
+    showReadout();
+    if (phase === 'motion') tell();
+    if (!before || before.paused !== r.paused || before.language !== r.language) {
+      say(r.lines.join(' '));
+    } else if (r.note && r.note !== before.note) {
+      say(r.note);
+    } else if (before.parts[0].balls !== r.parts[0].balls || before.parts[1].balls !== r.parts[1].balls) {
+      clearTimeout(countsTimer);
+      countsTimer = setTimeout(() => say(state.readout.lines.slice(0, 2).join(' ')), 1000);
+    }
+  }
+  document.getElementById('describe').addEventListener('click', () => {
+    if (state.readout) say(state.readout.lines.join(' '));
+  });
+
+  // The page's settings, kept in the address for a start again: large text
+  // for a projector, the colours that every eye tells apart.
+  const settings = new URLSearchParams(location.search);
+  const look = {large: settings.get('large') === '1', safe: settings.get('colours') === 'safe'};
+  function tellLook() {
+    document.getElementById('large').setAttribute('aria-pressed', String(look.large));
+    document.getElementById('colours').setAttribute('aria-pressed', String(look.safe));
+    if (live() && typeof Module._gas_set_look === 'function') Module._gas_set_look(look.large ? 1 : 0, look.safe ? 1 : 0);
+  }
+  function keepLook() {
+    try {
+      const address = new URL(location.href);
+      if (look.large) address.searchParams.set('large', '1');
+      else address.searchParams.delete('large');
+      if (look.safe) address.searchParams.set('colours', 'safe');
+      else address.searchParams.delete('colours');
+      history.replaceState(history.state, '', address);
+    } catch (e) {
+      // An address that cannot change: a new start takes the first settings again.
+    }
+  }
+  for (const [id, key] of [['large', 'large'], ['colours', 'safe']]) {
+    document.getElementById(id).addEventListener('click', () => {
+      look[key] = !look[key];
+      tellLook();
+      keepLook();
+    });
+  }
 
   // The canvas pixel under a pointer event.
   function canvasPoint(e) {
@@ -541,7 +639,7 @@
       state.frames++;
       if (state.frames === 1) {
         state.firstFrameAt = performance.now();
-        phase = 'running';
+        if (phase !== 'motion') phase = 'running';
         tell();
       }
     },
@@ -586,6 +684,7 @@
     ended() {
       showEnd('ended');
     },
+    describe: describe,
     download(name, bytes) {
       const url = URL.createObjectURL(new Blob([bytes], {type: 'text/csv'}));
       const a = document.createElement('a');
@@ -645,6 +744,16 @@
       // Keys held while the program loaded (a toggle, a finger) reach it now.
       for (const [vk, set] of holders)
         if (set.size > 0) Module._kit_web_key(vk, 1);
+      tellLook();
+      // Less motion, as the browser asks: the program starts paused (P pressed
+      // before its first frame), and the status line says how to go on.
+      if (reducedMotion.matches) {
+        Module._kit_web_key(0x50, 1);
+        Module._kit_web_key(0x50, 0);
+        phase = 'motion';
+        state.startedPaused = true;
+        tell();
+      }
       screen.focus();
     },
     onExit(code) {

@@ -292,4 +292,8 @@ mergeInto(LibraryManager.library, {
   kit_web_ended: function () {
     if (Module.page) Module.page.ended();
   },
+
+  kit_web_describe: function (json) {
+    if (Module.page && Module.page.describe) Module.page.describe(UTF8ToString(json));
+  },
 });

@@ -10,6 +10,7 @@
 
 #include "kit/backends/backend.h"
 #include "kit/core/internal.h"
+#include "kit/description.h"
 #include "kit/frame/frame_pixels.h"
 
 extern "C" {
@@ -24,6 +25,8 @@ void kit_web_wait_frame();
 void kit_web_message_box(const char* utf8Text, const char* utf8Caption);
 // Tells the page that the program has ended.
 void kit_web_ended();
+// Hands the page the program's description of what it shows (kit/description.h).
+void kit_web_describe(const char* utf8Json);
 }
 
 namespace {
@@ -57,6 +60,12 @@ void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int heig
     }
     kit_web_present(frame.data(), width, height, parts.empty() ? nullptr : &parts[0].x0,
                     static_cast<int>(parts.size()));
+    // The description comes with the frame that shows what it tells.
+    static long long told = 0;
+    if (Descriptions() != told) {
+        told = Descriptions();
+        kit_web_describe(Description().c_str());
+    }
 }
 
 void BackendSleep(double) {

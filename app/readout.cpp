@@ -1,0 +1,115 @@
+#include "app/readout.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "kit/description.h"
+#include "sim/analysis.h"
+#include "view/overlay.h"
+#include "view/texts.h"
+
+namespace {
+
+// A number for JSON: one that reads back to the same double, or null.
+std::string Number(double v) {
+    if (!std::isfinite(v)) return "null";
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+// A number for the words: about three significant digits, a dash where undefined.
+std::string Words(double v) {
+    char text[40];
+    if (!std::isfinite(v))
+        std::snprintf(text, sizeof text, "—");
+    else if (std::fabs(v) >= 100)
+        std::snprintf(text, sizeof text, "%.0f", v);
+    else if (std::fabs(v) >= 10)
+        std::snprintf(text, sizeof text, "%.1f", v);
+    else
+        std::snprintf(text, sizeof text, "%.3g", v);
+    return text;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else if (c == '\n')
+            out += "\\n";
+        else if (static_cast<unsigned char>(c) < 0x20)
+            out += ' ';
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+// What the readout depends on, to tell a change cheaply.
+struct told_t {
+    double balls[2] = {-1, -1};
+    std::size_t samples = static_cast<std::size_t>(-1);
+    bool paused = false;
+    std::string note;
+};
+
+}  // namespace
+
+readout_t Readout(const gas_t& gas, const lesson_t& lesson, int pass) {
+    readout_t r;
+    r.frame = gas.frame;
+    r.paused = lesson.paused;
+    r.note = !lesson.note.empty() && pass < lesson.noteUntil ? lesson.note : "";
+    const std::vector<sample_t>& samples = lesson.samples.samples;
+    for (int side = 0; side < 2; side++) {
+        readout_part_t& p = r.parts[side];
+        p.balls = gas.stats[6 + side];
+        p.meanEnergy = NAN;
+        p.area = NAN;
+        if (!samples.empty()) {
+            p.meanEnergy = IdealGas(samples.back(), side).meanEnergy;
+            p.area = samples.back().area[side];
+        }
+        p.pressure = IdealGasRecent(lesson.samples, side, kOverlaySamples).measured;
+    }
+    return r;
+}
+
+std::string ReadoutJson(const readout_t& r) {
+    const texts_t& texts = Texts();
+    std::string json = "{\"frame\": " + std::to_string(r.frame) + ", \"paused\": " + (r.paused ? "true" : "false");
+    json += ", \"parts\": [";
+    std::string lines;
+    for (int side = 0; side < 2; side++) {
+        const readout_part_t& p = r.parts[side];
+        json += side ? ", " : "";
+        json += "{\"balls\": " + Number(p.balls) + ", \"meanEnergy\": " + Number(p.meanEnergy) +
+                ", \"pressure\": " + Number(p.pressure) + ", \"area\": " + Number(p.area) + "}";
+        char line[400];
+        std::snprintf(line, sizeof line, texts.readoutPart[side], Words(p.balls).c_str(),
+                      Words(p.meanEnergy).c_str(), Words(p.pressure).c_str(), Words(p.area).c_str());
+        lines += (side ? ", " : "") + Quoted(line);
+    }
+    if (r.paused) lines += ", " + Quoted(texts.readoutPaused);
+    if (!r.note.empty()) lines += ", " + Quoted(r.note);
+    json += "], \"note\": " + Quoted(r.note) + ", \"language\": " + Quoted(LanguageCode(Language())) +
+            ", \"lines\": [" + lines + "]}";
+    return json;
+}
+
+void TellReadout(const gas_t& gas, const lesson_t& lesson, int pass) {
+    static told_t told;
+    static language_t language = -1;
+    // A new run tells its first pass whatever the last one told.
+    if (pass == 0) language = -1;
+    const std::string note = !lesson.note.empty() && pass < lesson.noteUntil ? lesson.note : "";
+    if (told.balls[0] == gas.stats[6] && told.balls[1] == gas.stats[7] &&
+        told.samples == lesson.samples.samples.size() && told.paused == lesson.paused && told.note == note &&
+        language == Language())
+        return;
+    told = {{gas.stats[6], gas.stats[7]}, lesson.samples.samples.size(), lesson.paused, note};
+    language = Language();
+    kit::Describe(ReadoutJson(Readout(gas, lesson, pass)));
+}
