@@ -345,8 +345,8 @@ async function center(page, selector) {
 }
 
 // The panel's buttons that hold no key of the program and so have no
-// data-key: the page's own "start again" (its language is a menu beside it).
-const PAGE_BUTTONS = ['again'];
+// data-key: the page's own "start again" and its settings (its language is a menu beside them).
+const PAGE_BUTTONS = ['again', 'colours', 'large'];
 
 // Every control is there once, at least 44 × 44, on the page and off the
 // canvas, which takes the rest; the status line tells keys only to a keyboard.
