@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "canvas_fixture.h"
-#include "kit/backends/backend.h"
 #include "kit/backends/headless/headless.h"
+#include "kit/core/backend.h"
 #include "kit/core/internal.h"
 #include "kit/frame/frame_pixels.h"
 

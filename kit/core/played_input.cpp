@@ -3,11 +3,12 @@
 // in a frame are found by walking the items in order of their first frames
 // and keeping those whose ranges are not over yet, so a frame costs the items
 // that hold in it, however long their ranges are.
+#include "kit/played_input.h"
+
 #include <algorithm>
 #include <numeric>
 
 #include "kit/core/internal.h"
-#include "kit/played_input.h"
 
 namespace {
 
@@ -56,9 +57,9 @@ void Merge(kit::played_frame& out, const kit::played_item& item) {
 
 // The input of `frame`, from the items that hold in it.
 void HoldFrame() {
-    holding.erase(std::remove_if(holding.begin(), holding.end(),
-                                 [](int i) { return playing[i].last < frame; }),
-                  holding.end());
+    holding.erase(
+        std::remove_if(holding.begin(), holding.end(), [](int i) { return playing[i].last < frame; }),
+        holding.end());
     for (; started < byFirst.size() && playing[byFirst[started]].first <= frame; started++) {
         const int i = byFirst[started];
         if (playing[i].last >= frame) holding.insert(std::upper_bound(holding.begin(), holding.end(), i), i);
