@@ -79,7 +79,8 @@ readout_t Readout(const gas_t& gas, const lesson_t& lesson, int pass) {
 
 std::string ReadoutJson(const readout_t& r) {
     const texts_t& texts = Texts();
-    std::string json = "{\"frame\": " + std::to_string(r.frame) + ", \"paused\": " + (r.paused ? "true" : "false");
+    std::string json =
+        "{\"frame\": " + std::to_string(r.frame) + ", \"paused\": " + (r.paused ? "true" : "false");
     json += ", \"parts\": [";
     std::string lines;
     for (int side = 0; side < 2; side++) {

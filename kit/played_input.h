@@ -1,7 +1,8 @@
 // Input played from a script instead of, or before, a user's hands: keys held
 // and mouse states over ranges of frames. The headless backend has no other
-// input; the window and the page play one at start-up (an experiment handed
-// out as a script) and then give the controls to the user.
+// input; in the window a script's input arrives where the user's does (the
+// tempo benchmark plays one there), so that an experiment handed out as a
+// script can be played before the controls go to the user.
 //
 // Frames count the frames shown: frame k is the pass of the frame loop that
 // begins after k frames were shown. Its input arrives where a user's input

@@ -5,7 +5,8 @@
 #include "kit/tx.h"  // Required for: GetSystemMetrics
 #include "sim/layout.h"
 
-// The kit initialises itself on its first call, so the screen size is known here.
+// The kit's screen is a constant (TX_SCREEN_WIDTH × TX_SCREEN_HEIGHT, kit/tx.h)
+// whatever the display, so GetSystemMetrics answers it here, before main.
 xy_t Window = {static_cast<double>(GetSystemMetrics(SM_CXSCREEN)),
                static_cast<double>(GetSystemMetrics(SM_CYSCREEN))};
 int GraphDownY = layout::kGraphDownY;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/backends/backend.h"
 #include "kit/backends/headless/headless.h"
+#include "kit/core/backend.h"
 #include "kit/core/internal.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The console: the program's standard output, kept as rows and columns like
 // a console window, and drawn over the window at every repaint. The capture
-// of standard output is the platform's (kit/backends/backend.h); it hands
+// of standard output is the platform's (kit/core/backend.h); it hands
 // the bytes to ConsoleWrite.
 #include <algorithm>
 #include <cstdio>

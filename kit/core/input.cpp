@@ -1,5 +1,8 @@
-// Keyboard and mouse state. Backends write only what is down now; the kit
-// derives "pressed since the last query" itself, so a quick tap is not lost.
+// Keyboard and mouse state. The backends (and a script played,
+// played_input.cpp) write the keys and the mouse as they are now, and report
+// each press of a mouse button as it comes (MousePressed). A key's "pressed
+// since the last query" the kit derives itself from its going down, so a
+// quick tap is not lost.
 //
 // The program reads the mouse once or twice a frame, so a click shorter than a
 // frame would be missed. So a press of a mouse button is kept: while one is

@@ -1,5 +1,6 @@
-// What the parts of the kit share with each other and with its three
-// backends (kit/backends/backend.h). Nothing of the program includes this.
+// What the parts of the kit share with each other and with the platforms and
+// backends above them (kit/core/backend.h is what those supply). Nothing of
+// the program includes this.
 //
 // ---- Threads ----
 //
@@ -17,7 +18,7 @@
 // through the request slot (backends/window/request_slot.h), and wakes it by
 // pushing an event into SDL's queue: the one SDL call made from the program
 // thread. Two short-lived helpers: the thread that paints a new window's
-// first pixels black band by band (sdl_window.cpp), and the text engine's
+// first pixels black band by band (sdl_presenter.cpp), and the text engine's
 // warm-up (desktop/text_pango.cpp), which lays out a text of its own under
 // the text engine's lock and touches nothing else of the kit.
 //
@@ -67,52 +68,30 @@
 // - the request slot's lock (backends/window/request_slot.cpp): the request
 //   and its answer, and the kit's thread's state (started, ready, stopped,
 //   claimed for the end, the failure, the display's size). Alone.
-// - the wake lock (backends/window/sdl_window.cpp): whether SDL's queue may
+// - the wake lock (backends/window/sdl_platform.cpp): whether SDL's queue may
 //   take a wake-up event; held while one is pushed, and while SDL is being
 //   shut. Alone.
 //
 // Shared without a lock (atomics): _txCanvas_RefreshLock, _txExit,
 // _txWindowStyle, _txConsole_IsBlinking, the close request, the keys and the
-// mouse now, the display's refresh period, the window asked for, the X window
+// mouse now, the window asked for, the X window
 // watched for its destruction, and the reason of the last picture load. The
 // pixel loops in use are chosen once, at their first use on either thread,
 // as C++ initialises a static. The console's capture, txSleep's frame, the
 // pacing of BackendSleep and the pen and the fill
 // (core/shapes.cpp: read only by the drawing operations, which run on the
-// program thread) belong to the program thread; the window and its pixels
-// kept for a repaint belong to the kit's thread.
+// program thread) belong to the program thread; the window, its pixels kept
+// for a repaint and the pace of its frames belong to the kit's thread.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "kit/base/base.h"
 #include "kit/pixel_loops/pixel_loops.h"
 #include "kit/tx.h"
-
-// A drawing surface: premultiplied 32-bit pixels, alpha in the top byte. On
-// the desktop they are 0xAARRGGBB words, as SDL's textures and cairo take
-// them. The page (KIT_PIXELS_RGBA) keeps red and blue the other way round,
-// 0xAABBGGRR, whose bytes in memory are R, G, B, A: a frame goes to the
-// browser's canvas as it is, without a pass over it.
-#ifdef KIT_PIXELS_RGBA
-constexpr int kRedShift = 0;
-constexpr int kBlueShift = 16;
-#else
-constexpr int kRedShift = 16;
-constexpr int kBlueShift = 0;
-#endif
-
-struct kit_surface {
-    int width = 0;
-    int height = 0;
-    int stride = 0;                   // in pixels
-    std::uint32_t* pixels = nullptr;  // points into `store`
-    std::vector<std::uint32_t> store;
-    std::string name;  // the file a picture came from
-};
 
 namespace kit {
 
@@ -122,18 +101,6 @@ struct screen_size {
     int height;
 };
 
-// Asks the kernel to back a large block of memory not yet touched with huge
-// pages: a full-screen picture is then a handful of page faults instead of
-// thousands (each one costs, most of all on a virtual machine). A hint only.
-void PreferHugePages(void* data, std::size_t bytes);
-
-// Rounds a coordinate as floor(v + 0.5), clamped to a range that cannot overflow.
-long long Round(double v);
-// COLORREF 0x00BBGGRR to an opaque canvas pixel (0xFFRRGGBB on the desktop).
-inline std::uint32_t Pixel(COLORREF c) {
-    return 0xFF000000u | ((c & 0xFFu) << kRedShift) | (c & 0xFF00u) | (((c >> 16) & 0xFFu) << kBlueShift);
-}
-
 // The current pen colour, which is also the text colour.
 COLORREF PenColor();
 // The pen and the fill as a new canvas has them: a white pen one pixel wide, a black fill.
@@ -141,22 +108,6 @@ void ResetPen();
 
 // Reports a failure of a kit operation (once per kind of failure and run).
 void Fail(const char* operation, const char* why);
-
-// A box of whole pixels [x0, x1) × [y0, y1), wide enough for any coordinate
-// the kit rounds to (see Round).
-struct pixel_box {
-    long long x0, y0, x1, y1;
-};
-// The box cut to a surface (empty where it misses it: x0 >= x1 or y0 >= y1).
-inline pixel_box Clip(pixel_box b, const kit_surface& s) {
-    return {std::max<long long>(b.x0, 0), std::max<long long>(b.y0, 0), std::min<long long>(b.x1, s.width),
-            std::min<long long>(b.y1, s.height)};
-}
-
-// A part of a frame, in whole pixels: [x0, x1) × [y0, y1).
-struct frame_box {
-    int x0, y0, x1, y1;
-};
 
 // Input, written by the backends.
 void SetKeyDown(int virtualKey, bool down);
@@ -188,6 +139,11 @@ std::vector<std::string> ConsoleVisibleRows();
 bool ConsoleShows();
 // Draws the visible rows over a frame of packed pixels; says where it drew.
 frame_box ConsoleDraw(std::uint32_t* pixels, int width, int height);
+// The picture the window shows: the canvas copied into `frame` with the
+// console drawn over it (ComposeCanvas in kit/frame/frame_pixels.h says how,
+// and what it returns). Takes the canvas lock.
+const std::vector<frame_box>& ComposeFrame(std::vector<std::uint32_t>& frame, int& width, int& height,
+                                           bool presented = false);
 
 // A text txDrawText drew cut (it did not fit its box): kept, once each, for
 // the checks that every text of the program fits.

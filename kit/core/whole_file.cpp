@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kit/backends/backend.h"  // Required for: BackendFlushFile, BackendFlushFolder
+#include "kit/core/backend.h"  // Required for: BackendFlushFile, BackendFlushFolder
 
 namespace {
 

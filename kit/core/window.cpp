@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "kit/backends/backend.h"
+#include "kit/core/backend.h"
 #include "kit/core/internal.h"
 #include "kit/frame/frame_pixels.h"
 #include "kit/window_mode.h"
@@ -54,6 +54,12 @@ void UseWindow(int width, int height) {
 
 void StartDisplay() {
     BackendStartDisplay();
+}
+
+const std::vector<frame_box>& ComposeFrame(std::vector<std::uint32_t>& frame, int& width, int& height,
+                                           bool presented) {
+    static constexpr frame_overlay console{ConsoleShows, ConsoleDraw};
+    return ComposeCanvas(frame, width, height, console, presented);
 }
 
 }  // namespace kit

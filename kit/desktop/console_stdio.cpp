@@ -3,7 +3,7 @@
 // console, and pointed back at the end. The desktop's two backends share it.
 #include <cstdio>
 
-#include "kit/backends/backend.h"
+#include "kit/core/backend.h"
 #include "kit/core/internal.h"
 
 namespace {

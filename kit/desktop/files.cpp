@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "kit/backends/backend.h"
+#include "kit/core/backend.h"
 
 namespace kit {
 

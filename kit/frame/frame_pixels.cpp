@@ -481,8 +481,8 @@ void PictureChanges(const kit_surface* picture) {
     if (frame.pictureRuns.src == picture) frame.pictureRuns = picture_runs_t{};
 }
 
-const std::vector<frame_box>& ComposeFrame(std::vector<std::uint32_t>& out, int& width, int& height,
-                                           bool presented) {
+const std::vector<frame_box>& ComposeCanvas(std::vector<std::uint32_t>& out, int& width, int& height,
+                                            const frame_overlay& overlay, bool presented) {
     static const std::vector<frame_box> none;
     std::lock_guard<std::mutex> hold(CanvasLock());
     kit_surface* canvas = Canvas();
@@ -505,8 +505,8 @@ const std::vector<frame_box>& ComposeFrame(std::vector<std::uint32_t>& out, int&
     if (presented) {
         // The buffer holds the frame before unless it is another one, or new.
         const bool all = out.data() != frame.presentedBuffer || n != frame.presentedSize;
-        // Without the console over it, the frame is the canvas's own pixels.
-        if (!all && !ConsoleShows() && SwapInFrame(out, frame.changes)) {
+        // With nothing of the overlay over it, the frame is the canvas's own pixels.
+        if (!all && !overlay.shows() && SwapInFrame(out, frame.changes)) {
             frame.presentedBuffer = out.data();
             return frame.changes;
         }
@@ -518,10 +518,10 @@ const std::vector<frame_box>& ComposeFrame(std::vector<std::uint32_t>& out, int&
             std::copy_n(canvas->pixels + std::size_t(y) * canvas->stride, width,
                         out.data() + std::size_t(y) * width);
     }
-    const frame_box console = ConsoleDraw(out.data(), width, height);
-    if (presented && console.x1 > console.x0 && console.y1 > console.y0) {
-        FrameDiffers(console.x0, console.y0, console.x1, console.y1);
-        frame.changes.push_back(console);
+    const frame_box drawn = overlay.draw(out.data(), width, height);
+    if (presented && drawn.x1 > drawn.x0 && drawn.y1 > drawn.y0) {
+        FrameDiffers(drawn.x0, drawn.y0, drawn.x1, drawn.y1);
+        frame.changes.push_back(drawn);
     }
     return presented ? frame.changes : none;
 }

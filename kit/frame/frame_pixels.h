@@ -19,7 +19,7 @@
 #include <mutex>
 #include <vector>
 
-#include "kit/core/internal.h"
+#include "kit/base/base.h"
 #include "kit/pixel_loops/pixel_loops.h"
 
 namespace kit {
@@ -76,15 +76,24 @@ void BlendBlock(kit_surface* dest, const kit_surface* src, const block_t& b, std
 // that read it are made first, and what was kept of it is forgotten.
 void PictureChanges(const kit_surface* picture);
 
-// Copies the canvas into `frame` (width × height, packed) and draws the
-// console over it: the picture the window shows. Takes the canvas lock. The
-// frames that the program presents (`presented`) are made in one buffer that
-// keeps the frame before; only what changed since is copied into it, or,
-// with no console over it, the canvas's buffer is swapped in. Returns the
-// parts of a presented frame that differ from the frame before (empty for
-// another frame), valid until the next presented frame.
-const std::vector<frame_box>& ComposeFrame(std::vector<std::uint32_t>& frame, int& width, int& height,
-                                           bool presented = false);
+// What a composed frame shows over the canvas (the core's console): whether
+// it draws anything now, and the drawing itself over a frame of packed
+// pixels, which says where it drew.
+struct frame_overlay {
+    bool (*shows)();
+    frame_box (*draw)(std::uint32_t* pixels, int width, int height);
+};
+
+// Copies the canvas into `frame` (width × height, packed) and draws `overlay`
+// over it: the picture the window shows. Takes the canvas lock, and holds it
+// while the overlay draws. The frames that the program presents (`presented`)
+// are made in one buffer that keeps the frame before; only what changed
+// since is copied into it, or, with nothing of the overlay over it, the
+// canvas's buffer is swapped in. Returns the parts of a presented frame that
+// differ from the frame before (empty for another frame), valid until the
+// next presented frame.
+const std::vector<frame_box>& ComposeCanvas(std::vector<std::uint32_t>& frame, int& width, int& height,
+                                            const frame_overlay& overlay, bool presented = false);
 // Whether backdrops and frames copy only what the marks say changed (as the
 // program does), or everything: the plain way, against which tests hold it.
 void TrustMarks(bool trust);

@@ -1,11 +1,11 @@
 // The headless backend: no window, scripted input, frames handed to a hook
 // and message boxes recorded. The plainest backend there is: every function
-// of the contract (kit/backends/backend.h) in its simplest form.
+// of the contract (kit/core/backend.h) in its simplest form.
 #include "kit/backends/headless/headless.h"
 
 #include <mutex>
 
-#include "kit/backends/backend.h"
+#include "kit/core/backend.h"
 #include "kit/core/internal.h"
 #include "kit/frame/frame_pixels.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/backends/backend.h"
+#include "kit/core/backend.h"
 #include "kit/core/internal.h"
 #include "kit/description.h"
 #include "kit/frame/frame_pixels.h"

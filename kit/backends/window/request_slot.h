@@ -37,7 +37,8 @@ struct request {
     int height = 0;
     bool centered = false;
     bool borderless = false;
-    const std::vector<std::uint32_t>* frame = nullptr;
+    const std::vector<std::uint32_t>* frame = nullptr;  // a present's frame
+    const std::vector<frame_box>* changed = nullptr;    // and the parts that changed
     std::string text;
     std::string caption;
     bool taken = false;     // the kit's thread is working on it

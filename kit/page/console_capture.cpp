@@ -1,10 +1,10 @@
 // The console's capture of standard output in the page (and in the recorder
 // under node): the page's JavaScript keeps what the program writes while the
-// capture is on (kit/backends/page/library_kit.js), and the kit takes it at
+// capture is on (kit/page/library_kit.js), and the kit takes it at
 // every flush.
 #include <cstdio>
 
-#include "kit/backends/backend.h"
+#include "kit/core/backend.h"
 #include "kit/core/internal.h"
 
 extern "C" {

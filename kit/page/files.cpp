@@ -2,7 +2,7 @@
 // memory, and the recorder under node writes straight through node's own
 // calls; emscripten's fsync would wait for a sync of the whole file system
 // that neither has. Nothing to flush.
-#include "kit/backends/backend.h"
+#include "kit/core/backend.h"
 
 namespace kit {
 

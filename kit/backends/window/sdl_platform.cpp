@@ -1,21 +1,28 @@
-// The window backend: one SDL window, served from the kit's own thread.
+// The window backend's platform: one SDL window, served from the kit's own
+// thread. What it implements:
+//   BackendOpenWindow, BackendPresent, BackendSleep, BackendMessageBox,
+//   BackendShutdown, BackendUseWindow, BackendStartDisplay (kit/core/backend.h)
+//   the kit's thread      video brought up, requests served, repaints on a timer
+//   the display           SDL's drivers, the screen's size, the refresh rate
+//   the window            opened, closed, full screen or not (F11), its focus
+//   events and input      keys and mouse into the kit's input (sdl_input.h)
+// What the window shows, and when, is the presenter's (sdl_presenter.h).
 //
 // SDL wants its video calls, its window and its events on the thread that
-// initialised video, and the first call into the kit comes during static
-// initialisation, before main. So the kit's thread is started by that first
-// call, initialises video on itself and does every SDL video call from then on.
-// The program thread asks for things (open the window, show a frame, a message
-// box, the end) through the request slot (request_slot.h) and waits for the
-// answer there. Once the window exists the kit's thread sleeps in SDL's own
-// event wait; a request wakes it with an event of our own kind pushed into
-// SDL's queue, so neither thread ever spins. Which thread does what, and the
-// order of the locks, is written in internal.h.
+// initialised video, and the program's frame loop is its own: it may draw for
+// a long while between two frames. So the kit's thread, started by the first
+// call into the backend (the display started early, or the window's open),
+// initialises video on itself and does every SDL video call from then on: the
+// window answers its events, repaints and hears the keys while the program
+// draws. The program thread asks for things (open the window, show a frame, a
+// message box, the end) through the request slot (request_slot.h) and waits
+// for the answer there. Once the window exists the kit's thread sleeps in
+// SDL's own event wait; a request wakes it with an event of our own kind
+// pushed into SDL's queue, so neither thread ever spins. Which thread does
+// what, and the order of the locks, is written in internal.h.
 #include <SDL.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -25,29 +32,23 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
-#include "kit/backends/backend.h"
 #include "kit/backends/window/request_slot.h"
 #include "kit/backends/window/screen_fit.h"
 #include "kit/backends/window/sdl_input.h"
+#include "kit/backends/window/sdl_presenter.h"
 #include "kit/backends/window/x11_guard.h"
+#include "kit/core/backend.h"
 #include "kit/core/internal.h"
 #include "kit/core/text_engine.h"
-#include "kit/frame/frame_pixels.h"
 #include "kit/window_mode.h"
-
-static_assert(kRedShift == 16, "the window's ARGB8888 textures take the desktop's pixel order");
 
 namespace {
 
 using clock_type = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-// The longest a frame may take: frames are shown at most 60 times a second.
-constexpr long long kFrameNs60 = 1'000'000'000LL / 60;
 
 // How often the kit repaints on its own while the refresh lock is 0 or less.
 constexpr auto kRepaintEvery = 16ms;
@@ -69,9 +70,8 @@ struct wake_state {
     bool sdlUp = false;
 };
 
-// Both made on first use and never destroyed: the first use is during static
-// initialisation, and the last may come from an exit handler after the
-// program's own statics are gone.
+// Both made on first use and never destroyed: the last use may come from an
+// exit handler after the program's own statics are gone.
 wake_state& Waker() {
     static wake_state* state = new wake_state;
     return *state;
@@ -86,10 +86,13 @@ kit::window::request_slot& Slot() {
     return *slot;
 }
 
+// Whether the program's frame waits to be taken: the presenter's question.
+bool FrameWaiting() {
+    return Slot().FrameWaiting();
+}
+
 // The event kind that wakes the kit's thread for a request.
 std::atomic<std::uint32_t> wakeEvent{0};
-// The time from one shown frame to the next.
-std::atomic<long long> frameNs{kFrameNs60};
 // The window the user asked for instead of one covering the display (0: none).
 std::atomic<int> askedWindowWidth{0};
 std::atomic<int> askedWindowHeight{0};
@@ -103,14 +106,8 @@ struct window_state {
     int windowHeight = kit::kDefaultWindowHeight;
     int canvasWidth = TX_SCREEN_WIDTH;  // the canvas the window shows
     int canvasHeight = TX_SCREEN_HEIGHT;
-    std::vector<std::uint32_t> shown;  // the canvas's picture on the screen now
-    int shownWidth = 0;
-    int shownHeight = 0;
-    std::vector<std::uint32_t> composed;   // the kit's own repaints
-    std::vector<std::uint32_t> converted;  // a scaled picture for a window of another pixel layout
-    kit::frame_scaler scaler;
+    kit::sdl::presenter presenter{FrameWaiting};
     clock_type::time_point nextRepaint{};
-    clock_type::time_point lastFrame{};  // when the program's last frame was due to be shown
     kit::sdl::input input;
 };
 
@@ -142,20 +139,17 @@ void ChooseDrivers() {
                             SDL_HINT_OVERRIDE);
 }
 
-// Sets the pace of the frames for a display. The frame is the gas's unit of
-// time, so the pace must not follow the monitor: 60 frames a second on every
-// display, and the display's own period where it refreshes about 60 times a
-// second (59.94 Hz is reported as 59 or 60), so frames keep in step with it.
-void TakeRefreshRate(int display) {
+// Sets the pace of the frames for a display (the presenter's Pace says how).
+void TakeRefreshRate(window_state& w, int display) {
     SDL_DisplayMode mode;
     int rate = 0;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) rate = mode.refresh_rate;
-    frameNs = (rate == 59 || rate == 60) ? 1'000'000'000LL / rate : kFrameNs60;
+    w.presenter.Pace(rate);
 }
 
 // Brings SDL's video up on this thread and measures the screen. On failure,
 // SDL is shut again and `failure` says why.
-bool StartVideo(kit::screen_size& screen, std::string& failure) {
+bool StartVideo(window_state& w, kit::screen_size& screen, std::string& failure) {
     // Before SDL opens the display: SDL passes the errors it does not handle
     // itself on to the handlers it finds.
     kit::x11::InstallHandlers();
@@ -184,168 +178,9 @@ bool StartVideo(kit::screen_size& screen, std::string& failure) {
         return false;
     }
     screen = {bounds.w, bounds.h};
-    TakeRefreshRate(0);
+    TakeRefreshRate(w, 0);
     wakeEvent = SDL_RegisterEvents(1);
     return true;
-}
-
-// ---- Showing pictures ----
-
-// Whether a surface's pixels are laid out as ours (0xAARRGGBB words, the
-// alpha byte ignored or opaque), so that rows can be copied as they are.
-bool SameLayout(const SDL_Surface* surface) {
-    std::uint32_t format = surface->format->format;
-    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-}
-
-// Draws a packed ARGB32 picture of the canvas into the window's pixels, scaled
-// to fit; false when the window has none. The window's size is read anew
-// every time, so the picture follows a window resized or moved to another display.
-bool Draw(window_state& w, const std::uint32_t* pixels, int width, int height) {
-    SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
-    if (!surface || surface->w <= 0 || surface->h <= 0) return false;
-    if (SameLayout(surface)) {
-        w.scaler.Draw(pixels, width, height, static_cast<std::uint32_t*>(surface->pixels), surface->w,
-                      surface->h, surface->pitch / 4);
-    } else {
-        w.converted.resize(std::size_t(surface->w) * surface->h);
-        w.scaler.Draw(pixels, width, height, w.converted.data(), surface->w, surface->h, surface->w);
-        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, w.converted.data(),
-                          surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
-    }
-    return true;
-}
-
-// Puts a picture of the canvas on the window and returns when it is shown.
-void Show(window_state& w, const std::uint32_t* pixels, int width, int height) {
-    if (Draw(w, pixels, width, height)) SDL_UpdateWindowSurface(w.window);
-}
-
-// Keeps the canvas's picture that is to be shown, for when the window must be
-// painted again (uncovered, resized) while the program is in the middle of a frame.
-void KeepFrame(window_state& w, const std::vector<std::uint32_t>& frame, int width, int height) {
-    w.shownWidth = width;
-    w.shownHeight = height;
-    w.shown.assign(frame.begin(), frame.begin() + std::ptrdiff_t(width) * height);
-}
-
-// Gives a fresh block of memory its pages in one go, where the kernel can:
-// touching them one by one costs a fault each, tens of milliseconds for a
-// screenful on some virtual machines.
-void Prefault(void* data, std::size_t bytes) {
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
-    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(data) + bytes;
-    if (bytes > 0) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-}
-
-// Paints the whole window black: the canvas as a new window finds it, with
-// nothing yet in the console. Not when the program's first frame already
-// waits to be shown instead: on X the server keeps the window black until then.
-void ShowBlack(window_state& w) {
-    if (Slot().FrameWaiting()) return;
-    SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
-    if (!surface) return;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(w.window);
-}
-
-// Paints a new window's pixels black and shows them, band after band: a
-// thread of its own writes the next band (the first touch of fresh memory,
-// slow on some machines) while the X server reads the one before (its own
-// first touch of the same memory), so the two costs overlap.
-void ShowFirstBlack(window_state& w, SDL_Surface* surface) {
-    constexpr int kBands = 8;
-    if (surface->format->BytesPerPixel != 4 || surface->h < kBands) {
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        SDL_UpdateWindowSurface(w.window);
-        return;
-    }
-    const std::uint32_t black = SDL_MapRGB(surface->format, 0, 0, 0);
-    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    const int width = surface->w, height = surface->h, pitch = surface->pitch;
-    auto bandTop = [&](int band) { return height * band / kBands; };
-    std::atomic<int> painted{0};
-    auto paint = [&] {
-        for (int band = 0; band < kBands; band++) {
-            for (int y = bandTop(band); y < bandTop(band + 1); y++)
-                std::fill_n(reinterpret_cast<std::uint32_t*>(pixels + std::size_t(y) * pitch), width, black);
-            painted.store(band + 1, std::memory_order_release);
-            painted.notify_one();
-        }
-    };
-    std::thread painter;
-    try {
-        painter = std::thread(paint);
-    } catch (const std::system_error&) {
-        paint();  // no thread to be had: the same, one after the other
-    }
-    for (int band = 0; band < kBands; band++) {
-        for (int seen = painted.load(std::memory_order_acquire); seen <= band;
-             seen = painted.load(std::memory_order_acquire))
-            painted.wait(seen, std::memory_order_acquire);
-        SDL_Rect rect{0, bandTop(band), width, bandTop(band + 1) - bandTop(band)};
-        SDL_UpdateWindowSurfaceRects(w.window, &rect, 1);
-    }
-    if (painter.joinable()) painter.join();
-}
-
-// Readies a new window for its first frame while the program draws it: the
-// window's pixels get their memory here and in the X server (the first touch
-// of fresh memory is the slow part of a first present) and are shown black,
-// and the copy of the frame gets its memory where there is time.
-void PrepareFirstFrame(window_state& w) {
-    SDL_Surface* surface = w.window ? SDL_GetWindowSurface(w.window) : nullptr;
-    // The X server paints the window black while the pixels are readied.
-    kit::x11::BlackUntilDrawn(w.window);
-    if (!surface || !surface->pixels) return;
-    ShowFirstBlack(w, surface);
-    const std::size_t n = std::size_t(w.canvasWidth) * w.canvasHeight;
-    if (w.shown.capacity() < n && !Slot().FrameWaiting()) {
-        w.shown.reserve(n);
-        kit::PreferHugePages(w.shown.data(), n * sizeof(std::uint32_t));
-        Prefault(w.shown.data(), n * sizeof(std::uint32_t));
-    }
-}
-
-// Waits for a frame's turn: one frame period after the frame before, or at
-// once when the program is later than that. Counted from the time the frame
-// before was due, so that the timer's small lateness does not slow the tempo;
-// from the time it was shown when it came more than a millisecond late, so
-// that no frame follows the one before sooner than that.
-void WaitForTurn(window_state& w) {
-    const auto due = w.lastFrame + std::chrono::nanoseconds(frameNs.load());
-    std::this_thread::sleep_until(due);
-    const auto now = clock_type::now();
-    w.lastFrame = now - due < 1ms ? due : now;
-}
-
-// The kit's own repaint: the canvas as it is now, with the console over it.
-void Repaint(window_state& w) {
-    int width = 0, height = 0;
-    kit::ComposeFrame(w.composed, width, height);
-    if (width > 0) {
-        Show(w, w.composed.data(), width, height);
-        w.shown.swap(w.composed);
-        w.shownWidth = width;
-        w.shownHeight = height;
-    }
-    w.nextRepaint = clock_type::now() + kRepaintEvery;
-}
-
-// The window was uncovered or resized: while the program draws a frame, the
-// last shown picture comes back (black before the first); otherwise the
-// canvas is shown as it is; and nothing when the program's next frame
-// already waits to be shown.
-void ShowAgain(window_state& w) {
-    // A frame that waits to be shown comes next anyway.
-    if (Slot().FrameWaiting()) return;
-    if (_txCanvas_RefreshLock <= 0) return Repaint(w);
-    if (!w.shown.empty()) return Show(w, w.shown.data(), w.shownWidth, w.shownHeight);
-    ShowBlack(w);
 }
 
 // ---- The window ----
@@ -354,7 +189,7 @@ void ShowAgain(window_state& w) {
 void CloseWindow(window_state& w) {
     if (w.window) SDL_DestroyWindow(w.window);
     w.window = nullptr;
-    w.shown.clear();
+    w.presenter.Attach(nullptr);
 }
 
 // The bounds of the display the window is on (or of the first display).
@@ -404,11 +239,12 @@ bool OpenWindow(window_state& w, const request& r, std::string& failure) {
         failure = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return false;
     }
+    w.presenter.Attach(w.window);
     SDL_SetWindowMinimumSize(w.window, kit::kMinWindowSide, kit::kMinWindowSide);
     SDL_ShowCursor(SDL_ENABLE);
     SDL_RaiseWindow(w.window);
     w.focusAsked = false;
-    TakeRefreshRate(SDL_GetWindowDisplayIndex(w.window));
+    TakeRefreshRate(w, SDL_GetWindowDisplayIndex(w.window));
     return true;
 }
 
@@ -440,6 +276,25 @@ void AskFocus(window_state& w) {
     if (w.focusAsked || !w.window) return;
     w.focusAsked = true;
     if (!(SDL_GetWindowFlags(w.window) & SDL_WINDOW_INPUT_FOCUS)) SDL_SetWindowInputFocus(w.window);
+}
+
+// ---- What the window shows, and when ----
+
+// The kit's own repaint: the canvas as it is now, with the console over it.
+void Repaint(window_state& w) {
+    w.presenter.Repaint();
+    w.nextRepaint = clock_type::now() + kRepaintEvery;
+}
+
+// The window was uncovered or resized: while the program draws a frame, the
+// last shown picture comes back (black before the first); otherwise the
+// canvas is shown as it is; and nothing when the program's next frame
+// already waits to be shown.
+void ShowAgain(window_state& w) {
+    // A frame that waits to be shown comes next anyway.
+    if (Slot().FrameWaiting()) return;
+    if (_txCanvas_RefreshLock <= 0) return Repaint(w);
+    w.presenter.ShowKept();
 }
 
 // ---- Keyboard and mouse ----
@@ -474,7 +329,7 @@ void WindowEvent(window_state& w, const SDL_WindowEvent& e) {
             ShowAgain(w);
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            TakeRefreshRate(e.data1);
+            TakeRefreshRate(w, e.data1);
             CoverDisplay(w);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -506,7 +361,7 @@ void HandleEvent(window_state& w, const SDL_Event& e) {
             break;
         case SDL_DISPLAYEVENT:
             // A display came, went or turned: the full screen follows its own.
-            if (w.window) TakeRefreshRate(SDL_GetWindowDisplayIndex(w.window));
+            if (w.window) TakeRefreshRate(w, SDL_GetWindowDisplayIndex(w.window));
             CoverDisplay(w);
             break;
         default:
@@ -541,6 +396,11 @@ void WaitForWork(window_state& w) {
     while (SDL_PollEvent(&e)) HandleEvent(w, e);
 }
 
+// Lets the program go on: the request taken is done.
+void AnswerYes() {
+    Slot().Answer(true);
+}
+
 // Does what the program asked. False when the kit's thread is to end.
 bool Serve(window_state& w, const request& r) {
     switch (r.kind) {
@@ -552,34 +412,16 @@ bool Serve(window_state& w, const request& r) {
             // After the answer: the first fill of a new window is slow (the
             // first touch of the shared pixels here and in the X server), and
             // the program draws its first frame meanwhile.
-            if (open) PrepareFirstFrame(w);
+            if (open) w.presenter.PrepareFirstFrame(w.canvasWidth, w.canvasHeight);
             w.nextRepaint = clock_type::now() + kRepaintEvery;
             return true;
         }
-        case request_kind::present:
-            if (w.shown.empty()) {
-                // A new window's first frame is shown before it is kept: the
-                // program waits a little longer, its picture is seen sooner.
-                if (Draw(w, r.frame->data(), r.width, r.height)) {
-                    WaitForTurn(w);
-                    SDL_UpdateWindowSurface(w.window);
-                }
-                KeepFrame(w, *r.frame, r.width, r.height);
-                Slot().Answer(true);
-                w.nextRepaint = clock_type::now() + kRepaintEvery;
-                return true;
-            }
-            // The program goes on as soon as its picture is kept; scaling it,
-            // waiting for its turn and showing it overlap the program's next
-            // frame, which waits here in turn.
-            KeepFrame(w, *r.frame, r.width, r.height);
-            Slot().Answer(true);
-            if (Draw(w, w.shown.data(), w.shownWidth, w.shownHeight)) {
-                WaitForTurn(w);
-                SDL_UpdateWindowSurface(w.window);
-            }
+        case request_kind::present: {
+            static const std::vector<kit::frame_box> none;
+            w.presenter.Present(*r.frame, r.width, r.height, r.changed ? *r.changed : none, AnswerYes);
             w.nextRepaint = clock_type::now() + kRepaintEvery;
             return true;
+        }
         case request_kind::message:
             SDL_ShowSimpleMessageBox(0, r.caption.c_str(), r.text.c_str(), w.window);
             Slot().Answer(true);
@@ -592,10 +434,10 @@ bool Serve(window_state& w, const request& r) {
 }
 
 // Brings video up and tells the program thread the screen's size, or why not.
-bool Begin() {
+bool Begin(window_state& w) {
     kit::screen_size screen{0, 0};
     std::string failure;
-    bool up = StartVideo(screen, failure);
+    bool up = StartVideo(w, screen, failure);
     if (!up) {
         Slot().MarkStopped(failure);
         return false;
@@ -627,8 +469,8 @@ void End(window_state& w) {
 
 // The kit's thread: video, the window and its events, from start to end.
 void KitThread() {
-    if (!Begin()) return;
     window_state w;
+    if (!Begin(w)) return;
     while (true) {
         WaitForWork(w);
         request r;
@@ -736,13 +578,15 @@ bool BackendOpenWindow(int width, int height, bool centered, bool borderless) {
     return true;
 }
 
-// The window keeps the whole frame for its repaints, whatever changed.
+// The frame and the parts that changed go to the presenter, which has them
+// until it lets the program go on.
 void BackendPresent(const std::vector<std::uint32_t>& frame, int width, int height,
-                    const std::vector<frame_box>&) {
+                    const std::vector<frame_box>& changed) {
     if (width <= 0 || height <= 0 || frame.size() < std::size_t(width) * height) return;
     request r;
     r.kind = request_kind::present;
     r.frame = &frame;
+    r.changed = &changed;
     r.width = width;
     r.height = height;
     Ask(std::move(r));

@@ -1,5 +1,5 @@
 // The page's text engine: the browser lays the text out and renders it on a
-// scratch canvas under the kit's placement rules (web/library_kit.js); the
+// scratch canvas under the kit's placement rules (kit/page/library_kit.js); the
 // coverage comes back as a mask. Where there is no browser (the recorder under
 // node) texts render empty.
 #include <emscripten.h>

@@ -1,7 +1,10 @@
-// What a backend supplies to the kit: the whole contract between the kit's
-// core and the platform it shows the canvas on.
+// What a backend and its platform supply to the kit: the whole contract
+// between the kit's core and what it shows the canvas on. The core declares
+// it and calls it; the rooms above the core implement it, so the core never
+// includes them (docs/kit.md gives the rooms' order).
 //
-// Each backend defines every function here, once:
+// Each backend defines every function of the window and of the window's mode,
+// once:
 //   backends/window/    the desktop's window, through SDL, on a thread of its own
 //   backends/page/      the browser page, through the page's JavaScript (web/)
 //   backends/headless/  no window at all: scripted input, frames handed to a
@@ -9,7 +12,7 @@
 //                       model for a new backend
 // The console's capture of standard output, and the flush of a file to its
 // disk, are the platform's: the desktop's two backends take kit/desktop/, the
-// page (and the recorder under node) kit/backends/page/.
+// page (and the recorder under node) kit/page/.
 //
 // The core calls these on the program thread; the program never does. The
 // canvas is always TX_SCREEN_WIDTH × TX_SCREEN_HEIGHT (kit/tx.h), whatever the
@@ -20,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/core/internal.h"
+#include "kit/base/base.h"
 
 namespace kit {
 
