@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -137,6 +138,20 @@ bool FaceExists(const char* name) {
 void Render(const font_t& font, const std::string& utf8, int width, int height, unsigned format, part_t part,
             mask_t& out) {
     if (!StartMask(width, height, part, out)) return;
+    // Without a single face every text would come out as boxes: say so, once.
+    static std::once_flag looked;
+    std::call_once(looked, [] {
+        FcInit();
+        FcPattern* any = FcPatternCreate();
+        FcObjectSet* families = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcFontSet* faces = any && families ? FcFontList(nullptr, any, families) : nullptr;
+        if (!faces || faces->nfont == 0)
+            std::fprintf(stderr,
+                         "gas: no font was found (fontconfig lists none); every text will show as boxes\n");
+        if (faces) FcFontSetDestroy(faces);
+        if (families) FcObjectSetDestroy(families);
+        if (any) FcPatternDestroy(any);
+    });
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, part.width, part.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
