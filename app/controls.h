@@ -18,7 +18,7 @@ enum class control_kind {
 };
 
 // The page's panel: its groups, in their order; `none` for a control without a button.
-enum class panel_group { none, balls, partition, gas, view, lesson, page };
+enum class panel_group { none, balls, partition, gas, lab, view, lesson, page };
 
 struct control_t {
     int key;           // virtual-key code
@@ -36,6 +36,9 @@ struct control_t {
     const char* help;
     const char* label;
     const char* tooltip;
+    // A second button that holds the key with Shift, where the panel has one: its label and tooltip.
+    const char* shiftLabel = nullptr;
+    const char* shiftTooltip = nullptr;
 };
 
 // The rows, in the order of the help.

@@ -15,20 +15,30 @@ void StepFrame(gas_t* gas) {
     const int countBefore = gas->count;
     ChangeAmountBalls(gas->balls, gas->stats, &gas->capacity, &gas->count, gas->partition);
     RecordPopulation(&gas->energy, gas->balls, countBefore, gas->count);
-    HeatAndCool(gas->balls, gas->count, gas->partition, &gas->energy);
+    lab_t& lab = gas->lab;
+    LabKeys(&lab, gas->balls, gas->count, &gas->partition, &gas->work);
+    const heat_keys_t heat = ReadHeatKeys(gas->partition);
+    const int spared = LabActs(lab) ? HeatAndCoolBaths(&lab, heat) : 0;
+    HeatAndCoolBalls(gas->balls, gas->count, heat, spared, &gas->energy);
 
     BallPass(
         &gas->grid, gas->balls, gas->count, &gas->partition, gas->stats, &gas->energy,
-        [] { return !GetAsyncKeyState(VK_CONTROL) && HittingBalls; }, [](const ball_t&) {});
+        [] { return !GetAsyncKeyState(VK_CONTROL) && HittingBalls; }, [](const ball_t&) {},
+        LabActs(lab) ? &lab : nullptr);
 
     gas->work.gas += WorkOnPartition(vyBeforeHits, gas->partition.vy);
-    const double vyBeforeKeys = gas->partition.vy;
-    MovePartition(&gas->partition);
-    gas->work.keys += WorkOnPartition(vyBeforeKeys, gas->partition.vy);
-    // Clearing the graph begins the energy ledger anew.
+    if (LabActs(lab)) {
+        MovePartitionInLab(&gas->partition, lab, &gas->work);
+    } else {
+        const double vyBeforeKeys = gas->partition.vy;
+        MovePartition(&gas->partition);
+        gas->work.keys += WorkOnPartition(vyBeforeKeys, gas->partition.vy);
+    }
+    // Clearing the graph begins the energy ledger and the clock anew.
     if (GetAsyncKeyState(VK_DELETE)) {
         ClearHistory(gas->history);
         StartLedger(&gas->energy, gas->balls, gas->count);
+        gas->since = gas->frame;
     }
 }
 

@@ -64,6 +64,7 @@ constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_F1 = 0x70;
 constexpr int VK_F2 = 0x71;
+constexpr int VK_F3 = 0x72;
 constexpr int VK_F5 = 0x74;
 constexpr int VK_F11 = 0x7A;
 constexpr int VK_LSHIFT = 0xA0;

@@ -6,6 +6,7 @@
 #include "sim/balls.h"
 #include "sim/collision_grid.h"
 #include "sim/energy.h"
+#include "sim/lab.h"
 #include "sim/measurements.h"
 #include "sim/motion.h"
 #include "sim/partition.h"
@@ -17,16 +18,17 @@
 // `turnEnd(balls[i])` sees it. The frame loop polls Ctrl in `collides` and
 // Space and draws in `turnEnd`, so both are asked once per ball, in that
 // order. The grid finds the pairs that can act, so the balls end bit for bit
-// as BallPassAllPairs leaves them.
+// as BallPassAllPairs leaves them. With a lab that acts (`lab` not null), each
+// ball moves by MoveBallInLab instead, which books its own strikes.
 template <class Collides, class TurnEnd>
 void BallPass(collision_grid_t* grid, ball_t* balls, int count, partition_t* partition, double* stats,
-              energy_ledger_t* ledger, Collides&& collides, TurnEnd&& turnEnd) {
+              energy_ledger_t* ledger, Collides&& collides, TurnEnd&& turnEnd, lab_t* lab = nullptr) {
     GridStart(grid);
     for (int i = 0; i < count; i++) {
         const xy_t v = balls[i].v;
-        const double hit = MoveBall(&balls[i], partition);
+        const double hit = lab ? MoveBallInLab(&balls[i], partition, lab, ledger) : MoveBall(&balls[i], partition);
         RecordHit(stats, balls[i], hit);
-        if (ledger && hit != NoHit) RecordStrike(ledger, balls[i], v);
+        if (!lab && ledger && hit != NoHit) RecordStrike(ledger, balls[i], v);
         if (collides())
             CheckLaterBalls(grid, balls, count, i);
         else
@@ -39,12 +41,12 @@ void BallPass(collision_grid_t* grid, ball_t* balls, int count, partition_t* par
 // grid's pass is checked against.
 template <class Collides, class TurnEnd>
 void BallPassAllPairs(ball_t* balls, int count, partition_t* partition, double* stats,
-                      energy_ledger_t* ledger, Collides&& collides, TurnEnd&& turnEnd) {
+                      energy_ledger_t* ledger, Collides&& collides, TurnEnd&& turnEnd, lab_t* lab = nullptr) {
     for (int i = 0; i < count; i++) {
         const xy_t v = balls[i].v;
-        const double hit = MoveBall(&balls[i], partition);
+        const double hit = lab ? MoveBallInLab(&balls[i], partition, lab, ledger) : MoveBall(&balls[i], partition);
         RecordHit(stats, balls[i], hit);
-        if (ledger && hit != NoHit) RecordStrike(ledger, balls[i], v);
+        if (!lab && ledger && hit != NoHit) RecordStrike(ledger, balls[i], v);
         if (collides()) CheckLaterBallsAllPairs(balls, count, i);
         turnEnd(balls[i]);
     }

@@ -25,7 +25,7 @@ void StartLedger(energy_ledger_t* ledger, const ball_t* balls, int count) {
 }
 
 double LedgerBalance(const energy_ledger_t& ledger, int side) {
-    return ledger.start[side] + ledger.heat[side] + ledger.work[side] + ledger.added[side] -
+    return ledger.start[side] + ledger.heat[side] + ledger.bath[side] + ledger.work[side] + ledger.added[side] -
            ledger.removed[side];
 }
 
@@ -39,27 +39,34 @@ void RecordStrike(energy_ledger_t* ledger, const ball_t& ball, xy_t before) {
     ledger->work[Side(ball)] += BallEnergy(ball) - was;
 }
 
-void HeatAndCool(ball_t* balls, int count, partition_t partition, energy_ledger_t* ledger) {
+heat_keys_t ReadHeatKeys(partition_t partition) {
     const bool heat = GetAsyncKeyState('H') != 0;
     const bool cool = GetAsyncKeyState('C') != 0;
     // Without either key nothing else is polled, so the other keys keep their presses.
-    if (!heat && !cool) return;
-    const int chosen = ChosenCompartment(partition);
+    return {heat, cool, heat || cool ? ChosenCompartment(partition) : -1};
+}
+
+void HeatAndCoolBalls(ball_t* balls, int count, heat_keys_t keys, int spared, energy_ledger_t* ledger) {
+    if (!keys.heat && !keys.cool) return;
     for (int i = 0; i < count; i++) {
         ball_t& ball = balls[i];
-        if (chosen >= 0 && Side(ball) != chosen) continue;
+        if ((keys.chosen >= 0 && Side(ball) != keys.chosen) || (spared >> Side(ball) & 1)) continue;
         const double before = BallEnergy(ball);
         // A NaN speed fails the test, so a broken ball stays as it is.
-        if (heat && LengthVect(ball.v) < kHottestSpeed) {
+        if (keys.heat && LengthVect(ball.v) < kHottestSpeed) {
             ball.v.x *= kHeatFactor;
             ball.v.y *= kHeatFactor;
         }
-        if (cool) {
+        if (keys.cool) {
             ball.v.x /= kHeatFactor;
             ball.v.y /= kHeatFactor;
         }
         ledger->heat[Side(ball)] += BallEnergy(ball) - before;
     }
+}
+
+void HeatAndCool(ball_t* balls, int count, partition_t partition, energy_ledger_t* ledger) {
+    HeatAndCoolBalls(balls, count, ReadHeatKeys(partition), 0, ledger);
 }
 
 double PartitionEnergy(partition_t partition) {

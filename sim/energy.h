@@ -23,6 +23,7 @@ double GasEnergy(const ball_t* balls, int count, int side);
 struct energy_ledger_t {
     double start[2] = {};    // the gas's energy when the ledger began
     double heat[2] = {};     // put in by heating, less what cooling took out
+    double bath[2] = {};     // put in by the heat bath in the walls, less what it took out
     double work[2] = {};     // work the partition did on the gas through the balls' strikes
     double added[2] = {};    // energy of the balls that came into use
     double removed[2] = {};  // energy of the balls that left use
@@ -31,7 +32,7 @@ struct energy_ledger_t {
 // Begins the ledger anew from the gas as it is: its energy is the start, every other entry 0.
 void StartLedger(energy_ledger_t* ledger, const ball_t* balls, int count);
 
-// What the ledger says compartment `side` holds: start + heat + work + added - removed.
+// What the ledger says compartment `side` holds: start + heat + bath + work + added - removed.
 double LedgerBalance(const energy_ledger_t& ledger, int side);
 
 // Books the change of the population from `before` to `after` live balls: the
@@ -53,7 +54,8 @@ double WorkOnPartition(double before, double after);
 // Where the partition's energy came from, since the start of the run.
 struct partition_work_t {
     double gas = 0;   // work of the balls' hits (negative: the partition gave energy to the gas)
-    double keys = 0;  // work of PgUp, PgDn and Insert
+    double keys = 0;  // work of PgUp, PgDn and Insert (and of the lock, which stops it)
+    double weight = 0;  // work of the weight on it
 };
 
 // A frame's heating multiplies each velocity by this factor (about 1 % more energy), cooling divides by it.
@@ -67,3 +69,17 @@ constexpr double kHottestSpeed = 25;
 // chosen as new balls' is (O, L or the left button held in it; none: both).
 // The change of energy goes to the ledger's heat.
 void HeatAndCool(ball_t* balls, int count, partition_t partition, energy_ledger_t* ledger);
+
+// H and C as HeatAndCool reads them: each key once, and the compartment (0,
+// 1, or -1 for both) only when either is held, so that without them the
+// other keys keep their presses.
+struct heat_keys_t {
+    bool heat;
+    bool cool;
+    int chosen;
+};
+heat_keys_t ReadHeatKeys(partition_t partition);
+
+// What HeatAndCool does with the keys read, to the balls of the chosen
+// compartments but those whose bit is set in `spared` (bit 0 upper, 1 lower).
+void HeatAndCoolBalls(ball_t* balls, int count, heat_keys_t keys, int spared, energy_ledger_t* ledger);

@@ -18,6 +18,8 @@ void PutGas(gas_t* gas) {
     gas->heat = 0;
     StartLedger(&gas->energy, gas->balls, gas->count);
     gas->work = partition_work_t{};
+    gas->lab = lab_t{};
+    gas->since = 0;
 }
 
 void FreeGas(gas_t* gas) {

@@ -6,6 +6,7 @@
 #include "sim/balls.h"
 #include "sim/collision_grid.h"
 #include "sim/energy.h"
+#include "sim/lab.h"
 #include "sim/partition.h"
 
 // The number of balls at start and the most there can be.
@@ -26,6 +27,10 @@ struct gas_t {
     energy_ledger_t energy;
     // Where the partition's energy came from, since the start.
     partition_work_t work;
+    // The heat baths, the lock and the weight, each off until used.
+    lab_t lab;
+    // The frame at which the clock and the ledger began: the start, or the graph's last clearing.
+    int since = 0;
     // Finds each ball's collision partners as the all-pairs order would, in a fraction of its time.
     collision_grid_t grid;
 };

@@ -52,7 +52,7 @@ screen = "window.gasScreen = {width: %d, height: %d};\n" % (screen["width"], scr
 # starting again) close the last group.
 with open(args.controls, encoding="utf-8") as f:
     controls = json.load(f)
-GROUPS = ["balls", "partition", "gas", "view", "lesson", "page"]
+GROUPS = ["balls", "partition", "gas", "lab", "view", "lesson", "page"]
 panel = []
 for group in GROUPS:
     panel.append('  <div class="group" role="group" data-text="%s">' % group)
@@ -65,6 +65,9 @@ for group in GROUPS:
         elif c["toggle"]:
             attributes += ' class="toggle" aria-pressed="false"'
         panel.append("    <button %s></button>" % attributes)
+        if c.get("shiftLabel"):
+            # The same key with Shift, on a button of its own.
+            panel.append('    <button type="button" data-key="%s" data-shift=""></button>' % c["name"])
     if group == "page":
         panel.append('    <button type="button" id="again"></button>')
         panel.append('    <select id="language" class="wide"></select>')

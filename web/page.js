@@ -40,7 +40,7 @@
   const N_ = (text) => text;
   const TEXTS = {
     title: N_('Gas in a vessel'), panel: N_('Controls'), balls: N_('Balls'), partition: N_('Partition'),
-    gas: N_('Gas'), view: N_('View'), lesson: N_('Lesson'), page: N_('Page'), loading: N_('Loading…'),
+    gas: N_('Gas'), lab: N_('Lab'), view: N_('View'), lesson: N_('Lesson'), page: N_('Page'), loading: N_('Loading…'),
     keysStatus: N_('Keys: arrows — balls, PgUp PgDn Home End Insert — partition, P — pause, F1 — help, ' +
                    'Escape or the red cross — end'),
     touchStatus: N_('Control the gas with the buttons: most of them act while held'),
@@ -213,7 +213,11 @@
     for (const button of panel.querySelectorAll('button[data-key]')) {
       const k = button.dataset.key, control = CONTROLS.get(k);
       if (!control) continue;
-      name(button, tr(control.label), tr(control.tooltip), k === 'Space' ? tr(TEXTS.space) : KEY_NAMES[k] || k);
+      const key = k === 'Space' ? tr(TEXTS.space) : KEY_NAMES[k] || k;
+      if ('shift' in button.dataset)
+        name(button, tr(control.shiftLabel), tr(control.shiftTooltip), 'Shift+' + key);
+      else
+        name(button, tr(control.label), tr(control.tooltip), key);
     }
     name(document.getElementById('again'), tr(TEXTS.again), tr(TEXTS.again));
     name(document.getElementById('large'), tr(TEXTS.large), tr(TEXTS.largeTitle));
@@ -395,22 +399,32 @@
         if (who !== 'toggle') letGo(vk, who);
   }
 
-  // The panel's buttons that hold a key: while pressed, or from one press to the next (toggles).
-  function keyOf(button) {
-    return button.closest('#panel') && button.dataset.key && button.id !== 'fullscreen'
-        ? recorderKey(button.dataset.key) : undefined;
+  // The panel's buttons that hold a key (a second button of a control holds
+  // it with Shift): while pressed, or from one press to the next (toggles).
+  function keysOf(button) {
+    if (!button.closest('#panel') || !button.dataset.key || button.id === 'fullscreen') return undefined;
+    const vk = recorderKey(button.dataset.key);
+    if (vk === undefined) return undefined;
+    return 'shift' in button.dataset ? [recorderKey('Shift'), vk] : [vk];
+  }
+  function holdKeys(vks, who) {
+    for (const vk of vks) holdKey(vk, who);
+  }
+  function letGoKeys(vks, who) {
+    for (const vk of vks) letGo(vk, who);
   }
   function press(button, who) {
-    const vk = keyOf(button);
-    if (!button.classList.contains('toggle')) return holdKey(vk, who);
+    const vks = keysOf(button);
+    if (!button.classList.contains('toggle')) return holdKeys(vks, who);
     const on = button.getAttribute('aria-pressed') !== 'true';
     button.setAttribute('aria-pressed', String(on));
-    if (on) holdKey(vk, 'toggle');
-    else letGo(vk, 'toggle');
+    if (on) holdKeys(vks, 'toggle');
+    else letGoKeys(vks, 'toggle');
   }
   for (const button of panel.querySelectorAll('button[data-key]')) {
-    const vk = keyOf(button);
-    if (vk === undefined) continue;
+    const vks = keysOf(button);
+    if (vks === undefined) continue;
+    const vk = vks[vks.length - 1];
     if (!buttonsOfKey.has(vk)) buttonsOfKey.set(vk, []);
     buttonsOfKey.get(vk).push(button);
     button.addEventListener('pointerdown', (e) => {
@@ -420,12 +434,12 @@
       press(button, 'pointer' + e.pointerId);
     });
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture'])
-      button.addEventListener(type, (e) => letGo(vk, 'pointer' + e.pointerId));
+      button.addEventListener(type, (e) => letGoKeys(vks, 'pointer' + e.pointerId));
     // A click with no pointer and no key (assistive technology): one press.
     button.addEventListener('click', (e) => {
       if (e.detail !== 0 || e.pointerType) return;
       press(button, 'click');
-      letGo(vk, 'click');
+      letGoKeys(vks, 'click');
     });
   }
   // A mouse press on the panel leaves the focus where it was (the canvas takes the keys).
@@ -440,7 +454,7 @@
   function key(e, down) {
     if (dialog.open) return;
     if (!down && buttonKeys.has(e.code)) {
-      letGo(buttonKeys.get(e.code), 'button' + e.code);
+      letGoKeys(buttonKeys.get(e.code), 'button' + e.code);
       buttonKeys.delete(e.code);
       e.preventDefault();
       return;
@@ -448,12 +462,12 @@
     const target = e.target;
     if ((e.code === 'Enter' || e.code === 'NumpadEnter' || e.code === 'Space') &&
         target instanceof HTMLButtonElement) {
-      const vk = keyOf(target);
-      if (vk === undefined) return;  // the button's own click
+      const vks = keysOf(target);
+      if (vks === undefined) return;  // the button's own click
       e.preventDefault();
       if (down && !e.repeat) {
         press(target, 'button' + e.code);
-        if (!target.classList.contains('toggle')) buttonKeys.set(e.code, vk);
+        if (!target.classList.contains('toggle')) buttonKeys.set(e.code, vks);
       }
       return;
     }

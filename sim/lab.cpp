@@ -1,0 +1,178 @@
+#include "sim/lab.h"
+
+#include <cmath>
+
+#include "sim/keys.h"
+#include "sim/motion.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+int Side(const ball_t& ball) {
+    return ball.side ? 1 : 0;
+}
+
+// A ball's new velocity at the walls it was reflected by, where its bath is
+// on; the change of its energy is the bath's heat. `inward` has a component
+// for each wall: +1 away from the left or top wall, -1 from the right or bottom one.
+void Thermalise(ball_t* ball, xy_t inward, lab_t* lab, energy_ledger_t* ledger) {
+    const bath_t& bath = lab->bath[Side(*ball)];
+    if (!bath.on || (inward.x == 0 && inward.y == 0)) return;
+    const double before = BallEnergy(*ball);
+    ball->v = BathVelocity(lab, bath.temperature, ball->m, inward);
+    if (ledger) ledger->bath[Side(*ball)] += BallEnergy(*ball) - before;
+}
+
+// The contact of a ball with a locked partition: where BallPartition puts a
+// ball, with its vertical speed reversed, the partition standing still.
+double BallLockedPartition(ball_t* ball, const partition_t& partition) {
+    if (ball->side && ball->pos.y <= partition.body.rb.y + ball->r)
+        ball->pos.y = partition.body.rb.y + ball->r;
+    else if (!ball->side && ball->pos.y >= partition.body.lt.y - ball->r)
+        ball->pos.y = partition.body.lt.y - ball->r;
+    else
+        return NoHit;
+    const double hit = std::fabs(ball->m * ball->v.y);
+    ball->v.y = -ball->v.y;
+    return hit;
+}
+
+// The compartment's mean energy, or the bath's temperature for one without balls.
+double MeanEnergy(const ball_t* balls, int count, int side) {
+    int n = 0;
+    for (int i = 0; i < count; i++) n += Side(balls[i]) == side;
+    return n > 0 ? GasEnergy(balls, count, side) / n : kBathWithoutBalls;
+}
+
+}  // namespace
+
+bool LabActs(const lab_t& lab) {
+    return lab.used;
+}
+
+double BathDraw(lab_t* lab) {
+    // SplitMix64: 53 random bits of a 64-bit state, as a double in (0, 1].
+    std::uint64_t z = (lab->draws += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return (static_cast<double>(z >> 11) + 1) * (1.0 / 9007199254740992.0);
+}
+
+xy_t BathVelocity(lab_t* lab, double temperature, double m, xy_t inward) {
+    const double scale = std::sqrt(temperature / m);
+    while (true) {
+        // Along a normal: the speeds of the balls that leave a wall in equilibrium.
+        auto normal = [&] { return std::sqrt(-2 * std::log(BathDraw(lab))) * scale; };
+        // Along the wall: a normal number by Box–Muller, from two draws.
+        auto along = [&] {
+            const double u2 = BathDraw(lab), u3 = BathDraw(lab);
+            return std::sqrt(-2 * std::log(u2)) * std::cos(kTwoPi * u3) * scale;
+        };
+        xy_t v;
+        v.x = inward.x != 0 ? inward.x * normal() : along();
+        v.y = inward.y != 0 ? inward.y * normal() : along();
+        if (LengthVect(v) <= kHottestSpeed) return v;
+    }
+}
+
+double MoveBallInLab(ball_t* ball, partition_t* partition, lab_t* lab, energy_ledger_t* ledger) {
+    ball->pos.x += ball->v.x;
+    ball->pos.y += ball->v.y;
+
+    // MoveBall's walls, in its order, noting the walls that reflect the ball.
+    xy_t inward = {0, 0};
+    if (ball->pos.x < AreaBalls.lt.x + 2 + ball->r) {
+        ball->pos.x = AreaBalls.lt.x + 2 + ball->r;
+        ball->v.x = -ball->v.x;
+        inward.x = 1;
+    }
+    if (ball->pos.y < AreaBalls.lt.y + 2 + ball->r) {
+        ball->pos.y = AreaBalls.lt.y + 2 + ball->r;
+        ball->v.y = -ball->v.y;
+        inward.y = 1;
+    }
+    if (ball->pos.x > AreaBalls.rb.x - 2 - ball->r) {
+        ball->pos.x = AreaBalls.rb.x - 2 - ball->r;
+        ball->v.x = -ball->v.x;
+        inward.x = -1;
+    }
+    if (ball->pos.y > AreaBalls.rb.y - 2 - ball->r) {
+        ball->pos.y = AreaBalls.rb.y - 2 - ball->r;
+        ball->v.y = -ball->v.y;
+        inward.y = -1;
+    }
+    if (inward.x != 0 || inward.y != 0) lab->wallHits[Side(*ball)]++;
+    Thermalise(ball, inward, lab, ledger);
+
+    double green = 15 * LengthVect(ball->v);
+    int k = green < 32768 ? static_cast<int>(green) & 0xFF : 0;
+    ball->color = MulColor(ball->color, 0.75) + MulColor(static_cast<COLORREF>(k) << 8, 0.25);
+
+    const xy_t before = ball->v;
+    const double hit = lab->locked ? BallLockedPartition(ball, *partition) : BallPartition(ball, partition);
+    if (hit != NoHit) {
+        lab->partitionHits[Side(*ball)]++;
+        if (ledger) RecordStrike(ledger, *ball, before);
+    }
+    return hit;
+}
+
+void MovePartitionInLab(partition_t* partition, const lab_t& lab, partition_work_t* work) {
+    if (lab.locked) return;
+    const double vyBeforeKeys = partition->vy;
+    MovePartition(partition);
+    work->keys += WorkOnPartition(vyBeforeKeys, partition->vy);
+    if (lab.weight > 0) {
+        const double before = partition->vy;
+        partition->vy += kWeightStep * lab.weight;
+        work->weight += WorkOnPartition(before, partition->vy);
+    }
+}
+
+void LabKeys(lab_t* lab, const ball_t* balls, int count, partition_t* partition, partition_work_t* work) {
+    if (Pressed('T')) {
+        lab->used = true;
+        const int chosen = ChosenCompartment(*partition);
+        const bool both = chosen < 0;
+        const bool on = both ? !(lab->bath[0].on && lab->bath[1].on) : !lab->bath[chosen].on;
+        for (int side = 0; side < 2; side++) {
+            if (!both && side != chosen) continue;
+            bath_t& bath = lab->bath[side];
+            if (on && !bath.on) bath.temperature = MeanEnergy(balls, count, side);
+            bath.on = on;
+        }
+    }
+    if (Pressed('V')) {
+        lab->used = true;
+        lab->locked = !lab->locked;
+        // Locked, it stands still: its energy goes, as the keys' work.
+        if (lab->locked) {
+            work->keys += WorkOnPartition(partition->vy, 0);
+            partition->vy = 0;
+        }
+    }
+    if (Pressed('W')) {
+        lab->used = true;
+        if (Held(VK_SHIFT)) {
+            if (lab->weight > 0) lab->weight--;
+        } else if (lab->weight < kMostWeight) {
+            lab->weight++;
+        }
+    }
+}
+
+int HeatAndCoolBaths(lab_t* lab, heat_keys_t keys) {
+    int spared = 0;
+    if (!keys.heat && !keys.cool) return spared;
+    for (int side = 0; side < 2; side++) {
+        bath_t& bath = lab->bath[side];
+        if (!bath.on || (keys.chosen >= 0 && keys.chosen != side)) continue;
+        spared |= 1 << side;
+        if (keys.heat) bath.temperature *= kBathStep;
+        if (keys.cool) bath.temperature /= kBathStep;
+        bath.temperature = std::fmin(std::fmax(bath.temperature, kBathLowest), kBathHighest);
+    }
+    return spared;
+}
