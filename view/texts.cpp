@@ -97,11 +97,29 @@ const texts_t kRussian = {
      "давление / давление идеального газа", "энергия газа", "энергия в начале", "теплота",
      "работа перегородки", "энергия добавленных шариков", "энергия убранных шариков"},
 
-    "как запускать: gas [--window [ШИРИНАxВЫСОТА]] [--lang en|ru]",
+    "как запускать: gas [--window [ШИРИНАxВЫСОТА]] [--lang en|ru] [--script СЦЕНАРИЙ] [--help] [--version]",
     "неизвестный параметр \"%s\"",
     "лишнее \"%s\"",
     "неверный размер окна \"%s\" (каждая сторона от %d до %d пикселей)",
     "неизвестный язык \"%s\" (есть en и ru)",
+
+    "Газ в сосуде: шарики летают, ударяются о стенки, друг о друга и о подвижную перегородку.\n"
+    "\n"
+    "  --window [ШИРИНАxВЫСОТА]  обычное окно вместо всего экрана: 1280x720 или заданного\n"
+    "                            размера, каждая сторона от %d до %d пикселей\n"
+    "  --lang en|ru              язык программы: en — английский, ru — русский (без этого\n"
+    "                            параметра — язык системы из LC_ALL, LC_MESSAGES, LANG)\n"
+    "  --script СЦЕНАРИЙ         сначала проиграть сценарий нажатий, как у gas-record --input\n"
+    "                            (например \"0-59:Right 60:F2\"), потом управлять самому\n"
+    "  --help                    показать эту справку и выйти\n"
+    "  --version                 показать версию программы и выйти\n"
+    "\n"
+    "Клавиши показывает F1 в программе; все они описаны в man gas.\n",
+    "у параметра \"%s\" нет значения",
+    "параметру \"%s\" значение не нужно",
+    "неясный параметр \"%s\": подходят %s",
+    "параметр \"%s\" указан дважды",
+    "неверный сценарий в --script: %s",
 };
 
 const texts_t kEnglish = {
@@ -201,11 +219,29 @@ const texts_t kEnglish = {
      "energy at the start", "heat", "work of the partition", "energy of the balls added",
      "energy of the balls removed"},
 
-    "usage: gas [--window [WIDTHxHEIGHT]] [--lang en|ru]",
+    "usage: gas [--window [WIDTHxHEIGHT]] [--lang en|ru] [--script SCRIPT] [--help] [--version]",
     "unknown option \"%s\"",
     "unexpected \"%s\"",
     "bad window size \"%s\" (each side %d to %d pixels)",
     "unknown language \"%s\" (there are en and ru)",
+
+    "A gas in a vessel: balls fly, strike the walls, each other and a moving partition.\n"
+    "\n"
+    "  --window [WIDTHxHEIGHT]  an ordinary window instead of the whole screen: 1280x720,\n"
+    "                           or of that size, each side %d to %d pixels\n"
+    "  --lang en|ru             the program's language: en English, ru Russian (without it,\n"
+    "                           the system's, from LC_ALL, LC_MESSAGES, LANG)\n"
+    "  --script SCRIPT          first play a script of keys and mouse, as gas-record --input\n"
+    "                           takes it (such as \"0-59:Right 60:F2\"), then the controls are yours\n"
+    "  --help                   show this help and end\n"
+    "  --version                show the program's version and end\n"
+    "\n"
+    "F1 in the program shows the keys; man gas tells them all.\n",
+    "option \"%s\" needs a value",
+    "option \"%s\" takes no value",
+    "ambiguous option \"%s\": it may be %s",
+    "option \"%s\" is given twice",
+    "bad script in --script: %s",
 };
 
 }  // namespace
@@ -233,6 +269,10 @@ language_t LanguageFromEnvironment(const char* lcAll, const char* lcMessages, co
         if (value && *value)
             return value[0] == 'r' && value[1] == 'u' ? language_t::russian : language_t::english;
     return language_t::english;
+}
+
+csv_format_t CsvFormatOf(language_t language) {
+    return language == language_t::russian ? csv_format_t{';', ','} : csv_format_t{',', '.'};
 }
 
 const texts_t& TextsOf(language_t language) {

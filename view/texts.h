@@ -20,6 +20,15 @@ bool ReadLanguage(const std::string& code, language_t* language);
 // empty decides; Russian for one that begins with "ru", English otherwise.
 language_t LanguageFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang);
 
+// How the spreadsheets of a language read a CSV file: the mark between cells
+// and the decimal mark. Where the decimal mark is a comma (Russian), cells
+// are separated by ';', as those spreadsheets expect; English keeps ',' and '.'.
+struct csv_format_t {
+    char separator;
+    char decimal;
+};
+csv_format_t CsvFormatOf(language_t language);
+
 // Columns of a compartment in the CSV file.
 constexpr int kCsvColumns = 12;
 
@@ -99,6 +108,19 @@ struct texts_t {
     const char* unexpected;       // "%s": the extra word
     const char* badWindowSize;    // "%s": the size; "%d", "%d": the smallest and the largest side
     const char* unknownLanguage;  // "%s": the language
+
+    // Command lines
+    // --help after the usage line ("%d", "%d": the smallest and the largest
+    // side of a window); the refusals of an option, each "%s" the option as
+    // written: one that needs a value, one given a value it does not take, the
+    // start of several options ("%s" those it may be), one given twice; a
+    // script that does not parse ("%s" the reason).
+    const char* helpOptions;
+    const char* missingValue;
+    const char* takesNoValue;
+    const char* ambiguousOption;
+    const char* repeatedOption;
+    const char* badScript;
 };
 
 // The texts of the language in use.
