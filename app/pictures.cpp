@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <climits>
 
 // The installed data folder as seen from the folder of the executable; the
 // build passes it from its install layout.
@@ -21,11 +21,26 @@ bool There(const std::string& path) {
     return stat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
-// The folder of the running executable, where the system tells it (empty elsewhere, as in a browser).
-std::filesystem::path ProgramFolder() {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : exe.parent_path();
+// The folder of the running executable, where the system tells it (empty
+// elsewhere, as in a browser).
+std::string ProgramFolder() {
+    char exe[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof exe)) return "";
+    const std::string path(exe, static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+// The folder above `folder`, for a data folder that begins with "../" (so
+// that a message names /usr/share/..., not /usr/bin/../share/...).
+std::string Joined(std::string folder, std::string relative) {
+    while (relative.compare(0, 3, "../") == 0 && folder.rfind('/') != std::string::npos &&
+           folder.rfind('/') > 0) {
+        folder.erase(folder.rfind('/'));
+        relative.erase(0, 3);
+    }
+    return folder + "/" + relative;
 }
 
 }  // namespace
@@ -33,10 +48,10 @@ std::filesystem::path ProgramFolder() {
 std::string PicturePath(const char* name) {
     const std::string here = std::string("Pictures\\") + name;
     if (There(std::string("Pictures/") + name)) return here;
-    const std::filesystem::path folder = ProgramFolder();
+    const std::string folder = ProgramFolder();
     if (folder.empty()) return here;
-    for (const std::filesystem::path& place :
-         {folder / "Pictures" / name, (folder / GAS_DATA_FROM_BIN / "Pictures" / name).lexically_normal()})
-        if (There(place.string())) return place.string();
+    for (const std::string& place :
+         {folder + "/Pictures/" + name, Joined(folder, GAS_DATA_FROM_BIN) + "/Pictures/" + name})
+        if (There(place)) return place;
     return here;
 }

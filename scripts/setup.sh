@@ -8,7 +8,8 @@ packages=(g++ cmake ninja-build pkg-config
           fonts-liberation2 fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xdotool x11-utils imagemagick python3
-          clang libclang-rt-14-dev clang-format git)
+          clang libclang-rt-14-dev clang-format git
+          desktop-file-utils appstream lintian dpkg-dev man-db groff-base libreoffice-calc-nogui)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
