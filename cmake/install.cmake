@@ -69,8 +69,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Liberation Sans draws the texts in the faces the program asks for.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# Liberation Sans and Mono draw the texts in the faces the program asks for;
+# DejaVu Sans Mono is the kit's face for a face that is not there.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
 # The long description under the summary; CPack puts the summary above it and
 # indents it as a control file wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -164,7 +164,10 @@ const option kOptions[] = {
 
 // A word of the command line as it may be shown: quoted, control bytes escaped.
 std::string Quoted(const std::string& text) {
-    return "\"" + Printable(text) + "\"";
+    // Appended, not "\"" + std::string: GCC 12 at -O3 sees a false overlap in that (-Wrestrict).
+    std::string quoted = "\"";
+    quoted.append(Printable(text)).append("\"");
+    return quoted;
 }
 
 options_t Parse(int argc, char** argv) {
