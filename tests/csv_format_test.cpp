@@ -40,10 +40,13 @@ sample_log_t OneSample() {
 }
 
 TEST(CsvFormat, DecimalCommasBetweenSemicolons) {
-    csv_names_t names = {"frame", {"up", "down"}, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}};
+    csv_names_t names = {
+        "frame", {"up", "down"}, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}};
     names.separator = ';';
     names.decimal = ',';
-    std::string header = "\xEF\xBB\xBF" "frame";
+    std::string header =
+        "\xEF\xBB\xBF"
+        "frame";
     for (const char* side : {"up", "down"})
         for (const char* column : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"})
             header += std::string(";") + side + ": " + column;
@@ -54,8 +57,9 @@ TEST(CsvFormat, DecimalCommasBetweenSemicolons) {
 }
 
 TEST(CsvFormat, HeaderCellsAreQuotedWhereTheyNeedIt) {
-    csv_names_t names = {"frame; number", {"up", "down"}, {"a,b", "say \"hi\"", "two\nlines", "d", "e", "f", "g",
-                                                            "h", "i", "j", "k", "l"}};
+    csv_names_t names = {"frame; number",
+                         {"up", "down"},
+                         {"a,b", "say \"hi\"", "two\nlines", "d", "e", "f", "g", "h", "i", "j", "k", "l"}};
     const struct {
         char separator;
         const char* expected;  // the start of the header, after the byte-order mark
