@@ -8,6 +8,8 @@
 set -eu
 # Every build of the test command treats a warning as an error.
 export GAS_WERROR=ON
+# ... and installs what its checks of the package and the spreadsheet need.
+export GAS_SETUP=test
 source "$(dirname "$0")/setup.sh"
 scripts/format.sh --check
 # A Release build compiles too (-O3 warns of what -O2 does not).
