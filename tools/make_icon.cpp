@@ -136,6 +136,8 @@ void WriteSvg(const std::filesystem::path& path) {
     cairo_surface_t* surface = cairo_svg_surface_create(path.string().c_str(), kUnits, kUnits);
     Check(cairo_surface_status(surface), path.string());
     cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
+    // Icon themes size an SVG in pixels, not points.
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     cairo_t* cr = cairo_create(surface);
     DrawIcon(cr, static_cast<int>(kUnits));
     Check(cairo_status(cr), path.string());
