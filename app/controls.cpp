@@ -50,10 +50,13 @@ const control_t kRows[] = {
     {VK_F3, "F3", press, false, g::view, 4, false, nullptr, N_("P–V"), N_("Show the P–V diagram")},
     {VK_F5, "F5", press, false, g::lesson, 4, false, nullptr, N_("Save"), N_("Save the data to a file")},
     {VK_F11, "F11", press, false, g::page, 1, false, nullptr, N_("Full screen"), N_("Full screen")},
+    {'T', "T", press, sim, g::lab, 1, false, N_("Lab: heat bath - T, lock - V, weight - W (Shift: less)"),
+     N_("Bath"), N_("Heat bath in the walls: on or off")},
+    {'V', "V", press, sim, g::lab, 2, false, nullptr, N_("Lock"), N_("Lock or free the partition")},
+    {'W', "W", press, sim, g::lab, 3, false, nullptr, N_("Weight +"), N_("Put a weight on the partition"),
+     N_("Weight −"), N_("Take a weight off the partition")},
     {VK_F1, "F1", held, false, g::lesson, 3, toggle,
-     N_("Mouse: the left button held in a part - new balls, H and C go there (as O, L)\n"
-     "This help - F1; click the cross - quit"),
-     N_("?"), N_("Help")},
+     N_("Mouse in a part: new balls, H, C, T go there; help - F1; the cross - quit"), N_("?"), N_("Help")},
     // Held with a key or a click, as the keyboard holds it.
     {VK_SHIFT, "Shift", held, false, g::none, 0, false, nullptr, nullptr, nullptr},
 };
@@ -87,6 +90,8 @@ const char* PanelGroupName(panel_group group) {
             return "partition";
         case panel_group::gas:
             return "gas";
+        case panel_group::lab:
+            return "lab";
         case panel_group::view:
             return "view";
         case panel_group::lesson:

@@ -91,6 +91,9 @@ csv_names_t CsvNames() {
     names.frame = texts.csvFrame;
     for (int side = 0; side < 2; side++) names.side[side] = texts.csvSide[side];
     for (int k = 0; k < kCsvColumns; k++) names.columns[k] = texts.csvColumns[k];
+    const csv_format_t format = CsvFormatOf(Language());
+    names.separator = format.separator;
+    names.decimal = format.decimal;
     return names;
 }
 

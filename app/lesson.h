@@ -53,7 +53,8 @@ void DrawLesson(const lesson_t& lesson, const gas_t& gas, int pass);
 // The CSV file's name for a moment: gas-YYYYMMDD-HHMMSS.csv in local time.
 std::string CsvFileName(std::time_t when);
 
-// The CSV file's header names in the program's language, in UTF-8.
+// The CSV file's header names in the program's language, in UTF-8, and its
+// spreadsheets' marks between cells and in decimals.
 csv_names_t CsvNames();
 
 // F5: writes the samples to a new CSV file in the working folder (a second one

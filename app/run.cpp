@@ -2,6 +2,7 @@
 
 #include "app/frame.h"
 #include "app/help.h"
+#include "app/pictures.h"
 #include "app/readout.h"
 #include "kit/tx.h"
 #include "view/cross.h"
@@ -9,17 +10,19 @@
 #include "view/window.h"
 
 void RunMain(const loop_hooks_t* hooks) {
+    // The working folder's pictures, else the program's own (app/pictures.h).
+    const std::string backgroundPath = PicturePath("background.bmp"), balloonPath = PicturePath("r.bmp");
     pictures_t pictures;
-    pictures.background = txLoadImage("Pictures\\background.bmp");
+    pictures.background = txLoadImage(backgroundPath.c_str());
     const tx_load_failure backgroundFailure = txLoadImageFailure();
-    pictures.balloon = txLoadImage("Pictures\\r.bmp");
+    pictures.balloon = txLoadImage(balloonPath.c_str());
     const tx_load_failure balloonFailure = txLoadImageFailure();
     // Each box says why below the program's own words.
     if (!pictures.background)
         AllGoneBad(Texts().noBackground, false,
-                   PictureFailureText("Pictures\\background.bmp", backgroundFailure).c_str());
+                   PictureFailureText(backgroundPath.c_str(), backgroundFailure).c_str());
     if (!pictures.balloon)
-        AllGoneBad(Texts().noBalloon, false, PictureFailureText("Pictures\\r.bmp", balloonFailure).c_str());
+        AllGoneBad(Texts().noBalloon, false, PictureFailureText(balloonPath.c_str(), balloonFailure).c_str());
 
     gas_t gas;
     PutGas(&gas);

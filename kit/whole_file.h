@@ -12,11 +12,21 @@
 
 namespace kit {
 
-// Writes `bytes` as the whole file `path`: 0, or the errno of what failed. A
-// file that is there is replaced (its permissions kept); a symbolic link is
-// followed and the file it names replaced; a path that names something other
-// than a regular file (a device such as /dev/stdout, a pipe) is written in place.
-int WriteWholeFile(const std::string& path, std::string_view bytes);
+// Where a write that failed stopped: the file whose making, writing or
+// renaming failed. That is the temporary file beside the target when it could
+// not be made or written there (a folder that takes no new files, such as
+// /proc, fails so although the target itself could be written).
+struct write_fault {
+    std::string path;
+    bool temporary = false;  // whether `path` is the temporary file, not the target
+};
+
+// Writes `bytes` as the whole file `path`: 0, or the errno of what failed,
+// and, where `fault` is given, which file failed. A file that is there is
+// replaced (its permissions kept); a symbolic link is followed and the file it
+// names replaced; a path that names something other than a regular file (a
+// device such as /dev/stdout, a pipe) is written in place.
+int WriteWholeFile(const std::string& path, std::string_view bytes, write_fault* fault = nullptr);
 
 // Writes `bytes` whole as a new file, never over a file that is there: named
 // `stem` + `ending`, or, where a file or `avoid` has that name already,

@@ -9,6 +9,11 @@ packages=(g++ cmake ninja-build pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xdotool x11-utils imagemagick python3
           clang libclang-rt-14-dev clang-format git gettext)
+# The test command's own (GAS_SETUP=test): the checks of the installation and
+# of the Debian package, and LibreOffice Calc reading the CSV files.
+if [ "${GAS_SETUP:-run}" = test ]; then
+    packages+=(desktop-file-utils appstream lintian dpkg-dev man-db groff-base libreoffice-calc-nogui)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,6 @@
 #include "sim/analysis.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -38,6 +39,21 @@ void AppendNumber(std::string& out, double v) {
         if (*c == point) *c = '.';
     out += text;
 #endif
+}
+
+// A header cell, in quotes where it holds the separator, a quote or a line
+// break (a quote inside doubled).
+void AppendCell(std::string& out, const std::string& cell, char separator) {
+    if (cell.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) {
+        out += cell;
+        return;
+    }
+    out += '"';
+    for (char c : cell) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
 }  // namespace
@@ -149,13 +165,11 @@ void LogSample(sample_log_t* log, int frame, const double* stats, partition_t pa
 std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names) {
     // The byte-order mark lets spreadsheets read the header as UTF-8.
     std::string out = "\xEF\xBB\xBF";
-    out += names.frame;
+    AppendCell(out, names.frame, names.separator);
     for (const std::string& side : names.side)
         for (const std::string& column : names.columns) {
-            out += ',';
-            out += side;
-            out += ": ";
-            out += column;
+            out += names.separator;
+            AppendCell(out, side + ": " + column, names.separator);
         }
     out += "\r\n";
     out.reserve(out.size() + log.samples.size() * 200);
@@ -167,8 +181,10 @@ std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names) {
             for (double v : {s.count[side], s.temperature[side], s.pressure[side], g.meanEnergy, s.area[side],
                              g.ratio, s.energy[side], l.start[side], l.heat[side], l.work[side],
                              l.added[side], l.removed[side]}) {
-                out += ',';
+                out += names.separator;
+                const std::size_t begun = out.size();
                 AppendNumber(out, v);
+                if (names.decimal != '.') std::replace(out.begin() + begun, out.end(), '.', names.decimal);
             }
         }
         out += "\r\n";

@@ -94,18 +94,22 @@ void LogSample(sample_log_t* log, int frame, const double* stats, partition_t pa
                int count, const energy_ledger_t& ledger);
 
 // The names in the CSV file's header, in UTF-8: the frame's column, the two
-// compartments (upper first) and each compartment's columns.
+// compartments (upper first) and each compartment's columns; and the marks
+// of the language's spreadsheets: between cells, and the decimal mark.
 constexpr int kCsvSideColumns = 12;
 struct csv_names_t {
     std::string frame;
     std::string side[2];
     std::string columns[kCsvSideColumns];
+    char separator = ',';
+    char decimal = '.';
 };
 
-// The samples as CSV text in UTF-8: a byte-order mark, a header row of
-// "frame" and "side: column" names, then one
+// The samples as CSV text in UTF-8 (RFC 4180, with the names' separator): a
+// byte-order mark, a header row of "frame" and "side: column" names, quoted
+// where they hold the separator, a quote or a line break, then one
 // row per sample (the frame, and per compartment the count, temperature,
 // pressure, mean energy, area and ideal-gas ratio, then the gas's energy and
-// its ledger: start, heat, work, added, removed); decimal points, numbers
-// written so that they read back to the same doubles, empty where undefined.
+// its ledger: start, heat, work, added, removed); the names' decimal mark,
+// numbers written so that they read back to the same doubles, empty where undefined.
 std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names);

@@ -26,7 +26,8 @@ void BallPass(collision_grid_t* grid, ball_t* balls, int count, partition_t* par
     GridStart(grid);
     for (int i = 0; i < count; i++) {
         const xy_t v = balls[i].v;
-        const double hit = lab ? MoveBallInLab(&balls[i], partition, lab, ledger) : MoveBall(&balls[i], partition);
+        const double hit =
+            lab ? MoveBallInLab(&balls[i], partition, lab, ledger) : MoveBall(&balls[i], partition);
         RecordHit(stats, balls[i], hit);
         if (!lab && ledger && hit != NoHit) RecordStrike(ledger, balls[i], v);
         if (collides())
@@ -44,7 +45,8 @@ void BallPassAllPairs(ball_t* balls, int count, partition_t* partition, double* 
                       energy_ledger_t* ledger, Collides&& collides, TurnEnd&& turnEnd, lab_t* lab = nullptr) {
     for (int i = 0; i < count; i++) {
         const xy_t v = balls[i].v;
-        const double hit = lab ? MoveBallInLab(&balls[i], partition, lab, ledger) : MoveBall(&balls[i], partition);
+        const double hit =
+            lab ? MoveBallInLab(&balls[i], partition, lab, ledger) : MoveBall(&balls[i], partition);
         RecordHit(stats, balls[i], hit);
         if (!lab && ledger && hit != NoHit) RecordStrike(ledger, balls[i], v);
         if (collides()) CheckLaterBallsAllPairs(balls, count, i);

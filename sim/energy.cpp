@@ -25,8 +25,8 @@ void StartLedger(energy_ledger_t* ledger, const ball_t* balls, int count) {
 }
 
 double LedgerBalance(const energy_ledger_t& ledger, int side) {
-    return ledger.start[side] + ledger.heat[side] + ledger.bath[side] + ledger.work[side] + ledger.added[side] -
-           ledger.removed[side];
+    return ledger.start[side] + ledger.heat[side] + ledger.bath[side] + ledger.work[side] +
+           ledger.added[side] - ledger.removed[side];
 }
 
 void RecordPopulation(energy_ledger_t* ledger, const ball_t* balls, int before, int after) {

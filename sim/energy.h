@@ -53,8 +53,8 @@ double WorkOnPartition(double before, double after);
 
 // Where the partition's energy came from, since the start of the run.
 struct partition_work_t {
-    double gas = 0;   // work of the balls' hits (negative: the partition gave energy to the gas)
-    double keys = 0;  // work of PgUp, PgDn and Insert (and of the lock, which stops it)
+    double gas = 0;     // work of the balls' hits (negative: the partition gave energy to the gas)
+    double keys = 0;    // work of PgUp, PgDn and Insert (and of the lock, which stops it)
     double weight = 0;  // work of the weight on it
 };
 

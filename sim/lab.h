@@ -39,11 +39,12 @@ constexpr double kWeightStep = 0.001;
 
 // The lab's state: the baths, the lock, the weight and the bath's own draws.
 struct lab_t {
-    bath_t bath[2];      // upper, lower
+    bath_t bath[2];       // upper, lower
     bool locked = false;  // the partition stands still, a wall of infinite mass
     int weight = 0;       // steps, 0 to kMostWeight
-    bool used = false;    // whether any part of it was used in this run: its instruments and columns show then
-    std::uint64_t draws = 0x853C49E6748FEA9Bull;  // the bath's generator: a constant start, never the balls' draws
+    bool used = false;  // whether any part of it was used in this run: its instruments and columns show then
+    std::uint64_t draws =
+        0x853C49E6748FEA9Bull;  // the bath's generator: a constant start, never the balls' draws
     // Counted for the instruments, per compartment, since the last sample:
     // the balls reflected by a wall of the vessel and those that struck the partition.
     long long wallHits[2] = {};

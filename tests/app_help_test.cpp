@@ -15,8 +15,11 @@ TEST(AppHelp, IsTheProgramsOwnInRussian) {
     language_t russian = kEnglish;
     ASSERT_TRUE(ReadLanguage("ru", &russian));
     const std::string& help = HelpText(russian);
-    EXPECT_EQ(Characters(help), 702u);
     EXPECT_EQ(help, kHelpUtf8);
+    // Its first 19 lines are the program's first help, 455 characters with their line feeds.
+    std::size_t end = 0;
+    for (int line = 0; line < 19; line++) end = help.find('\n', end) + 1;
+    EXPECT_EQ(Characters(help.substr(0, end)), 455u);
 }
 
 // Each language's help names every key of the controls' table, F1 among

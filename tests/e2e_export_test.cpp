@@ -17,6 +17,8 @@
 #include "program_run.h"
 #include "same_run.h"
 #include "utf8.h"
+#include "view/overlay.h"
+#include "view/texts.h"
 
 namespace {
 
@@ -41,7 +43,9 @@ struct scratch_folder {
     }
 };
 
+// The cells of a CSV file in the program's language, decimal marks made points.
 std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
+    const csv_format_t format = CsvFormatOf(Language());
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::vector<std::string>> rows;
@@ -55,8 +59,11 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
         std::vector<std::string> cells;
         std::istringstream fields(line);
         std::string cell;
-        while (std::getline(fields, cell, ',')) cells.push_back(cell);
-        if (!line.empty() && line.back() == ',') cells.push_back("");
+        while (std::getline(fields, cell, format.separator)) {
+            std::replace(cell.begin(), cell.end(), format.decimal, '.');
+            cells.push_back(cell);
+        }
+        if (!line.empty() && line.back() == format.separator) cells.push_back("");
         rows.push_back(cells);
     }
     return rows;

@@ -33,10 +33,9 @@ expect_refused "9:Jump" --input "1:Up 9:Jump"
 expect_refused "3-1:Up" --input "3-1:Up"
 expect_refused "5:left@1,x" --input "5:left@1,x"
 expect_refused "Up" --input "Up"
-expect_refused "--colour" --colour red
+expect_refused "--color" --color red
 expect_refused "--frames" --frames many
 expect_refused "--png" --png
-expect_refused "--help" --help
 # An empty file name is no file name: nothing is run, nothing written.
 for option in --png --state --csv; do expect_refused "$option" --frames 3 "$option" ""; done
 
@@ -72,9 +71,10 @@ expect_refused "--csv" --csv
     || fail "plain run failed"
 cmp -s "$out/paused.json" "$out/plain.json" || fail "a pause changed the state"
 cmp -s "$out/paused.csv" "$out/plain.csv" || fail "a pause changed the samples"
-# The samples: a header and one row per sample, 0, 30, ... of the 51 frames.
+# The samples: a header and one row per sample, 0, 30, ... of the 51 frames (in Russian, cells
+# between semicolons).
 [ "$(wc -l <"$out/plain.csv")" -eq 3 ] || fail "expected a header and 2 samples: $(cat "$out/plain.csv")"
-sed -n 3p "$out/plain.csv" | awk -F, '$1 == 30 && $2 + $14 == 1000 { ok = 1 } END { exit !ok }' \
+sed -n 3p "$out/plain.csv" | awk -F';' '$1 == 30 && $2 + $14 == 1000 { ok = 1 } END { exit !ok }' \
     || fail "the second sample is not frame 30 with 1000 balls: $(sed -n 3p "$out/plain.csv")"
 # The language: Russian unless --lang says otherwise; English and Russian
 # pictures differ only where words are written, and the states not at all.
@@ -95,7 +95,7 @@ else
     cmp -s "$out/en.png" "$out/ru.png" || fail "without text the English and the Russian pictures differ"
 fi
 cmp -s "$out/en.json" "$out/ru.json" || fail "the language changed the state"
-head -1 "$out/ru.csv" | grep -q "кадр,сверху: шариков" || fail "the Russian CSV header: $(head -1 "$out/ru.csv")"
+head -1 "$out/ru.csv" | grep -q "кадр;сверху: шариков" || fail "the Russian CSV header: $(head -1 "$out/ru.csv")"
 head -1 "$out/en.csv" | grep -q "frame,top: balls" || fail "the English CSV header: $(head -1 "$out/en.csv")"
 LC_ALL=C grep -q $'[\xd0\xd1]' <(head -1 "$out/en.csv") && fail "Cyrillic in the English CSV header"
 echo "recorder command line: all passed"

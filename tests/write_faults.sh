@@ -113,8 +113,9 @@ for row in "${folders[@]}"; do
         run "$work/reference" --frames 40 --input "0-2:Right 20-24:PageUp" "$flag" "$file"
         expect_status 1 "$name $flag"
         [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "$name $flag: not one line: $(cat "$work/stderr")"
-        grep -qxF "gas-record: cannot write $file: $reason" "$work/stderr" ||
-            fail "$name $flag: the line does not name the path and the reason: $(cat "$work/stderr")"
+        # The temporary file beside the target is what failed, and the line names it too.
+        [[ "$(cat "$work/stderr")" == "gas-record: cannot write $file: no temporary file could be written beside it ($(dirname "$file")/.$(basename "$file")."*".part): $reason" ]] ||
+            fail "$name $flag: the line does not name the path, the file that failed and the reason: $(cat "$work/stderr")"
         if [ -d "$folder" ]; then
             [ "$(listing "$folder")" = "$before" ] || fail "$name $flag: the folder now holds: $(listing "$folder")"
             [ "$name" = readonly ] || [ "$(cat "$file")" = old ] || fail "$name $flag: the file that was there changed"

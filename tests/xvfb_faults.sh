@@ -179,7 +179,10 @@ startup)
     echo "PASS: $runs runs ended during start-up: status 1 and one line each time"
     ;;
 box)
-    mkdir "$work/no_pictures"
+    mkdir "$work/no_pictures" "$work/alone"
+    # A copy of the program with no pictures beside it either: the build's has the build folder's.
+    cp "$gas" "$work/alone/gas"
+    gas=$work/alone/gas
     for run in $(seq 1 "$runs"); do
         start_xvfb 61 69 1920x1080x24
         start_gas "$work/no_pictures"

@@ -30,12 +30,14 @@ int main() {
         std::printf(
             "  {\"name\": %s, \"key\": %d, \"held\": %d, \"kind\": \"%s\", \"simulation\": %s, \"group\": "
             "\"%s\", "
-            "\"place\": %d, \"toggle\": %s, \"help\": %s, \"label\": %s, \"tooltip\": %s, \"shiftLabel\": %s, "
+            "\"place\": %d, \"toggle\": %s, \"help\": %s, \"label\": %s, \"tooltip\": %s, \"shiftLabel\": "
+            "%s, "
             "\"shiftTooltip\": %s}%s\n",
             Quoted(c.name).c_str(), c.key, HeldKey(c), c.kind == control_kind::held ? "held" : "press",
             c.simulation ? "true" : "false", PanelGroupName(c.group), c.place, c.toggle ? "true" : "false",
-            Quoted(c.help).c_str(), Quoted(c.label).c_str(), Quoted(c.tooltip).c_str(), Quoted(c.shiftLabel).c_str(),
-            Quoted(c.shiftTooltip).c_str(), i + 1 < kControls.size() ? "," : "");
+            Quoted(c.help).c_str(), Quoted(c.label).c_str(), Quoted(c.tooltip).c_str(),
+            Quoted(c.shiftLabel).c_str(), Quoted(c.shiftTooltip).c_str(),
+            i + 1 < kControls.size() ? "," : "");
     }
     std::printf("]\n");
     return 0;

@@ -103,11 +103,32 @@ const texts_t kEnglishTexts = {
      N_("pressure / ideal gas pressure"), N_("gas energy"), N_("energy at the start"), N_("heat"),
      N_("work of the partition"), N_("energy of the balls added"), N_("energy of the balls removed")},
 
-    N_("usage: gas [--window [WIDTHxHEIGHT]] [--lang en|ru]"),
+    N_("usage: gas [--window [WIDTHxHEIGHT]] [--lang %s] [--script SCRIPT] [--colours safe] [--help] "
+       "[--version]"),
     N_("unknown option \"%s\""),
     N_("unexpected \"%s\""),
     N_("bad window size \"%s\" (each side %d to %d pixels)"),
-    N_("unknown language \"%s\" (there are en and ru)"),
+    N_("unknown language \"%s\" (there are %s)"),
+
+    N_("A gas in a vessel: balls fly, strike the walls, each other and a moving partition.\n"
+       "\n"
+       "  --window [WIDTHxHEIGHT]  an ordinary window instead of the whole screen: 1280x720,\n"
+       "                           or of that size, each side %d to %d pixels\n"
+       "  --lang LANGUAGE          the program's language, one of %s (without it,\n"
+       "                           the system's, from LANGUAGE, LC_ALL, LC_MESSAGES, LANG)\n"
+       "  --script SCRIPT          first play a script of keys and mouse, as gas-record --input\n"
+       "                           takes it (such as \"0-59:Right 60:F2\"), then the controls are yours\n"
+       "  --colours safe           colours that every eye tells apart, the pressure's curves dashed\n"
+       "  --help                   show this help and end\n"
+       "  --version                show the program's version and end\n"
+       "\n"
+       "F1 in the program shows the keys; man gas tells them all.\n"),
+    N_("option \"%s\" needs a value"),
+    N_("option \"%s\" takes no value"),
+    N_("ambiguous option \"%s\": it may be %s"),
+    N_("option \"%s\" is given twice"),
+    N_("bad script in --script: %s"),
+    N_("unknown colours \"%s\" (there are only safe)"),
 };
 
 // The texts of every language, made from the English ones and the
@@ -206,17 +227,37 @@ language_t LanguageFromEnvironment(const char* languages, const char* lcAll, con
 }
 
 const char* TranslateIn(language_t language, const char* english) {
-    if (language <= kEnglish || language >= LanguageCount() || !english) return english;
+    if (!english) return english;
+    if (language <= kEnglish || language >= LanguageCount()) {
+        const char* context = std::strchr(english, '\004');
+        return context ? context + 1 : english;
+    }
     const catalogue_language_t& c = Catalogue(language);
     const catalogue_message_t* end = c.messages + c.count;
     const catalogue_message_t* at = std::lower_bound(
         c.messages, end, english,
         [](const catalogue_message_t& m, const char* text) { return std::strcmp(m.english, text) < 0; });
-    return at != end && !std::strcmp(at->english, english) ? at->translation : english;
+    if (at != end && !std::strcmp(at->english, english)) return at->translation;
+    // A text with a context of its own stands for itself after the context.
+    const char* context = std::strchr(english, '\004');
+    return context ? context + 1 : english;
+}
+
+std::string LanguageList(const char* separator) {
+    std::string list;
+    for (language_t l = 0; l < LanguageCount(); l++)
+        list += (l ? separator : "") + std::string(LanguageCode(l));
+    return list;
 }
 
 const char* Translate(const char* english) {
     return TranslateIn(Language(), english);
+}
+
+csv_format_t CsvFormatOf(language_t language) {
+    // Each catalogue says its language's decimal mark; where it is a comma, cells are parted by semicolons.
+    const char* mark = TranslateIn(language, NC_("decimal mark in numbers", "."));
+    return std::strcmp(mark, ",") == 0 ? csv_format_t{';', ','} : csv_format_t{',', '.'};
 }
 
 const texts_t& TextsOf(language_t language) {

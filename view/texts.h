@@ -8,8 +8,10 @@
 // Marks a text of the program for the catalogues: it stands in the code as
 // its English words, which are its id in every catalogue (po/*.po).
 #define N_(text) text
-// The same, for a text whose words need a context of their own in the catalogues.
-#define NC_(context, text) text
+// The same, for a text whose words need a context of their own in the
+// catalogues: its id is the context and the text joined by a byte 4, as
+// gettext joins them; without a translation it is the text.
+#define NC_(context, text) context "\004" text
 
 // A language of the program: an index into its languages, 0 being English,
 // the texts as the code writes them; the others are the catalogues' (po/LINGUAS).
@@ -39,10 +41,22 @@ bool ReadLanguage(const std::string& code, language_t* language);
 language_t LanguageFromEnvironment(const char* language, const char* lcAll, const char* lcMessages,
                                    const char* lang);
 
+// The languages' codes, between separators: "en|ru|de|es".
+std::string LanguageList(const char* separator);
+
 // A text of the program in the language in use: its translation in the
 // language's catalogue, or the English text itself where it has none.
 const char* Translate(const char* english);
 const char* TranslateIn(language_t language, const char* english);
+
+// How the spreadsheets of a language read a CSV file: the mark between cells
+// and the decimal mark. Where the decimal mark is a comma (Russian), cells
+// are separated by ';', as those spreadsheets expect; English keeps ',' and '.'.
+struct csv_format_t {
+    char separator;
+    char decimal;
+};
+csv_format_t CsvFormatOf(language_t language);
 
 // Columns of a compartment in the CSV file.
 constexpr int kCsvColumns = 12;
@@ -133,11 +147,25 @@ struct texts_t {
     const char* csvColumns[kCsvColumns];
 
     // The window program's command line.
-    const char* usage;
+    const char* usage;            // "%s": the languages' codes
     const char* unknownOption;    // "%s": the option
     const char* unexpected;       // "%s": the extra word
     const char* badWindowSize;    // "%s": the size; "%d", "%d": the smallest and the largest side
-    const char* unknownLanguage;  // "%s": the language
+    const char* unknownLanguage;  // "%s": the language; "%s": the languages there are
+
+    // Command lines
+    // --help after the usage line ("%d", "%d": the smallest and the largest
+    // side of a window; "%s": the languages' codes); the refusals of an option, each "%s" the option as
+    // written: one that needs a value, one given a value it does not take, the
+    // start of several options ("%s" those it may be), one given twice; a
+    // script that does not parse ("%s" the reason).
+    const char* helpOptions;
+    const char* missingValue;
+    const char* takesNoValue;
+    const char* ambiguousOption;
+    const char* repeatedOption;
+    const char* badScript;
+    const char* unknownColours;  // "%s": the colours asked for
 };
 
 // The texts of the language in use.

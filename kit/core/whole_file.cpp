@@ -107,29 +107,39 @@ int Claim(const std::string& temp, const std::string& name) {
 
 namespace kit {
 
-int WriteWholeFile(const std::string& path, std::string_view bytes) {
-    if (path.empty()) return ENOENT;
+int WriteWholeFile(const std::string& path, std::string_view bytes, write_fault* fault) {
+    write_fault where{path, false};
+    // The errno, and where it was asked for, the file that failed.
+    const auto failed = [&](int error) {
+        if (error && fault) *fault = where;
+        return error;
+    };
+    if (path.empty()) return failed(ENOENT);
     std::string target = path;
     struct stat info {};
     if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
         // The link stays; the file it names is replaced. One that names
         // nothing that can be found (a pipe through /dev/stdout) is written through.
         char* real = realpath(path.c_str(), nullptr);
-        if (!real) return WriteInPlace(path, bytes);
+        if (!real) return failed(WriteInPlace(path, bytes));
         target = real;
         std::free(real);
+        where.path = target;
     }
     bool exists = lstat(target.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT) return errno;
-    if (exists && !S_ISREG(info.st_mode)) return WriteInPlace(target, bytes);
+    if (!exists && errno != ENOENT) return failed(errno);
+    if (exists && !S_ISREG(info.st_mode)) return failed(WriteInPlace(target, bytes));
 
     std::string temp;
     int error = WriteTemporary(target, bytes, exists, exists ? info.st_mode & 07777 : 0, &temp);
-    if (error) return error;
+    if (error) {
+        where = {temp, true};
+        return failed(error);
+    }
     if (rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;
         unlink(temp.c_str());
-        return error;
+        return failed(error);
     }
     kit::BackendFlushFolder(FolderOf(target));
     return 0;

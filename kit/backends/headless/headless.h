@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/played_input.h"
+#include "kit/whole_file.h"
 
 namespace kit {
 struct frame_box;
@@ -48,7 +49,9 @@ const std::vector<frame_box>& LastChanges();
 // Whether the window was opened without a border, and its size.
 bool WindowBorderless(int& width, int& height);
 // Writes the canvas's pixels (see kit_surface) as a PNG file, whole or not at
-// all (kit/whole_file.h): 0, or the errno of what failed.
-int WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height);
+// all (kit/whole_file.h): 0, or the errno of what failed, and where `fault`
+// is given, which file failed.
+int WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height,
+             write_fault* fault = nullptr);
 
 }  // namespace kit::headless

@@ -21,7 +21,8 @@ cairo_status_t Gather(void* closure, const unsigned char* data, unsigned int len
 
 namespace kit::headless {
 
-int WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height) {
+int WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height,
+             write_fault* fault) {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return EINVAL;
     cairo_surface_t* s = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.data())), CAIRO_FORMAT_ARGB32,
@@ -30,7 +31,7 @@ int WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, 
     std::string png;
     const bool made = cairo_surface_write_to_png_stream(s, Gather, &png) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(s);
-    return made ? WriteWholeFile(path, png) : ENOMEM;
+    return made ? WriteWholeFile(path, png, fault) : ENOMEM;
 }
 
 }  // namespace kit::headless

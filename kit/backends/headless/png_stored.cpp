@@ -41,7 +41,8 @@ void Chunk(std::vector<unsigned char>& out, const char* type, const std::vector<
 
 namespace kit::headless {
 
-int WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height) {
+int WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height,
+             write_fault* fault) {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return EINVAL;
     // The rows as the format wants them: a filter byte, then RGBA.
     std::vector<unsigned char> raw;
@@ -81,7 +82,8 @@ int WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels, 
     Chunk(file, "IHDR", header);
     Chunk(file, "IDAT", z);
     Chunk(file, "IEND", {});
-    return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+    return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()),
+                          fault);
 }
 
 }  // namespace kit::headless
