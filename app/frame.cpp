@@ -27,6 +27,7 @@ void StepFrame(gas_t* gas) {
         LabActs(lab) ? &lab : nullptr);
 
     gas->work.gas += WorkOnPartition(vyBeforeHits, gas->partition.vy);
+    if (LabActs(lab)) FollowBaths(&lab, gas->balls, gas->count);
     if (LabActs(lab)) {
         MovePartitionInLab(&gas->partition, lab, &gas->work);
     } else {
@@ -56,8 +57,7 @@ void DrawFrame(const gas_t& gas, const lesson_t& lesson, int pass) {
 
 void EndFrame(gas_t* gas, lesson_t* lesson) {
     if (gas->frame % 30 == 0) {
-        LogSample(&lesson->samples, gas->frame, gas->stats, gas->partition, gas->balls, gas->count,
-                  gas->energy);
+        LogGasSample(&lesson->samples, gas);
         TakeSample(gas->stats, gas->history);
     }
     CountBalls(gas->balls, gas->count, gas->stats);

@@ -11,6 +11,7 @@
 #include "kit/tx.h"
 #include "kit/whole_file.h"
 #include "sim/keys.h"
+#include "view/instruments.h"
 #include "view/look.h"
 #include "view/overlay.h"
 #include "view/texts.h"
@@ -51,10 +52,17 @@ bool LessonKeys(lesson_t* lesson, int pass) {
     const bool step = Pressed(VK_OEM_PERIOD);
     // F2 shows or hides the analysis; with Shift it draws the analysis large, or as usual again.
     if (Pressed(VK_F2)) {
-        if (Held(VK_SHIFT))
+        if (Held(VK_SHIFT)) {
             SetLargeText(!LargeText());
-        else
+        } else {
             lesson->overlay = !lesson->overlay;
+            if (lesson->overlay) lesson->pv = false;
+        }
+    }
+    if (Pressed(VK_F3)) {
+        lesson->pv = !lesson->pv;
+        lesson->pvSeen = true;
+        if (lesson->pv) lesson->overlay = false;
     }
     if (Pressed(VK_F5)) ExportSamples(lesson, pass);
     const bool advance = !lesson->paused || step;
@@ -78,8 +86,13 @@ void ForgetSimulationKeys(lesson_t* lesson) {
 }
 
 void DrawLesson(const lesson_t& lesson, const gas_t& gas, int pass) {
+    const bool instruments = gas.lab.used || lesson.pvSeen;
+    // Drawn large, the instruments take the graph panel's plate while nothing else does.
+    if (instruments && !(LargeText() && (lesson.overlay || lesson.pv)))
+        DrawInstruments(Instruments(gas, lesson.samples, kOverlaySamples), LargeText());
     if (lesson.overlay)
-        DrawOverlay(gas.balls, gas.count, gas.partition, lesson.samples, gas.work, gas.energy);
+        DrawOverlay(gas.balls, gas.count, gas.partition, lesson.samples, gas.work, gas.energy, instruments);
+    if (lesson.pv) DrawPvDiagram(lesson.samples, gas.since);
     if (lesson.paused) DrawPauseMark();
     if (!lesson.note.empty() && pass < lesson.noteUntil) DrawNote(lesson.note.c_str());
 }
@@ -91,6 +104,9 @@ csv_names_t CsvNames() {
     names.frame = texts.csvFrame;
     for (int side = 0; side < 2; side++) names.side[side] = texts.csvSide[side];
     for (int k = 0; k < kCsvColumns; k++) names.columns[k] = texts.csvColumns[k];
+    for (int k = 0; k < kCsvLabSideColumns; k++) names.labColumns[k] = texts.csvLab[k];
+    names.partition = texts.csvPartition;
+    for (int k = 0; k < kCsvLabPartitionColumns; k++) names.labPartitionColumns[k] = texts.csvLabPartition[k];
     const csv_format_t format = CsvFormatOf(Language());
     names.separator = format.separator;
     names.decimal = format.decimal;

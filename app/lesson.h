@@ -19,6 +19,8 @@ std::string WorkingFolder();
 struct lesson_t {
     bool paused = false;   // the simulation stands still
     bool overlay = false;  // the analysis is shown
+    bool pv = false;       // the P–V diagram is shown (F3; it and the analysis each hide the other)
+    bool pvSeen = false;   // whether it was shown in this run: the instruments show from then on
     sample_log_t samples;  // every sample of the run, up to the log's bound
     std::string note;      // a note under the vessel, shown until pass `noteUntil`
     int noteUntil = 0;

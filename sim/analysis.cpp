@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "sim/gas.h"
 #include "sim/geometry.h"
 
 namespace {
@@ -99,6 +100,43 @@ energy_histogram_t EnergyHistogram(const ball_t* balls, int count, int side) {
     return h;
 }
 
+speed_histogram_t SpeedHistogram(const ball_t* balls, int count, int side) {
+    speed_histogram_t h;
+    double energy = 0, mass = 0;
+    for (int i = 0; i < count; i++) {
+        if (!In(balls[i], side)) continue;
+        h.count++;
+        energy += BallEnergy(balls[i]);
+        mass += balls[i].m;
+        if (balls[i].r >= 5 && balls[i].r <= 10) h.byRadius[balls[i].r - 5]++;
+    }
+    if (h.count == 0) return h;
+    h.meanEnergy = energy / h.count;
+    h.maxSpeed = 3 * std::sqrt(2 * h.meanEnergy / (mass / h.count));
+    for (int i = 0; i < count; i++) {
+        if (!In(balls[i], side)) continue;
+        const double x = LengthVect(balls[i].v) / h.maxSpeed * kSpeedBins;
+        // Tested as "below the bound", so that a NaN lands beyond the last bin.
+        if (x >= 0 && x < kSpeedBins)
+            h.bins[static_cast<int>(x)]++;
+        else
+            h.beyond++;
+    }
+    return h;
+}
+
+double SpeedLaw(const speed_histogram_t& h, double v) {
+    if (h.count == 0 || !(h.meanEnergy > 0)) return NaN;
+    double sum = 0;
+    int n = 0;
+    for (int k = 0; k < 6; k++) {
+        const double m = 3.1415926535 * (k + 5) * (k + 5);
+        sum += h.byRadius[k] * (m * v / h.meanEnergy) * std::exp(-m * v * v / (2 * h.meanEnergy));
+        n += h.byRadius[k];
+    }
+    return n > 0 ? sum / n : NaN;
+}
+
 double BoltzmannFraction(int bin) {
     return std::exp(-bin * kEnergyBinWidth) - std::exp(-(bin + 1) * kEnergyBinWidth);
 }
@@ -162,6 +200,54 @@ void LogSample(sample_log_t* log, int frame, const double* stats, partition_t pa
     samples.push_back(s);
 }
 
+void LogGasSample(sample_log_t* log, gas_t* gas) {
+    LogSample(log, gas->frame, gas->stats, gas->partition, gas->balls, gas->count, gas->energy);
+    lab_t& lab = gas->lab;
+    if (!lab.used || log->samples.empty() || log->samples.back().frame != gas->frame) return;
+    sample_t& s = log->samples.back();
+    s.lab = true;
+    for (int side = 0; side < 2; side++) {
+        s.bath[side] = lab.bath[side].on;
+        s.bathTemperature[side] = lab.bath[side].temperature;
+        s.wallHits[side] = lab.wallHits[side];
+        s.partitionHits[side] = lab.partitionHits[side];
+        lab.wallHits[side] = lab.partitionHits[side] = 0;
+    }
+    s.locked = lab.locked;
+    s.weight = lab.weight;
+    s.work = gas->work;
+}
+
+instruments_t Instruments(const gas_t& gas, const sample_log_t& log, int samples) {
+    instruments_t in;
+    const lab_t& lab = gas.lab;
+    const std::vector<sample_t>& all = log.samples;
+    for (int side = 0; side < 2; side++) {
+        in.area[side] = CompartmentArea(gas.partition, side);
+        in.pressure[side] = IdealGasRecent(log, side, samples).measured;
+        in.meanEnergy[side] = all.empty() ? NaN : IdealGas(all.back(), side).meanEnergy;
+        in.bath[side] = lab.bath[side].on;
+        in.bathTemperature[side] = lab.bath[side].temperature;
+        // The hits of the newest samples that counted them, over their frames.
+        long long walls = 0, strikes = 0;
+        int frames = 0;
+        for (int i = static_cast<int>(all.size()) - 1; i >= 0 && i >= static_cast<int>(all.size()) - samples;
+             i--) {
+            if (!all[i].lab) break;
+            walls += all[i].wallHits[side];
+            strikes += all[i].partitionHits[side];
+            frames += SampleFrames(all[i].frame);
+        }
+        in.wallRate[side] = frames > 0 ? walls * kFramesPerSecond / frames : NaN;
+        in.partitionRate[side] = frames > 0 ? strikes * kFramesPerSecond / frames : NaN;
+    }
+    in.locked = lab.locked;
+    in.weight = lab.weight;
+    in.weightPressure = kPartitionMass * kWeightStep * lab.weight / PartitionLength();
+    in.seconds = (gas.frame - gas.since) / kFramesPerSecond;
+    return in;
+}
+
 std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names) {
     // The byte-order mark lets spreadsheets read the header as UTF-8.
     std::string out = "\xEF\xBB\xBF";
@@ -171,21 +257,45 @@ std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names) {
             out += names.separator;
             AppendCell(out, side + ": " + column, names.separator);
         }
+    bool lab = false;
+    for (const sample_t& s : log.samples) lab = lab || s.lab;
+    if (lab) {
+        for (const std::string& side : names.side)
+            for (const std::string& column : names.labColumns) {
+                out += names.separator;
+                AppendCell(out, side + ": " + column, names.separator);
+            }
+        for (const std::string& column : names.labPartitionColumns) {
+            out += names.separator;
+            AppendCell(out, names.partition + ": " + column, names.separator);
+        }
+    }
     out += "\r\n";
-    out.reserve(out.size() + log.samples.size() * 200);
+    out.reserve(out.size() + log.samples.size() * (lab ? 300 : 200));
+    auto cell = [&](double v) {
+        out += names.separator;
+        const std::size_t begun = out.size();
+        AppendNumber(out, v);
+        if (names.decimal != '.') std::replace(out.begin() + begun, out.end(), '.', names.decimal);
+    };
     for (const sample_t& s : log.samples) {
         out += std::to_string(s.frame);
         for (int side = 0; side < 2; side++) {
             const ideal_gas_t g = IdealGas(s, side);
             const energy_ledger_t& l = s.ledger;
-            for (double v : {s.count[side], s.temperature[side], s.pressure[side], g.meanEnergy, s.area[side],
-                             g.ratio, s.energy[side], l.start[side], l.heat[side], l.work[side],
-                             l.added[side], l.removed[side]}) {
-                out += names.separator;
-                const std::size_t begun = out.size();
-                AppendNumber(out, v);
-                if (names.decimal != '.') std::replace(out.begin() + begun, out.end(), '.', names.decimal);
+            for (double v :
+                 {s.count[side], s.temperature[side], s.pressure[side], g.meanEnergy, s.area[side], g.ratio,
+                  s.energy[side], l.start[side], l.heat[side], l.work[side], l.added[side], l.removed[side]})
+                cell(v);
+        }
+        if (lab) {
+            for (int side = 0; side < 2; side++) {
+                const ideal_gas_t g = IdealGas(s, side);
+                for (double v : {s.bath[side] ? 1.0 : 0.0, s.bath[side] ? s.bathTemperature[side] : NaN,
+                                 s.ledger.bath[side], g.measured, kKelvinPerEnergy * g.meanEnergy})
+                    cell(v);
             }
+            for (double v : {s.locked ? 1.0 : 0.0, double(s.weight), s.work.weight}) cell(v);
         }
         out += "\r\n";
     }

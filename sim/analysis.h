@@ -43,6 +43,28 @@ energy_histogram_t EnergyHistogram(const ball_t* balls, int count, int side);
 // two-dimensional gas in equilibrium follows, whatever the masses.
 double BoltzmannFraction(int bin);
 
+// Bins of the speed histogram over [0, maxSpeed).
+constexpr int kSpeedBins = 16;
+
+// The balls of one compartment sorted by their speed.
+struct speed_histogram_t {
+    int count = 0;          // balls of the compartment
+    double meanEnergy = 0;  // their mean kinetic energy <E>; 0 without balls
+    double maxSpeed = 0;  // the histogram's range: three times the speed of the mean energy at the mean mass
+    int bins[kSpeedBins] = {};  // bin k: speeds in [k, k + 1) * maxSpeed / kSpeedBins
+    int beyond = 0;             // faster, or not a number
+    // The balls of each radius (5 to 10), for the law.
+    int byRadius[6] = {};
+};
+
+// The histogram of the first `count` balls' speeds in compartment `side`.
+speed_histogram_t SpeedHistogram(const ball_t* balls, int count, int side);
+
+// The law the speeds follow in equilibrium, as a share per unit of speed at
+// speed v, for the histogram's own masses: the mean over its balls of
+// (m v / <E>) exp(-m v^2 / (2 <E>)).
+double SpeedLaw(const speed_histogram_t& h, double v);
+
 // One sample of the measurements, as the frame loop takes it every 30 frames.
 struct sample_t {
     int frame = 0;               // the frame that took it
@@ -52,7 +74,20 @@ struct sample_t {
     double area[2] = {};         // the compartments' areas when it was taken
     double energy[2] = {};       // the gas's energy, sum of m * |v|^2 / 2
     energy_ledger_t ledger;      // where that energy came from
+    // The lab's part, where the lab was used by then (`lab`); otherwise all 0.
+    bool lab = false;
+    bool bath[2] = {};                // a compartment's heat bath on
+    double bathTemperature[2] = {};   // its temperature T_b
+    long long wallHits[2] = {};       // balls a wall reflected since the previous sample
+    long long partitionHits[2] = {};  // balls that struck the partition since the previous sample
+    bool locked = false;              // the partition locked
+    int weight = 0;                   // the weight's steps
+    partition_work_t work;            // where the partition's energy came from
 };
+
+// The kelvin scale of the program's temperatures: T / K = kKelvinPerEnergy * <E>,
+// so that the gas at start (<E> about 990) reads about 300 K.
+constexpr double kKelvinPerEnergy = 0.3;
 
 // The frames whose hits a sample's pressure sums: 1 for the sample of frame 0, 30 after it.
 int SampleFrames(int frame);
@@ -93,16 +128,54 @@ ideal_gas_t IdealGasRecent(const sample_log_t& log, int side, int samples);
 void LogSample(sample_log_t* log, int frame, const double* stats, partition_t partition, const ball_t* balls,
                int count, const energy_ledger_t& ledger);
 
+// Keeps the sample of the gas as it stands in its frame, before the frame
+// loop takes it into the history: LogSample's, with the lab's part where the
+// lab was used; the lab's hit counts begin anew.
+struct gas_t;
+void LogGasSample(sample_log_t* log, gas_t* gas);
+
+// What the lab's instruments read, per compartment (upper, lower) and for
+// the partition; NaN where a value is not defined yet.
+struct instruments_t {
+    double area[2];        // now, pixels^2
+    double pressure[2];    // force per pixel of the partition's length, the mean of the last 300 frames
+    double meanEnergy[2];  // <E> of the newest sample
+    bool bath[2];          // the compartment's heat bath on
+    double bathTemperature[2];
+    double wallRate[2];       // balls a wall reflected, per second of the simulation (60 frames)
+    double partitionRate[2];  // balls that struck the partition, per second
+    bool locked;
+    int weight;             // steps
+    double weightPressure;  // the weight's force per pixel of the partition's length
+    double seconds;         // since the start or the graph's clearing, 60 frames a second
+};
+
+// The frames of the simulation in one of its seconds.
+constexpr double kFramesPerSecond = 60;
+
+// The instruments' reading of the gas, from the newest samples (the rates and
+// pressures over the last `samples` samples) and the gas as it stands.
+instruments_t Instruments(const gas_t& gas, const sample_log_t& log, int samples);
+
 // The names in the CSV file's header, in UTF-8: the frame's column, the two
-// compartments (upper first) and each compartment's columns; and the marks
-// of the language's spreadsheets: between cells, and the decimal mark.
+// compartments (upper first) and each compartment's columns; the lab's
+// columns, per compartment and for the partition, written only for a run
+// that used the lab; and the marks of the language's spreadsheets: between
+// cells, and the decimal mark.
 constexpr int kCsvSideColumns = 12;
+constexpr int kCsvLabSideColumns = 5;
+constexpr int kCsvLabPartitionColumns = 3;
 struct csv_names_t {
     std::string frame;
     std::string side[2];
     std::string columns[kCsvSideColumns];
     char separator = ',';
     char decimal = '.';
+    std::string labColumns[kCsvLabSideColumns] =
+        {};  // bath on, T_b, heat from the walls, force per pixel, kelvin
+    std::string partition = {};
+    std::string labPartitionColumns[kCsvLabPartitionColumns] =
+        {};  // locked, weight steps, work of the weight
 };
 
 // The samples as CSV text in UTF-8 (RFC 4180, with the names' separator): a
@@ -111,5 +184,10 @@ struct csv_names_t {
 // row per sample (the frame, and per compartment the count, temperature,
 // pressure, mean energy, area and ideal-gas ratio, then the gas's energy and
 // its ledger: start, heat, work, added, removed); the names' decimal mark,
-// numbers written so that they read back to the same doubles, empty where undefined.
+// numbers written so that they read back to the same doubles, empty where
+// undefined. Where a sample of the log used the lab, every row has the lab's
+// columns after them: per compartment whether its bath was on (0 or 1), its
+// temperature, the heat from the walls, the force per pixel of the
+// partition's length and the temperature in kelvin; then the partition's:
+// locked (0 or 1), the weight's steps and its work.
 std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names);

@@ -20,7 +20,7 @@ void Thermalise(ball_t* ball, xy_t inward, lab_t* lab, energy_ledger_t* ledger) 
     const bath_t& bath = lab->bath[Side(*ball)];
     if (!bath.on || (inward.x == 0 && inward.y == 0)) return;
     const double before = BallEnergy(*ball);
-    ball->v = BathVelocity(lab, bath.temperature, ball->m, inward);
+    ball->v = BathVelocity(lab, bath.temperature * bath.draw, ball->m, inward);
     if (ledger) ledger->bath[Side(*ball)] += BallEnergy(*ball) - before;
 }
 
@@ -51,6 +51,22 @@ bool LabActs(const lab_t& lab) {
     return lab.used;
 }
 
+void FollowBaths(lab_t* lab, const ball_t* balls, int count) {
+    // The step per frame: a time of about 300 frames; the factor stays within 1/2 and 2.
+    constexpr double kFollow = 1.0 / 300;
+    for (int side = 0; side < 2; side++) {
+        bath_t& bath = lab->bath[side];
+        if (!bath.on) continue;
+        int n = 0;
+        for (int i = 0; i < count; i++) n += Side(balls[i]) == side;
+        if (n == 0) continue;
+        const double mean = GasEnergy(balls, count, side) / n;
+        if (!(mean > 0)) continue;
+        bath.draw *= std::pow(bath.temperature / mean, kFollow);
+        bath.draw = std::fmin(std::fmax(bath.draw, 0.5), 2.0);
+    }
+}
+
 double BathDraw(lab_t* lab) {
     // SplitMix64: 53 random bits of a 64-bit state, as a double in (0, 1].
     std::uint64_t z = (lab->draws += 0x9E3779B97F4A7C15ull);
@@ -78,32 +94,42 @@ xy_t BathVelocity(lab_t* lab, double temperature, double m, xy_t inward) {
 }
 
 double MoveBallInLab(ball_t* ball, partition_t* partition, lab_t* lab, energy_ledger_t* ledger) {
+    const xy_t from = ball->pos;
     ball->pos.x += ball->v.x;
     ball->pos.y += ball->v.y;
 
-    // MoveBall's walls, in its order, noting the walls that reflect the ball.
+    // MoveBall's walls, in its order. Where the ball's bath is on, a wall that
+    // the ball flies into from inside the vessel sends it back at the bath's
+    // temperature (`inward` notes those walls); a ball that a collision pushed
+    // past the wall did not strike it by its own flight, and is set back
+    // moving away from the wall with its speed kept. (Without a bath MoveBall
+    // negates the component whichever way it points; a bath that took pushed
+    // balls would feed a crowd more energy than its temperature, for they
+    // come at a rate that does not follow their speed.)
+    const bool bath = lab->bath[Side(*ball)].on;
     xy_t inward = {0, 0};
-    if (ball->pos.x < AreaBalls.lt.x + 2 + ball->r) {
-        ball->pos.x = AreaBalls.lt.x + 2 + ball->r;
-        ball->v.x = -ball->v.x;
-        inward.x = 1;
-    }
-    if (ball->pos.y < AreaBalls.lt.y + 2 + ball->r) {
-        ball->pos.y = AreaBalls.lt.y + 2 + ball->r;
-        ball->v.y = -ball->v.y;
-        inward.y = 1;
-    }
-    if (ball->pos.x > AreaBalls.rb.x - 2 - ball->r) {
-        ball->pos.x = AreaBalls.rb.x - 2 - ball->r;
-        ball->v.x = -ball->v.x;
-        inward.x = -1;
-    }
-    if (ball->pos.y > AreaBalls.rb.y - 2 - ball->r) {
-        ball->pos.y = AreaBalls.rb.y - 2 - ball->r;
-        ball->v.y = -ball->v.y;
-        inward.y = -1;
-    }
-    if (inward.x != 0 || inward.y != 0) lab->wallHits[Side(*ball)]++;
+    bool walls = false;
+    const double left = AreaBalls.lt.x + 2 + ball->r, top = AreaBalls.lt.y + 2 + ball->r;
+    const double right = AreaBalls.rb.x - 2 - ball->r, bottom = AreaBalls.rb.y - 2 - ball->r;
+    // One wall: `beyond` whether the ball is past it, `flew` whether it got
+    // there by its own flight, `sign` the wall's inward direction along the axis.
+    auto wall = [&](double& position, double limit, double& velocity, double from, double sign,
+                    double& normal) {
+        walls = true;
+        const bool flew = velocity * sign < 0 && (from - limit) * sign >= 0;
+        position = limit;
+        if (!bath)
+            velocity = -velocity;
+        else if (flew)
+            normal = sign;
+        else
+            velocity = sign * std::fabs(velocity);
+    };
+    if (ball->pos.x < left) wall(ball->pos.x, left, ball->v.x, from.x, 1, inward.x);
+    if (ball->pos.y < top) wall(ball->pos.y, top, ball->v.y, from.y, 1, inward.y);
+    if (ball->pos.x > right) wall(ball->pos.x, right, ball->v.x, from.x, -1, inward.x);
+    if (ball->pos.y > bottom) wall(ball->pos.y, bottom, ball->v.y, from.y, -1, inward.y);
+    if (walls) lab->wallHits[Side(*ball)]++;
     Thermalise(ball, inward, lab, ledger);
 
     double green = 15 * LengthVect(ball->v);
@@ -140,7 +166,10 @@ void LabKeys(lab_t* lab, const ball_t* balls, int count, partition_t* partition,
         for (int side = 0; side < 2; side++) {
             if (!both && side != chosen) continue;
             bath_t& bath = lab->bath[side];
-            if (on && !bath.on) bath.temperature = MeanEnergy(balls, count, side);
+            if (on && !bath.on) {
+                bath.temperature = MeanEnergy(balls, count, side);
+                bath.draw = 1;
+            }
             bath.on = on;
         }
     }

@@ -20,9 +20,18 @@
 #include "sim/partition.h"
 
 // A heat bath in the walls of one compartment.
+//
+// The walls' draws are those of a gas in equilibrium at the temperature they
+// are drawn at; the program's balls meet the walls as such a gas does where
+// they are few, but a crowd, whose collisions move balls by jumps, meets them
+// at a rate that does not follow the balls' speeds, and settles warmer than
+// its walls (about 2 % at 400 balls, 15 % at 1200). So the walls draw at
+// `temperature` times `draw`, a factor that follows the gas's mean energy
+// slowly (a time of about 300 frames), so that the gas settles at `temperature`.
 struct bath_t {
     bool on = false;
-    double temperature = 0;  // T_b, an energy: the mean energy <E> of a gas in equilibrium with it
+    double temperature = 0;  // T_b, an energy: the mean energy <E> the gas settles at
+    double draw = 1;         // the factor of the walls' draws
 };
 
 // The bath's temperatures, and the factor by which H and C change one a frame.
@@ -53,6 +62,10 @@ struct lab_t {
 
 // Whether the ball pass must take the lab into account: a bath on, the partition locked.
 bool LabActs(const lab_t& lab);
+
+// Once a frame, after the ball pass: each bath's draws follow its gas's mean
+// energy, `draw` moving towards temperature / <E> by a small step (see bath_t).
+void FollowBaths(lab_t* lab, const ball_t* balls, int count);
 
 // The bath's next draw, uniform in (0, 1]: never 0, so that its logarithm is finite.
 double BathDraw(lab_t* lab);

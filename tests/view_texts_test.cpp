@@ -94,8 +94,8 @@ TEST(ViewTexts, EveryTextInEveryLanguageWithItsBlanks) {
         if (language == kEnglish) {
             EXPECT_EQ(cyrillic, 0);
         } else if (std::string(LanguageCode(language)) == "ru") {
-            // All but the corner's "*", the caption "Windows" and the usage line.
-            EXPECT_EQ(cyrillic, static_cast<int>(texts.size()) - 2);
+            // All but the corner's "*", the caption "Windows" and the pressure's symbol "p %s".
+            EXPECT_EQ(cyrillic, static_cast<int>(texts.size()) - 3);
         }
     }
 }

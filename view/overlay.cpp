@@ -75,9 +75,9 @@ constexpr unsigned kLine = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
 constexpr unsigned kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 constexpr unsigned kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
 
-// The histogram's bars, the law's curve and the axes, without texts.
-void DrawHistogram(const energy_histogram_t& h, double left) {
-    const double x0 = left + kPlotLeftInset, unit = kPlotWidth / (kEnergyBins * kEnergyBinWidth);
+// The histogram's bars, the law's curve and the axes, without texts, in a plot `width` wide.
+void DrawHistogram(const energy_histogram_t& h, double left, double width = kPlotWidth) {
+    const double x0 = left + kPlotLeftInset, unit = width / (kEnergyBins * kEnergyBinWidth);
     const double perDensity = (kPlotBase - kPlotTop) / kTopDensity;
 
     txSetColor(Colours().bars, 1);
@@ -101,19 +101,73 @@ void DrawHistogram(const energy_histogram_t& h, double left) {
 
     txSetColor(kDimText, 1);
     txLine(x0, kPlotTop, x0, kPlotBase);
-    txLine(x0, kPlotBase, x0 + kPlotWidth, kPlotBase);
+    txLine(x0, kPlotBase, x0 + width, kPlotBase);
     for (int j = 0; j <= 4; j++) txLine(x0 + j * unit, kPlotBase, x0 + j * unit, kPlotBase + 5);
 }
 
 // The histogram's labels, in the small face.
-void DrawHistogramLabels(double left) {
-    const double x0 = left + kPlotLeftInset, unit = kPlotWidth / (kEnergyBins * kEnergyBinWidth);
+void DrawHistogramLabels(double left, double width = kPlotWidth) {
+    const double x0 = left + kPlotLeftInset, unit = width / (kEnergyBins * kEnergyBinWidth);
     for (int j = 0; j <= 4; j++) {
         const char label[2] = {static_cast<char>('0' + j), 0};
         const double x = x0 + j * unit;
         Text({{x - 20, kPlotBase + 4}, {x + 20, kPlotBase + 24}}, label, kDimText, kCentred);
     }
-    Text({{x0, kPlotBase + 22}, {x0 + kPlotWidth, kPlotBase + 44}}, Texts().overlayAxis, kDimText, kCentred);
+    Text({{x0 - 20, kPlotBase + 22}, {x0 + width + 20, kPlotBase + 44}},
+         width < kPlotWidth ? Texts().overlayShortAxis : Texts().overlayAxis, kDimText, kCentred);
+}
+
+// With the lab, the speeds' plot beside the energies': half the width each.
+constexpr double kHalfPlot = kPlotWidth / 2 - 14;
+constexpr double kSpeedsInset = kPlotWidth / 2 + 14;
+
+// The speeds' histogram and their law for the compartment's own masses, in
+// the plot's right half, without texts; the density at the top is 1.25 times
+// the law's highest.
+void DrawSpeeds(const speed_histogram_t& h, double left) {
+    const double x0 = left + kPlotLeftInset + kSpeedsInset;
+    if (h.count == 0 || !(h.maxSpeed > 0)) return;
+    const double binWidth = h.maxSpeed / kSpeedBins, unit = kHalfPlot / h.maxSpeed;
+    double top = 0;
+    constexpr int kSteps = 48;
+    for (int i = 0; i <= kSteps; i++) top = std::fmax(top, SpeedLaw(h, h.maxSpeed * i / kSteps));
+    const double perDensity = (kPlotBase - kPlotTop) / (1.25 * top);
+    txSetColor(Colours().bars, 1);
+    txSetFillColor(Colours().bars);
+    for (int k = 0; k < kSpeedBins; k++) {
+        const double density = double(h.bins[k]) / h.count / binWidth;
+        const double y = std::fmax(kPlotBase - density * perDensity, kPlotTop);
+        const double a = x0 + k * binWidth * unit;
+        if (h.bins[k] > 0) txRectangle(a + 1, y, a + binWidth * unit - 1, kPlotBase);
+    }
+    txSetColor(Colours().law, 3);
+    for (int i = 0; i < kSteps; i++) {
+        const double va = h.maxSpeed * i / kSteps, vb = h.maxSpeed * (i + 1) / kSteps;
+        txLine(x0 + va * unit, kPlotBase - SpeedLaw(h, va) * perDensity, x0 + vb * unit,
+               kPlotBase - SpeedLaw(h, vb) * perDensity);
+    }
+    txSetColor(kDimText, 1);
+    txLine(x0, kPlotTop, x0, kPlotBase);
+    txLine(x0, kPlotBase, x0 + kHalfPlot, kPlotBase);
+    for (int j = 0; j <= 3; j++)
+        txLine(x0 + j * kHalfPlot / 3, kPlotBase, x0 + j * kHalfPlot / 3, kPlotBase + 5);
+}
+
+// The speeds' labels: the speeds at the ticks, the axis, the law.
+void DrawSpeedLabels(const speed_histogram_t& h, double left) {
+    const double x0 = left + kPlotLeftInset + kSpeedsInset;
+    for (int j = 0; j <= 3; j++) {
+        char label[16];
+        if (j == 0)
+            std::snprintf(label, sizeof label, "0");
+        else
+            Format(label, sizeof label, h.maxSpeed * j / 3);
+        const double x = x0 + j * kHalfPlot / 3;
+        Text({{x - 24, kPlotBase + 4}, {x + 24, kPlotBase + 24}}, label, kDimText, kCentred);
+    }
+    Text({{x0 - 20, kPlotBase + 22}, {x0 + kHalfPlot + 20, kPlotBase + 44}}, Texts().overlaySpeedAxis,
+         kDimText, kCentred);
+    Text({{x0, kPlotTop}, {x0 + kHalfPlot, kPlotTop + 22}}, Texts().overlaySpeedLaw, Colours().law, kRight);
 }
 
 // What the bars and the line are, once, in the upper compartment's plot.
@@ -128,12 +182,19 @@ void DrawLegend() {
 }  // namespace
 
 overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
-                             partition_work_t work, const energy_ledger_t& ledger) {
+                             partition_work_t work, const energy_ledger_t& ledger, bool lab) {
     overlay_texts_t t;
     const texts_t& texts = Texts();
     std::snprintf(t.ledgerTitle, sizeof t.ledgerTitle, "%s", texts.overlayLedgerTitle);
-    for (int k = 0; k < kLedgerLines; k++)
-        std::snprintf(t.ledgerLabel[k], sizeof t.ledgerLabel[k], "%s", texts.overlayLedger[k]);
+    // The ledger's lines: the usual six, and with the lab the bath's after the heat.
+    const char* labels[kLabLedgerLines];
+    int lines = 0;
+    for (int k = 0; k < kLedgerLines; k++) {
+        labels[lines++] = texts.overlayLedger[k];
+        if (lab && k == 1) labels[lines++] = texts.overlayLedgerBath;
+    }
+    t.ledgerLines = lines;
+    for (int k = 0; k < lines; k++) std::snprintf(t.ledgerLabel[k], sizeof t.ledgerLabel[k], "%s", labels[k]);
     for (int side = 0; side < 2; side++) {
         const energy_histogram_t h = EnergyHistogram(balls, count, side);
         const ideal_gas_t g = IdealGasRecent(log, side, kOverlaySamples);
@@ -148,10 +209,14 @@ overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partiti
         std::snprintf(t.energy[side], 200, texts.overlayEnergy, mean);
         std::snprintf(t.pressure[side], 200, texts.overlayPressure, measured, ideal);
         std::snprintf(t.ratio[side], 200, texts.overlayRatio, ratio, covered);
-        const double values[kLedgerLines] = {ledger.start[side],   ledger.heat[side],
-                                             ledger.work[side],    ledger.added[side],
-                                             ledger.removed[side], GasEnergy(balls, count, side)};
-        for (int k = 0; k < kLedgerLines; k++) {
+        double values[kLabLedgerLines];
+        int n = 0;
+        for (double v : {ledger.start[side], ledger.heat[side]}) values[n++] = v;
+        if (lab) values[n++] = ledger.bath[side];
+        for (double v :
+             {ledger.work[side], ledger.added[side], ledger.removed[side], GasEnergy(balls, count, side)})
+            values[n++] = v;
+        for (int k = 0; k < lines; k++) {
             // Whole units: the lines add up to the last one within one unit per line.
             const double v = values[k];
             if (std::isfinite(v))
@@ -160,11 +225,15 @@ overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partiti
                 std::snprintf(t.ledgerValue[side][k], 32, "—");
         }
     }
-    char energy[32], gas[32], keys[32];
+    char energy[32], gas[32], keys[32], weight[32];
     Format(energy, sizeof energy, PartitionEnergy(partition));
     Format(gas, sizeof gas, work.gas);
     Format(keys, sizeof keys, work.keys);
-    std::snprintf(t.partition, sizeof t.partition, texts.overlayPartition, energy, gas, keys);
+    Format(weight, sizeof weight, work.weight);
+    if (lab)
+        std::snprintf(t.partition, sizeof t.partition, texts.overlayPartitionLab, energy, gas, keys, weight);
+    else
+        std::snprintf(t.partition, sizeof t.partition, texts.overlayPartition, energy, gas, keys);
     return t;
 }
 
@@ -216,7 +285,7 @@ void DrawLargeOverlay(const ball_t* balls, int count, partition_t partition, con
 }  // namespace
 
 void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
-                 partition_work_t work, const energy_ledger_t& ledger) {
+                 partition_work_t work, const energy_ledger_t& ledger, bool lab) {
     if (LargeText()) return DrawLargeOverlay(balls, count, partition, log);
     const rect_t plate = kOverlayPlate;
     txSetColor(kPlateEdge, 1);
@@ -225,20 +294,33 @@ void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sa
     const double left = ColumnLeft(0), right = ColumnLeft(1) + kColumnWidth;
     txSetColor(kPlateEdge, 1);
     txLine(left, kRuleY, right, kRuleY);
-    for (int side = 0; side < 2; side++) DrawHistogram(EnergyHistogram(balls, count, side), ColumnLeft(side));
+    const double plotWidth = lab ? kHalfPlot : kPlotWidth;
+    speed_histogram_t speeds[2];
+    for (int side = 0; side < 2; side++) {
+        DrawHistogram(EnergyHistogram(balls, count, side), ColumnLeft(side), plotWidth);
+        if (lab) {
+            speeds[side] = SpeedHistogram(balls, count, side);
+            DrawSpeeds(speeds[side], ColumnLeft(side));
+        }
+    }
 
     // The texts, face by face.
-    const overlay_texts_t t = OverlayTexts(balls, count, partition, log, work, ledger);
+    const overlay_texts_t t = OverlayTexts(balls, count, partition, log, work, ledger, lab);
     Select(kSmall);
-    for (int side = 0; side < 2; side++) DrawHistogramLabels(ColumnLeft(side));
+    for (int side = 0; side < 2; side++) {
+        DrawHistogramLabels(ColumnLeft(side), plotWidth);
+        if (lab) DrawSpeedLabels(speeds[side], ColumnLeft(side));
+    }
     DrawLegend();
+    // The ledger's lines share its room: with the lab there is one more.
+    const double row = kLedgerLine * kLedgerLines / t.ledgerLines;
     for (int side = 0; side < 2; side++) {
         const double l = ColumnLeft(side);
-        for (int k = 0; k < kLedgerLines; k++) {
-            const double y = kLedgerTop + kLedgerLine * (k + 1);
-            Text({{l, y}, {l + kLedgerLabelWidth, y + kLedgerLine}}, t.ledgerLabel[k], kDimText, kLine);
-            Text({{l + kLedgerLabelWidth, y}, {l + kLedgerValueRight, y + kLedgerLine}},
-                 t.ledgerValue[side][k], kText, kRight);
+        for (int k = 0; k < t.ledgerLines; k++) {
+            const double y = kLedgerTop + kLedgerLine + row * k;
+            Text({{l, y}, {l + kLedgerLabelWidth, y + row}}, t.ledgerLabel[k], kDimText, kLine);
+            Text({{l + kLedgerLabelWidth, y}, {l + kLedgerValueRight, y + row}}, t.ledgerValue[side][k],
+                 kText, kRight);
         }
     }
     Text({{left, kExplanationTop}, {right, plate.rb.y - 6}}, Texts().overlayExplanation, kDimText,

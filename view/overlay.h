@@ -17,8 +17,10 @@ constexpr rect_t kNoteArea = {{23, 995}, {673, 1075}};
 // How many of the newest samples the ideal-gas check averages: 300 frames, 5 s at 60 frames per second.
 constexpr int kOverlaySamples = 10;
 
-// Lines of the energy ledger: start, heat, work, added, removed, now.
+// Lines of the energy ledger: start, heat, work, added, removed, now; with
+// the lab, the heat from the walls after the heat.
 constexpr int kLedgerLines = 6;
+constexpr int kLabLedgerLines = 7;
 
 // The analysis's lines of text, per compartment and for the partition.
 struct overlay_texts_t {
@@ -30,19 +32,21 @@ struct overlay_texts_t {
     // The first law for each compartment's gas: a label and a value per line,
     // from the energy at the start to the energy now, which the lines above add up to.
     char ledgerTitle[200];
-    char ledgerLabel[kLedgerLines][100];
-    char ledgerValue[2][kLedgerLines][32];
+    int ledgerLines;
+    char ledgerLabel[kLabLedgerLines][100];
+    char ledgerValue[2][kLabLedgerLines][32];
 };
 
-// The texts of the analysis, from the state it shows.
+// The texts of the analysis, from the state it shows; `lab`: with the lab's lines.
 overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
-                             partition_work_t work, const energy_ledger_t& ledger);
+                             partition_work_t work, const energy_ledger_t& ledger, bool lab = false);
 
 // Draws the analysis over the graph panel: per compartment the energy
 // histogram with Boltzmann's law, the ideal-gas check and the energy ledger,
-// and the partition's energy.
+// and the partition's energy; with the lab in use (`lab`), the histogram of
+// speeds beside the energies', the bath's heat and the weight's work too.
 void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
-                 partition_work_t work, const energy_ledger_t& ledger);
+                 partition_work_t work, const energy_ledger_t& ledger, bool lab = false);
 
 // Draws the mark of the paused simulation, with the keys that go on.
 void DrawPauseMark();

@@ -141,6 +141,43 @@ struct texts_t {
     const char* readoutPart[2];
     const char* readoutPaused;
 
+    // The lab's instruments: the compartments' names, then their readings
+    // ("%s" each: the area; the force per pixel; <E> and the kelvin; a bath's
+    // kelvin; the walls' and the partition's hits per second); the clock
+    // ("%s" seconds), the lock, the weight ("%d" steps, "%s" its force per pixel).
+    const char* instrumentsSide[2];
+    const char* instrumentsArea;
+    const char* instrumentsPressure;
+    const char* instrumentsTemperature;
+    const char* instrumentsBath;
+    const char* instrumentsRates;
+    const char* instrumentsClock;
+    const char* instrumentsLocked;
+    const char* instrumentsWeight;
+
+    // The P–V diagram: each compartment's title, the axes, the isotherm, the
+    // work the gas did along the path ("%s"), the newest point.
+    const char* pvTitle[2];
+    const char* pvAreaAxis;
+    const char* pvPressureAxis;
+    const char* pvIsotherm;
+    const char* pvWork;
+    const char* pvNow;
+
+    // The analysis with the lab: the speeds' axis, the law for the
+    // compartment's own masses, the ledger's line of the bath, and the
+    // partition's energy with the weight's work ("%s" four times).
+    const char* overlaySpeedAxis;
+    const char* overlaySpeedLaw;
+    const char* overlayShortAxis;  // the energies' axis in half the room
+    const char* overlayLedgerBath;
+    const char* overlayPartitionLab;
+
+    // The CSV's columns of the lab: per compartment, then the partition's name and its columns.
+    const char* csvLab[5];
+    const char* csvPartition;
+    const char* csvLabPartition[3];
+
     // The CSV file's header: the frame, the two compartments, their columns.
     const char* csvFrame;
     const char* csvSide[2];

@@ -201,10 +201,12 @@ void Render(const font_t& font, const std::string& utf8, int width, int height, 
     const double textLeft = format & DT_CENTER  ? (width - textWidth) / 2
                             : format & DT_RIGHT ? width - textWidth
                                                 : 0;
-    out.cut = pango_layout_is_ellipsized(layout) ||
-              (format & DT_SINGLELINE ? !(format & DT_WORD_ELLIPSIS) && textWidth > width + 0.5
-                                      : textHeight > height) ||
-              textLeft < part.x - 0.5 || textLeft + textWidth > part.x + part.width + 0.5;
+    out.cut =
+        pango_layout_is_ellipsized(layout) ||
+        (format & DT_SINGLELINE ? !(format & DT_WORD_ELLIPSIS) &&
+                                      (textWidth > width + 0.5 || pango_layout_get_line_count(layout) > 1)
+                                : textHeight > height) ||
+        textLeft < part.x - 0.5 || textLeft + textWidth > part.x + part.width + 0.5;
     double y = 0;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
