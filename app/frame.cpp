@@ -16,15 +16,24 @@ void StepFrame(gas_t* gas) {
     ChangeAmountBalls(gas->balls, gas->stats, &gas->capacity, &gas->count, gas->partition);
     RecordPopulation(&gas->energy, gas->balls, countBefore, gas->count);
     lab_t& lab = gas->lab;
-    LabKeys(&lab, gas->balls, gas->count, &gas->partition, &gas->work);
+    BornBalls(&lab, gas->balls, countBefore, gas->count);
+    LabKeys(&lab, gas->balls, gas->count, gas->capacity, &gas->partition, &gas->work);
     const heat_keys_t heat = ReadHeatKeys(gas->partition);
     const int spared = LabActs(lab) ? HeatAndCoolBaths(&lab, heat) : 0;
     HeatAndCoolBalls(gas->balls, gas->count, heat, spared, &gas->energy);
 
+    // Open, every pair collides whatever its sides, and the sides are the halves after the pass.
+    gas->grid.open = lab.open;
+    double energyBefore[2] = {};
+    const energy_ledger_t ledgerBefore = gas->energy;
+    if (lab.open)
+        for (int side = 0; side < 2; side++) energyBefore[side] = GasEnergy(gas->balls, gas->count, side);
     BallPass(
         &gas->grid, gas->balls, gas->count, &gas->partition, gas->stats, &gas->energy,
         [] { return !GetAsyncKeyState(VK_CONTROL) && HittingBalls; }, [](const ball_t&) {},
         LabActs(lab) ? &lab : nullptr);
+    if (lab.open)
+        RenewSides(gas->balls, gas->count, gas->partition, energyBefore, ledgerBefore, &gas->energy);
 
     gas->work.gas += WorkOnPartition(vyBeforeHits, gas->partition.vy);
     if (LabActs(lab)) FollowBaths(&lab, gas->balls, gas->count);
@@ -45,9 +54,20 @@ void StepFrame(gas_t* gas) {
 
 void DrawFrame(const gas_t& gas, const lesson_t& lesson, int pass) {
     // A later ball covers an earlier one.
-    for (int i = 0; i < gas.count; i++)
-        if (!GetAsyncKeyState(VK_SPACE)) DrawBall(gas.balls[i]);
-    DrawPartition(gas.partition);
+    if (!lesson.originColours) {
+        for (int i = 0; i < gas.count; i++)
+            if (!GetAsyncKeyState(VK_SPACE)) DrawBall(gas.balls[i]);
+    } else {
+        // By origin (K): each gas its hue, each ball as bright as its speed makes it.
+        for (int i = 0; i < gas.count; i++)
+            if (!GetAsyncKeyState(VK_SPACE))
+                DrawBallInColour(gas.balls[i],
+                                 OriginColour(Origin(gas.lab, gas.balls, i), gas.balls[i].color));
+    }
+    if (gas.lab.open)
+        DrawOpenPartition(gas.partition);
+    else
+        DrawPartition(gas.partition);
     DrawCaptions();
     DrawAreas();
     DrawInformation(gas.stats, gas.history);

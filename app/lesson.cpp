@@ -59,6 +59,7 @@ bool LessonKeys(lesson_t* lesson, int pass) {
             if (lesson->overlay) lesson->pv = false;
         }
     }
+    if (Pressed('K')) lesson->originColours = !lesson->originColours;
     if (Pressed(VK_F3)) {
         lesson->pv = !lesson->pv;
         lesson->pvSeen = true;
@@ -91,7 +92,8 @@ void DrawLesson(const lesson_t& lesson, const gas_t& gas, int pass) {
     if (instruments && !(LargeText() && (lesson.overlay || lesson.pv)))
         DrawInstruments(Instruments(gas, lesson.samples, kOverlaySamples), LargeText());
     if (lesson.overlay)
-        DrawOverlay(gas.balls, gas.count, gas.partition, lesson.samples, gas.work, gas.energy, instruments);
+        DrawOverlay(gas.balls, gas.count, gas.partition, lesson.samples, gas.work, gas.energy,
+                    instruments ? &gas.lab : nullptr);
     if (lesson.pv) DrawPvDiagram(lesson.samples, gas.since);
     if (lesson.paused) DrawPauseMark();
     if (!lesson.note.empty() && pass < lesson.noteUntil) DrawNote(lesson.note.c_str());
@@ -107,6 +109,9 @@ csv_names_t CsvNames() {
     for (int k = 0; k < kCsvLabSideColumns; k++) names.labColumns[k] = texts.csvLab[k];
     names.partition = texts.csvPartition;
     for (int k = 0; k < kCsvLabPartitionColumns; k++) names.labPartitionColumns[k] = texts.csvLabPartition[k];
+    for (int k = 0; k < kCsvMixingSideColumns; k++) names.mixingColumns[k] = texts.csvMixing[k];
+    names.open = texts.csvOpen;
+    names.mixingEntropy = texts.csvMixingEntropy;
     const csv_format_t format = CsvFormatOf(Language());
     names.separator = format.separator;
     names.decimal = format.decimal;

@@ -17,12 +17,13 @@ std::string WorkingFolder();
 
 // The lesson around the gas: what the frame loop keeps beside the simulation.
 struct lesson_t {
-    bool paused = false;   // the simulation stands still
-    bool overlay = false;  // the analysis is shown
-    bool pv = false;       // the P–V diagram is shown (F3; it and the analysis each hide the other)
-    bool pvSeen = false;   // whether it was shown in this run: the instruments show from then on
-    sample_log_t samples;  // every sample of the run, up to the log's bound
-    std::string note;      // a note under the vessel, shown until pass `noteUntil`
+    bool paused = false;         // the simulation stands still
+    bool overlay = false;        // the analysis is shown
+    bool pv = false;             // the P–V diagram is shown (F3; it and the analysis each hide the other)
+    bool pvSeen = false;         // whether it was shown in this run: the instruments show from then on
+    bool originColours = false;  // the balls coloured by their origin (K), their brightness still by speed
+    sample_log_t samples;        // every sample of the run, up to the log's bound
+    std::string note;            // a note under the vessel, shown until pass `noteUntil`
     int noteUntil = 0;
     // The simulation's keys pressed before the pause began: their presses wait
     // for the simulation, while those made during the pause are forgotten.
@@ -37,7 +38,7 @@ struct lesson_t {
 // Passes of the frame loop a note stays: 3 seconds at 60 frames per second.
 constexpr int kNotePasses = 180;
 
-// Reads P, the period key, F2 and F5 once per pass of the frame loop (pass
+// Reads P, the period key, F2 (Shift+F2), K, F3 and F5 once per pass of the frame loop (pass
 // numbers count from 0) and acts on each press; true when the simulation
 // advances by one frame in this pass: it runs, or it is paused and steps.
 // A pass that stands still forgets the presses made during the pause.

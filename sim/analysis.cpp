@@ -216,6 +216,9 @@ void LogGasSample(sample_log_t* log, gas_t* gas) {
     s.locked = lab.locked;
     s.weight = lab.weight;
     s.work = gas->work;
+    s.opened = lab.opened;
+    s.open = lab.open;
+    if (lab.opened) OriginCounts(lab, gas->balls, gas->count, s.origins);
 }
 
 instruments_t Instruments(const gas_t& gas, const sample_log_t& log, int samples) {
@@ -257,8 +260,8 @@ std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names) {
             out += names.separator;
             AppendCell(out, side + ": " + column, names.separator);
         }
-    bool lab = false;
-    for (const sample_t& s : log.samples) lab = lab || s.lab;
+    bool lab = false, opened = false;
+    for (const sample_t& s : log.samples) lab = lab || s.lab, opened = opened || s.opened;
     if (lab) {
         for (const std::string& side : names.side)
             for (const std::string& column : names.labColumns) {
@@ -268,6 +271,17 @@ std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names) {
         for (const std::string& column : names.labPartitionColumns) {
             out += names.separator;
             AppendCell(out, names.partition + ": " + column, names.separator);
+        }
+    }
+    if (opened) {
+        for (const std::string& side : names.side)
+            for (const std::string& column : names.mixingColumns) {
+                out += names.separator;
+                AppendCell(out, side + ": " + column, names.separator);
+            }
+        for (const std::string* column : {&names.open, &names.mixingEntropy}) {
+            out += names.separator;
+            AppendCell(out, names.partition + ": " + *column, names.separator);
         }
     }
     out += "\r\n";
@@ -296,6 +310,13 @@ std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names) {
                     cell(v);
             }
             for (double v : {s.locked ? 1.0 : 0.0, double(s.weight), s.work.weight}) cell(v);
+        }
+        if (opened) {
+            for (int half = 0; half < 2; half++)
+                for (int origin = 0; origin < 2; origin++)
+                    cell(s.opened ? static_cast<double>(s.origins[half][origin]) : NaN);
+            cell(s.opened ? (s.open ? 1.0 : 0.0) : NaN);
+            cell(s.opened ? MixingEntropy(s.origins) : NaN);
         }
         out += "\r\n";
     }

@@ -83,6 +83,11 @@ struct sample_t {
     bool locked = false;              // the partition locked
     int weight = 0;                   // the weight's steps
     partition_work_t work;            // where the partition's energy came from
+    // Where the partition was opened by then (`opened`): whether it is open,
+    // and the balls of each origin (second index) in each half (first index).
+    bool opened = false;
+    bool open = false;
+    long long origins[2][2] = {};
 };
 
 // The kelvin scale of the program's temperatures: T / K = kKelvinPerEnergy * <E>,
@@ -165,17 +170,22 @@ instruments_t Instruments(const gas_t& gas, const sample_log_t& log, int samples
 constexpr int kCsvSideColumns = 12;
 constexpr int kCsvLabSideColumns = 5;
 constexpr int kCsvLabPartitionColumns = 3;
+constexpr int kCsvMixingSideColumns = 2;
 struct csv_names_t {
     std::string frame;
     std::string side[2];
     std::string columns[kCsvSideColumns];
     char separator = ',';
     char decimal = '.';
-    std::string labColumns[kCsvLabSideColumns] =
-        {};  // bath on, T_b, heat from the walls, force per pixel, kelvin
+    // Bath on, T_b, heat from the walls, force per pixel, kelvin.
+    std::string labColumns[kCsvLabSideColumns] = {};
     std::string partition = {};
-    std::string labPartitionColumns[kCsvLabPartitionColumns] =
-        {};  // locked, weight steps, work of the weight
+    // Locked, weight steps, work of the weight.
+    std::string labPartitionColumns[kCsvLabPartitionColumns] = {};
+    // Per half: balls from above, balls from below; the partition open; the entropy of mixing.
+    std::string mixingColumns[kCsvMixingSideColumns] = {};
+    std::string open = {};
+    std::string mixingEntropy = {};
 };
 
 // The samples as CSV text in UTF-8 (RFC 4180, with the names' separator): a
@@ -189,5 +199,8 @@ struct csv_names_t {
 // columns after them: per compartment whether its bath was on (0 or 1), its
 // temperature, the heat from the walls, the force per pixel of the
 // partition's length and the temperature in kelvin; then the partition's:
-// locked (0 or 1), the weight's steps and its work.
+// locked (0 or 1), the weight's steps and its work. Where a sample came after
+// the partition was opened, every row has then, per half, its balls from
+// the upper and from the lower compartment, whether the partition is open
+// (0 or 1), and the entropy of mixing per ball.
 std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names);

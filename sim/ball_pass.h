@@ -49,7 +49,7 @@ void BallPassAllPairs(ball_t* balls, int count, partition_t* partition, double* 
             lab ? MoveBallInLab(&balls[i], partition, lab, ledger) : MoveBall(&balls[i], partition);
         RecordHit(stats, balls[i], hit);
         if (!lab && ledger && hit != NoHit) RecordStrike(ledger, balls[i], v);
-        if (collides()) CheckLaterBallsAllPairs(balls, count, i);
+        if (collides()) CheckLaterBallsAllPairs(balls, count, i, lab && lab->open);
         turnEnd(balls[i]);
     }
 }

@@ -45,14 +45,17 @@
 //
 // Which cells: CheckBalls acts on no pair of different sides, and no call
 // changes a side, so each side has cells of its own and a search reads those
-// of ball i's side only. Then the overlap test, with R = r_i + r_j, rejects
-// unless |fl(x_i - x_j)| <= R and |fl(y_i - y_j)| <= R, where fl is the double
-// arithmetic. A ball with a finite position lies in the cell
-// Cell(x) = clamp(floor(fl(fl(x - left) * (1 / CellSize))), 0, columns - 1), a
-// non-decreasing function of x (each rounding and the clamp are monotone), so
-// x_i - s <= x_j <= x_i + s puts x_j's column between those of the bounds.
-// (Clamping to [0, columns - 1] first and then dropping the fraction gives the
-// same whole number: below 0 both give 0, and above 0 the fraction's drop is
+// of ball i's side only. With the partition open (`open`), the pass collides
+// every pair whatever its sides: every ball is filed with one side's cells,
+// and the rest of the argument holds as it stands. A ball's side may then
+// change, but only between passes (the frame renews every side after its
+// pass, and the grid is filed anew at each pass), never during one, so within
+// a pass no call changes a side, and sides do not enter the search at all. Then the overlap test, with R =
+// r_i + r_j, rejects unless |fl(x_i - x_j)| <= R and |fl(y_i - y_j)| <= R, where fl is the double arithmetic.
+// A ball with a finite position lies in the cell Cell(x) = clamp(floor(fl(fl(x - left) * (1 / CellSize))), 0,
+// columns - 1), a non-decreasing function of x (each rounding and the clamp are monotone), so x_i - s <= x_j
+// <= x_i + s puts x_j's column between those of the bounds. (Clamping to [0, columns - 1] first and then
+// dropping the fraction gives the same whole number: below 0 both give 0, and above 0 the fraction's drop is
 // the floor.) The bounds are taken as fl(x_i -+ s), with s = r_i + maxR + 1/64
 // (no call changes a radius, so the filing's maxR holds for the whole pass):
 // rounding moves them by less than 2^-31 px while |x_i| < 2^20, and
@@ -132,9 +135,10 @@ int SideCells(const collision_grid_t& grid) {
     return grid.columns * grid.rows + 1;
 }
 
-// The first cell of a side.
+// The first cell of a side. With the partition open every pair collides,
+// whatever its sides: every ball is filed with the upper side's cells.
 int SideBase(const collision_grid_t& grid, bool side) {
-    return side ? SideCells(grid) : 0;
+    return side && !grid.open ? SideCells(grid) : 0;
 }
 
 int NonFiniteCell(const collision_grid_t& grid, bool side) {
@@ -332,9 +336,15 @@ inline __attribute__((always_inline)) void Follow(collision_grid_t* grid, const 
     }
 }
 
+// The collision of a pair under the grid's rule: CheckBalls's, or with the
+// partition open, the same collision whatever the balls' sides.
+inline bool Collide(const collision_grid_t& grid, ball_t* a, ball_t* b) {
+    return grid.open ? BallsCollideAnySide(a, b) : BallsCollide(a, b);
+}
+
 // CheckBalls(i, j), then the grid follows ball j if the call moved it.
 void CheckPair(collision_grid_t* grid, ball_t* balls, int i, int j) {
-    if (BallsCollide(&balls[i], &balls[j])) Follow(grid, balls, j);
+    if (Collide(*grid, &balls[i], &balls[j])) Follow(grid, balls, j);
 }
 
 // The cells that a ball at `pos` of radius `r` would search (see above).
@@ -637,7 +647,7 @@ void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i) {
     for (int k = 0; k < n; k++) {
         const int j = sorted[k];
         moved[m] = j;
-        m += BallsCollide(&balls[i], &balls[j]);
+        m += Collide(*grid, &balls[i], &balls[j]);
     }
     for (int k = 0; k < m; k++) Follow(grid, balls, moved[k]);
 }
@@ -646,6 +656,11 @@ void SkipTurn(collision_grid_t* grid, int i) {
     if (grid->filed) Unfile(grid, i);
 }
 
-void CheckLaterBallsAllPairs(ball_t* balls, int count, int i) {
-    for (int j = i + 1; j < count; j++) CheckBalls(&balls[i], &balls[j]);
+void CheckLaterBallsAllPairs(ball_t* balls, int count, int i, bool open) {
+    for (int j = i + 1; j < count; j++) {
+        if (open)
+            BallsCollideAnySide(&balls[i], &balls[j]);
+        else
+            CheckBalls(&balls[i], &balls[j]);
+    }
 }

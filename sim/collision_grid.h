@@ -64,6 +64,8 @@ struct collision_grid_t {
     int rows = 0;
     int maxR = 0;        // the largest radius filed, at least 0
     bool filed = false;  // whether this pass has filed the balls yet
+    // Whether the partition is open: every pair collides, whatever its sides. Set between passes.
+    bool open = false;
     // Whether the search reads four slots at once with the processor's wide
     // registers; the portable search, which the tests run as well, gives the
     // same candidates.
@@ -91,6 +93,7 @@ void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i);
 // Ball i's turn went without collisions: it leaves the grid all the same.
 void SkipTurn(collision_grid_t* grid, int i);
 
-// The same as the plain loop: CheckBalls(i, j) for j = i + 1 to count - 1.
-// The reference that the grid must match.
-void CheckLaterBallsAllPairs(ball_t* balls, int count, int i);
+// The same as the plain loop: CheckBalls(i, j) for j = i + 1 to count - 1
+// (with the partition open, the same collision whatever the sides). The
+// reference that the grid must match.
+void CheckLaterBallsAllPairs(ball_t* balls, int count, int i, bool open = false);

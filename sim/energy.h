@@ -24,6 +24,7 @@ struct energy_ledger_t {
     double start[2] = {};    // the gas's energy when the ledger began
     double heat[2] = {};     // put in by heating, less what cooling took out
     double bath[2] = {};     // put in by the heat bath in the walls, less what it took out
+    double through[2] = {};  // came through the open partition: balls that crossed, and collisions across it
     double work[2] = {};     // work the partition did on the gas through the balls' strikes
     double added[2] = {};    // energy of the balls that came into use
     double removed[2] = {};  // energy of the balls that left use
@@ -32,7 +33,7 @@ struct energy_ledger_t {
 // Begins the ledger anew from the gas as it is: its energy is the start, every other entry 0.
 void StartLedger(energy_ledger_t* ledger, const ball_t* balls, int count);
 
-// What the ledger says compartment `side` holds: start + heat + bath + work + added - removed.
+// What the ledger says compartment `side` holds: start + heat + bath + through + work + added - removed.
 double LedgerBalance(const energy_ledger_t& ledger, int side);
 
 // Books the change of the population from `before` to `after` live balls: the

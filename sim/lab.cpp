@@ -137,7 +137,10 @@ double MoveBallInLab(ball_t* ball, partition_t* partition, lab_t* lab, energy_le
     ball->color = MulColor(ball->color, 0.75) + MulColor(static_cast<COLORREF>(k) << 8, 0.25);
 
     const xy_t before = ball->v;
-    const double hit = lab->locked ? BallLockedPartition(ball, *partition) : BallPartition(ball, partition);
+    // Open, the partition is out of the gas: no ball meets it.
+    const double hit = lab->open     ? NoHit
+                       : lab->locked ? BallLockedPartition(ball, *partition)
+                                     : BallPartition(ball, partition);
     if (hit != NoHit) {
         lab->partitionHits[Side(*ball)]++;
         if (ledger) RecordStrike(ledger, *ball, before);
@@ -146,7 +149,8 @@ double MoveBallInLab(ball_t* ball, partition_t* partition, lab_t* lab, energy_le
 }
 
 void MovePartitionInLab(partition_t* partition, const lab_t& lab, partition_work_t* work) {
-    if (lab.locked) return;
+    // Locked or lifted out of the gas, it stands where it is, whatever its keys.
+    if (lab.locked || lab.open) return;
     const double vyBeforeKeys = partition->vy;
     MovePartition(partition);
     work->keys += WorkOnPartition(vyBeforeKeys, partition->vy);
@@ -157,7 +161,8 @@ void MovePartitionInLab(partition_t* partition, const lab_t& lab, partition_work
     }
 }
 
-void LabKeys(lab_t* lab, const ball_t* balls, int count, partition_t* partition, partition_work_t* work) {
+void LabKeys(lab_t* lab, const ball_t* balls, int count, int capacity, partition_t* partition,
+             partition_work_t* work) {
     if (Pressed('T')) {
         lab->used = true;
         const int chosen = ChosenCompartment(*partition);
@@ -190,6 +195,53 @@ void LabKeys(lab_t* lab, const ball_t* balls, int count, partition_t* partition,
             lab->weight++;
         }
     }
+    if (Pressed('X')) {
+        lab->used = true;
+        lab->open = !lab->open;
+        if (lab->open) {
+            // Lifted out of the gas, it stands still: its energy goes, as the keys' work.
+            work->keys += WorkOnPartition(partition->vy, 0);
+            partition->vy = 0;
+            lab->opened = true;
+            lab->origin.assign(capacity, 0);
+            for (int i = 0; i < count; i++) lab->origin[i] = balls[i].side ? 1 : 0;
+        }
+    }
+}
+
+void BornBalls(lab_t* lab, const ball_t* balls, int before, int after) {
+    if (!lab->opened) return;
+    for (int i = before; i < after; i++) lab->origin[i] = balls[i].side ? 1 : 0;
+}
+
+void RenewSides(ball_t* balls, int count, partition_t partition, const double energyBefore[2],
+                const energy_ledger_t& ledgerBefore, energy_ledger_t* ledger) {
+    for (int i = 0; i < count; i++) balls[i].side = balls[i].pos.y >= partition.yc;
+    for (int side = 0; side < 2; side++) {
+        const double booked =
+            (ledger->bath[side] - ledgerBefore.bath[side]) + (ledger->work[side] - ledgerBefore.work[side]);
+        ledger->through[side] += GasEnergy(balls, count, side) - energyBefore[side] - booked;
+    }
+}
+
+double MixingEntropy(const long long counts[2][2]) {
+    const double n = static_cast<double>(counts[0][0] + counts[0][1] + counts[1][0] + counts[1][1]);
+    if (!(n > 0)) return 0;
+    double s = 0;
+    for (int half = 0; half < 2; half++) {
+        const double inHalf = static_cast<double>(counts[half][0] + counts[half][1]);
+        if (!(inHalf > 0)) continue;
+        for (int origin = 0; origin < 2; origin++) {
+            const double x = counts[half][origin] / inHalf;
+            if (x > 0) s -= inHalf / n * x * std::log(x);
+        }
+    }
+    return s;
+}
+
+void OriginCounts(const lab_t& lab, const ball_t* balls, int count, long long counts[2][2]) {
+    counts[0][0] = counts[0][1] = counts[1][0] = counts[1][1] = 0;
+    for (int i = 0; i < count; i++) counts[balls[i].side ? 1 : 0][Origin(lab, balls, i)]++;
 }
 
 int HeatAndCoolBaths(lab_t* lab, heat_keys_t keys) {

@@ -9,11 +9,17 @@
 //   as without the bath.
 // - The partition locked (V): it stands still, a wall of infinite mass.
 // - A weight on the partition (W, Shift+W): a constant force downwards.
+// - The partition open (X): lifted out of the gas, it stands still and no
+//   ball meets it; the balls of both halves pass and collide with each other,
+//   and a ball's side is the half its centre is in, renewed after each ball
+//   pass. Each ball keeps its origin: its compartment when the partition last
+//   opened, or the half it was born in after that.
 //
 // Units are the program's: pixels, frames, the balls' masses (pi * r^2).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "sim/balls.h"
 #include "sim/energy.h"
@@ -51,6 +57,9 @@ struct lab_t {
     bath_t bath[2];       // upper, lower
     bool locked = false;  // the partition stands still, a wall of infinite mass
     int weight = 0;       // steps, 0 to kMostWeight
+    bool open = false;    // the partition lifted out of the gas
+    bool opened =
+        false;          // whether it was opened in this run: the origins, and their columns, count from then
     bool used = false;  // whether any part of it was used in this run: its instruments and columns show then
     std::uint64_t draws =
         0x853C49E6748FEA9Bull;  // the bath's generator: a constant start, never the balls' draws
@@ -58,7 +67,34 @@ struct lab_t {
     // the balls reflected by a wall of the vessel and those that struck the partition.
     long long wallHits[2] = {};
     long long partitionHits[2] = {};
+    // Each ball record's origin (0 upper, 1 lower), once the partition was opened.
+    std::vector<unsigned char> origin;
 };
+
+// A ball's origin: its compartment when the partition last opened, or the
+// half it was born in after that; its side, for a run that never opened it.
+inline int Origin(const lab_t& lab, const ball_t* balls, int i) {
+    return lab.opened ? lab.origin[i] : (balls[i].side ? 1 : 0);
+}
+
+// Balls from `before` to `after` - 1 came into use: their origin is the half they were born in.
+void BornBalls(lab_t* lab, const ball_t* balls, int before, int after);
+
+// After a ball pass with the partition open: every ball's side is the half
+// its centre is in; the energy that came into each half through the opening
+// in this pass (the change of its energy not booked elsewhere since
+// `energyBefore` and `ledgerBefore` were taken) goes to the ledger.
+void RenewSides(ball_t* balls, int count, partition_t partition, const double energyBefore[2],
+                const energy_ledger_t& ledgerBefore, energy_ledger_t* ledger);
+
+// The entropy of mixing per ball, in units of k: -sum over the halves of
+// (N_h / N) sum over the origins of x ln x, x the share of an origin in the
+// half; 0 unmixed, ln 2 for two equal gases fully mixed. `counts[h][o]`: the
+// balls of origin o in half h.
+double MixingEntropy(const long long counts[2][2]);
+
+// The balls of each origin in each half, of the first `count` balls.
+void OriginCounts(const lab_t& lab, const ball_t* balls, int count, long long counts[2][2]);
 
 // Whether the ball pass must take the lab into account: a bath on, the partition locked.
 bool LabActs(const lab_t& lab);
@@ -91,12 +127,15 @@ double MoveBallInLab(ball_t* ball, partition_t* partition, lab_t* lab, energy_le
 // its keys, before it moves in the next frame). The weight's work goes to `work`.
 void MovePartitionInLab(partition_t* partition, const lab_t& lab, partition_work_t* work);
 
-// T, V and W, each once per press, polled in this order: T switches the
+// T, V, W and X, each once per press, polled in this order: T switches the
 // bath of the compartment that O, L or the left button chooses (both when
 // none: on for both unless both are on, then off for both), starting at the
 // compartment's mean energy; V locks or frees the partition (its speed, and
-// so its energy, goes to the keys' work); W adds a weight step, Shift+W takes one off.
-void LabKeys(lab_t* lab, const ball_t* balls, int count, partition_t* partition, partition_work_t* work);
+// so its energy, goes to the keys' work); W adds a weight step, Shift+W
+// takes one off; X opens the partition (it stops, its energy to the keys'
+// work; every live ball's origin is its compartment) or closes it again.
+void LabKeys(lab_t* lab, const ball_t* balls, int count, int capacity, partition_t* partition,
+             partition_work_t* work);
 
 // While a bath is on in a compartment, H and C (as ReadHeatKeys read them)
 // raise and lower its temperature by kBathStep a frame, within kBathLowest

@@ -58,9 +58,10 @@ void CheckBalls(ball_t* ball1, ball_t* ball2) {
     BallsCollide(ball1, ball2);
 }
 
-bool BallsCollide(ball_t* ball1, ball_t* ball2) {
-    if (ball1->side != ball2->side) return false;
+namespace {
 
+// The collision of two balls whose sides do not matter (see BallsCollide).
+inline bool CollidePair(ball_t* ball1, ball_t* ball2) {
     // Cheapest rejections first: this runs for every pair of balls in every frame.
     int R = ball1->r + ball2->r;
     double dx = ball1->pos.x - ball2->pos.x;
@@ -92,4 +93,15 @@ bool BallsCollide(ball_t* ball1, ball_t* ball2) {
     int gap = ball1->r + ball2->r + 3;
     ball2->pos = {ball1->pos.x + gap * n.x, ball1->pos.y + gap * n.y};
     return true;
+}
+
+}  // namespace
+
+bool BallsCollide(ball_t* ball1, ball_t* ball2) {
+    if (ball1->side != ball2->side) return false;
+    return CollidePair(ball1, ball2);
+}
+
+bool BallsCollideAnySide(ball_t* ball1, ball_t* ball2) {
+    return CollidePair(ball1, ball2);
 }

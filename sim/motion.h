@@ -23,3 +23,7 @@ void CheckBalls(ball_t* ball1, ball_t* ball2);
 
 // CheckBalls that also tells whether the balls collided (and `ball2` moved).
 bool BallsCollide(ball_t* ball1, ball_t* ball2);
+
+// The same collision whatever the balls' sides: balls of both halves meet
+// while the partition is open.
+bool BallsCollideAnySide(ball_t* ball1, ball_t* ball2);

@@ -22,10 +22,10 @@ TEST_P(E2eTextsFit, EveryTextFitsItsBox) {
     kit::TakeCutTexts();
     // Every screen: the analysis, a pause with its mark, the help, a crowd
     // whose counts and energies are long numbers; the lab's instruments, its
-    // analysis and P–V diagram, and all of them drawn large.
+    // analysis and P–V diagram, the open partition's mixing, and all of them drawn large.
     RunProgram(
         "0-20:Right 30:F2 40:P 41-42:F1 44:P 50:Delete 52:T 53:W 54:V 60:F3 70:F2 80:Shift+F2 90:F2 100:F3 "
-        "110:F3 120:Escape");
+        "110:F3 112:X 113:K 114:F2 120:Shift+F2 130:Escape");
     const std::vector<std::string> cut = kit::TakeCutTexts();
     for (const std::string& text : cut) ADD_FAILURE() << LanguageCode(language) << ": cut: " << text;
     SetLanguage(kEnglish);

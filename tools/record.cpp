@@ -94,7 +94,10 @@ std::string StateJson(const gas_t& s) {
         Numbers(out, v, 2);
         out += ", \"color\": " + std::to_string(b.color) + ", \"r\": " + std::to_string(b.r) + ", \"m\": ";
         Number(out, b.m);
-        out += ", \"side\": " + std::to_string(b.side ? 1 : 0) + "}";
+        out += ", \"side\": " + std::to_string(b.side ? 1 : 0);
+        // Its origin, in a run that opened the partition.
+        if (s.lab.opened) out += ", \"origin\": " + std::to_string(Origin(s.lab, s.balls, i));
+        out += "}";
     }
     out += s.count ? "\n  ]\n}\n" : "]\n}\n";
     return out;

@@ -57,7 +57,8 @@ std::string Formatted(const char* format, Args... args) {
     return text;
 }
 
-void Text(double x0, double y0, double x1, double y1, const std::string& text, COLORREF color, unsigned format) {
+void Text(double x0, double y0, double x1, double y1, const std::string& text, COLORREF color,
+          unsigned format) {
     txSetColor(color, 1);
     txDrawText(x0, y0, x1, y1, text.c_str(), format);
 }
@@ -76,10 +77,11 @@ row_t Row(const instruments_t& in, int side) {
     r.cells[2] = Formatted(t.instrumentsPressure, Three(in.pressure[side]).c_str());
     r.cells[3] = Formatted(t.instrumentsTemperature, Whole(in.meanEnergy[side]).c_str(),
                            Whole(kKelvinPerEnergy * in.meanEnergy[side]).c_str());
-    r.cells[4] = in.bath[side]
-                     ? Formatted(t.instrumentsBath, Whole(kKelvinPerEnergy * in.bathTemperature[side]).c_str())
-                     : "";
-    r.cells[5] = Formatted(t.instrumentsRates, Whole(in.wallRate[side]).c_str(), Whole(in.partitionRate[side]).c_str());
+    r.cells[4] = in.bath[side] ? Formatted(t.instrumentsBath,
+                                           Whole(kKelvinPerEnergy * in.bathTemperature[side]).c_str())
+                               : "";
+    r.cells[5] = Formatted(t.instrumentsRates, Whole(in.wallRate[side]).c_str(),
+                           Whole(in.partitionRate[side]).c_str());
     r.bath = in.bath[side];
     return r;
 }
@@ -89,7 +91,8 @@ std::vector<std::string> PartitionParts(const instruments_t& in) {
     const texts_t& t = Texts();
     std::vector<std::string> parts = {Formatted(t.instrumentsClock, Three(in.seconds).c_str())};
     if (in.locked) parts.push_back(t.instrumentsLocked);
-    if (in.weight > 0) parts.push_back(Formatted(t.instrumentsWeight, in.weight, Three(in.weightPressure).c_str()));
+    if (in.weight > 0)
+        parts.push_back(Formatted(t.instrumentsWeight, in.weight, Three(in.weightPressure).c_str()));
     return parts;
 }
 
@@ -110,7 +113,8 @@ void DrawInstruments(const instruments_t& in, bool large) {
             Text(left, y, right, y + line, r.cells[0] + ": " + r.cells[1] + ",  " + r.cells[2], kText, kLeft);
             y += line;
             txSelectFont("Arial", 48, -1, FW_NORMAL);
-            Text(left, y, right, y + line, r.cells[3] + (r.bath ? ",  " + r.cells[4] : ""), r.bath ? kOn : kDim, kLeft);
+            Text(left, y, right, y + line, r.cells[3] + (r.bath ? ",  " + r.cells[4] : ""),
+                 r.bath ? kOn : kDim, kLeft);
             y += line;
             Text(left, y, right, y + line, r.cells[5], kDim, kLeft);
             y += line + 16;
@@ -130,7 +134,10 @@ void DrawInstruments(const instruments_t& in, bool large) {
         const double y = kStripTop + side * kRow;
         for (int c = 0; c < 6; c++)
             Text(kStripLeft + kColumns[c], y, kStripLeft + kColumns[c + 1] - 8, y + kRow, r.cells[c],
-                 c == 4 ? kOn : c == 0 ? kDim : kText, kLeft);
+                 c == 4   ? kOn
+                 : c == 0 ? kDim
+                          : kText,
+                 kLeft);
     }
     std::string line;
     for (const std::string& part : PartitionParts(in)) line += (line.empty() ? "" : "    ") + part;
@@ -144,7 +151,8 @@ double PvWork(const sample_log_t& log, int since, int side) {
         if (s.frame < since) continue;
         if (previous) {
             const double p0 = IdealGas(*previous, side).measured, p1 = IdealGas(s, side).measured;
-            if (std::isfinite(p0) && std::isfinite(p1)) work += 0.5 * (p0 + p1) * (s.area[side] - previous->area[side]);
+            if (std::isfinite(p0) && std::isfinite(p1))
+                work += 0.5 * (p0 + p1) * (s.area[side] - previous->area[side]);
         }
         previous = &s;
     }
@@ -162,7 +170,8 @@ double Step(double range) {
 }
 
 // One compartment's diagram in the box [left, right] × [top, bottom] of the plate.
-void DrawPv(const sample_log_t& log, int since, int side, double left, double top, double right, double bottom) {
+void DrawPv(const sample_log_t& log, int since, int side, double left, double top, double right,
+            double bottom) {
     const texts_t& t = Texts();
     std::vector<xy_t> points;  // (area, pressure)
     for (const sample_t& s : log.samples) {
@@ -224,8 +233,8 @@ void DrawPv(const sample_log_t& log, int since, int side, double left, double to
     Text(X(now.x) + 8, Y(now.y) - 20, X(now.x) + 80, Y(now.y) - 2, t.pvNow, kOn, kLeft);
     txSelectFont("Arial", 18);
     Text(x0 + 8, y0 + 18, x1, y0 + 38, t.pvIsotherm, Colours().law, kLeft);
-    Text(left, bottom - 26, right, bottom, Formatted(t.pvWork, Whole(PvWork(log, since, side)).c_str()), kText,
-         kLeft);
+    Text(left, bottom - 26, right, bottom, Formatted(t.pvWork, Whole(PvWork(log, since, side)).c_str()),
+         kText, kLeft);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "kit/tx.h"
 #include "view/look.h"
@@ -170,19 +172,69 @@ void DrawSpeedLabels(const speed_histogram_t& h, double left) {
     Text({{x0, kPlotTop}, {x0 + kHalfPlot, kPlotTop + 22}}, Texts().overlaySpeedLaw, Colours().law, kRight);
 }
 
-// What the bars and the line are, once, in the upper compartment's plot.
-void DrawLegend() {
+// What the bars and the line are, once, in the upper compartment's plot; with
+// the lab, in short words within the energies' half.
+void DrawLegend(bool lab) {
     const double x0 = ColumnLeft(0) + kPlotLeftInset;
-    Text({{x0 + 150, kPlotTop}, {x0 + kPlotWidth, kPlotTop + 22}}, Texts().overlayBars, Colours().bars,
-         kRight);
-    Text({{x0 + 150, kPlotTop + 22}, {x0 + kPlotWidth, kPlotTop + 44}}, Texts().overlayLaw, Colours().law,
-         kRight);
+    const double x1 = x0 + (lab ? kPlotWidth / 2 - 14 : kPlotWidth);
+    const texts_t& texts = Texts();
+    Text({{x0 + (lab ? 40 : 150), kPlotTop}, {x1, kPlotTop + 22}},
+         lab ? texts.overlayBarsShort : texts.overlayBars, Colours().bars, kRight);
+    Text({{x0 + (lab ? 40 : 150), kPlotTop + 22}, {x1, kPlotTop + 44}},
+         lab ? texts.overlayLawShort : texts.overlayLaw, Colours().law, kRight);
+}
+
+// The gases' mixing in `box`: the balls of each origin in each half, the
+// entropy of mixing now, its course over the samples since the partition was
+// first opened (the line of full mixing, ln 2, dashed), and the halves' mean energies.
+void DrawMixing(const ball_t* balls, int count, const lab_t& lab, const sample_log_t& log, rect_t box) {
+    const texts_t& texts = Texts();
+    long long counts[2][2];
+    OriginCounts(lab, balls, count, counts);
+    const double entropy = MixingEntropy(counts);
+    char line[3][300], value[32];
+    for (int half = 0; half < 2; half++)
+        std::snprintf(line[half], 300, texts.mixingCounts[half], std::to_string(counts[half][0]).c_str(),
+                      std::to_string(counts[half][1]).c_str());
+    Format(value, sizeof value, entropy);
+    std::snprintf(line[2], 300, texts.mixingEntropy, value);
+    char mean[2][32];
+    for (int half = 0; half < 2; half++) {
+        const long long n = counts[half][0] + counts[half][1];
+        Format(mean[half], 32, n > 0 ? GasEnergy(balls, count, half) / n : NAN);
+    }
+    char energies[300];
+    std::snprintf(energies, sizeof energies, texts.mixingEnergies, mean[0], mean[1]);
+    const double textRight = box.lt.x + 560;
+    Select(kSmall);
+    for (int k = 0; k < 2; k++)
+        Text({{box.lt.x, box.lt.y + 20 * k}, {textRight, box.lt.y + 20 * (k + 1)}}, line[k], kText, kLine);
+    Text({{box.lt.x, box.lt.y + 40}, {textRight, box.lt.y + 60}}, energies, kDimText, kLine);
+    Select(kBold);
+    Text({{box.lt.x, box.lt.y + 62}, {textRight, box.rb.y}}, line[2], Colours().law, kLine);
+    // The entropy's course, right of the words.
+    const double x0 = textRight + 20, x1 = box.rb.x, y0 = box.lt.y + 4, y1 = box.rb.y - 4;
+    constexpr double kTop = 0.8;
+    txSetColor(kDimText, 1);
+    txLine(x0, y0, x0, y1);
+    txLine(x0, y1, x1, y1);
+    const double yFull = y1 - (y1 - y0) * std::log(2.0) / kTop;
+    for (double x = x0; x < x1; x += 12) txLine(x, yFull, std::fmin(x + 6, x1), yFull);
+    std::vector<xy_t> points;
+    for (const sample_t& s : log.samples)
+        if (s.opened) points.push_back({double(s.frame), MixingEntropy(s.origins)});
+    if (points.size() < 2) return;
+    const double first = points.front().x, span = std::fmax(points.back().x - first, 1);
+    txSetColor(Colours().law, 2);
+    for (std::size_t k = 1; k < points.size(); k++)
+        txLine(x0 + (x1 - x0) * (points[k - 1].x - first) / span, y1 - (y1 - y0) * points[k - 1].y / kTop,
+               x0 + (x1 - x0) * (points[k].x - first) / span, y1 - (y1 - y0) * points[k].y / kTop);
 }
 
 }  // namespace
 
 overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
-                             partition_work_t work, const energy_ledger_t& ledger, bool lab) {
+                             partition_work_t work, const energy_ledger_t& ledger, const lab_t* lab) {
     overlay_texts_t t;
     const texts_t& texts = Texts();
     std::snprintf(t.ledgerTitle, sizeof t.ledgerTitle, "%s", texts.overlayLedgerTitle);
@@ -192,6 +244,7 @@ overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partiti
     for (int k = 0; k < kLedgerLines; k++) {
         labels[lines++] = texts.overlayLedger[k];
         if (lab && k == 1) labels[lines++] = texts.overlayLedgerBath;
+        if (lab && lab->opened && k == 1) labels[lines++] = texts.overlayLedgerThrough;
     }
     t.ledgerLines = lines;
     for (int k = 0; k < lines; k++) std::snprintf(t.ledgerLabel[k], sizeof t.ledgerLabel[k], "%s", labels[k]);
@@ -213,6 +266,7 @@ overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partiti
         int n = 0;
         for (double v : {ledger.start[side], ledger.heat[side]}) values[n++] = v;
         if (lab) values[n++] = ledger.bath[side];
+        if (lab && lab->opened) values[n++] = ledger.through[side];
         for (double v :
              {ledger.work[side], ledger.added[side], ledger.removed[side], GasEnergy(balls, count, side)})
             values[n++] = v;
@@ -285,7 +339,7 @@ void DrawLargeOverlay(const ball_t* balls, int count, partition_t partition, con
 }  // namespace
 
 void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
-                 partition_work_t work, const energy_ledger_t& ledger, bool lab) {
+                 partition_work_t work, const energy_ledger_t& ledger, const lab_t* lab) {
     if (LargeText()) return DrawLargeOverlay(balls, count, partition, log);
     const rect_t plate = kOverlayPlate;
     txSetColor(kPlateEdge, 1);
@@ -293,7 +347,11 @@ void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sa
     txRectangle(plate.lt.x, plate.lt.y, plate.rb.x, plate.rb.y);
     const double left = ColumnLeft(0), right = ColumnLeft(1) + kColumnWidth;
     txSetColor(kPlateEdge, 1);
-    txLine(left, kRuleY, right, kRuleY);
+    // With the lab, the ledger's lines may be more, and the explanation gives its room to them and the
+    // mixing.
+    const int ledgerLines = lab ? kLedgerLines + 1 + (lab->opened ? 1 : 0) : kLedgerLines;
+    const double ruleY = kLedgerTop + kLedgerLine * (ledgerLines + 1) + 6;
+    txLine(left, ruleY, right, ruleY);
     const double plotWidth = lab ? kHalfPlot : kPlotWidth;
     speed_histogram_t speeds[2];
     for (int side = 0; side < 2; side++) {
@@ -311,20 +369,22 @@ void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sa
         DrawHistogramLabels(ColumnLeft(side), plotWidth);
         if (lab) DrawSpeedLabels(speeds[side], ColumnLeft(side));
     }
-    DrawLegend();
-    // The ledger's lines share its room: with the lab there is one more.
-    const double row = kLedgerLine * kLedgerLines / t.ledgerLines;
+    DrawLegend(lab != nullptr);
     for (int side = 0; side < 2; side++) {
         const double l = ColumnLeft(side);
         for (int k = 0; k < t.ledgerLines; k++) {
-            const double y = kLedgerTop + kLedgerLine + row * k;
-            Text({{l, y}, {l + kLedgerLabelWidth, y + row}}, t.ledgerLabel[k], kDimText, kLine);
-            Text({{l + kLedgerLabelWidth, y}, {l + kLedgerValueRight, y + row}}, t.ledgerValue[side][k],
-                 kText, kRight);
+            const double y = kLedgerTop + kLedgerLine * (k + 1);
+            Text({{l, y}, {l + kLedgerLabelWidth, y + kLedgerLine}}, t.ledgerLabel[k], kDimText, kLine);
+            Text({{l + kLedgerLabelWidth, y}, {l + kLedgerValueRight, y + kLedgerLine}},
+                 t.ledgerValue[side][k], kText, kRight);
         }
     }
-    Text({{left, kExplanationTop}, {right, plate.rb.y - 6}}, Texts().overlayExplanation, kDimText,
-         DT_LEFT | DT_WORDBREAK);
+    // With the lab the explanation gives its room to the ledger's lines and the mixing.
+    if (!lab)
+        Text({{left, kExplanationTop}, {right, plate.rb.y - 6}}, Texts().overlayExplanation, kDimText,
+             DT_LEFT | DT_WORDBREAK);
+    else if (lab->opened)
+        DrawMixing(balls, count, *lab, log, {{left, ruleY + 38}, {right, plate.rb.y - 6}});
     Select(kBold);
     for (int side = 0; side < 2; side++) {
         const double l = ColumnLeft(side), r = l + kColumnWidth;
@@ -334,7 +394,7 @@ void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sa
         Text({{l, kStatsTop}, {r, kLedgerTop}}, lines, kText, DT_LEFT | DT_WORDBREAK);
         Text({{l, kLedgerTop}, {r, kLedgerTop + kLedgerLine}}, t.ledgerTitle, kText, kLine);
     }
-    Text({{left, kRuleY + 4}, {right, kRuleY + 32}}, t.partition, kText, kLine);
+    Text({{left, ruleY + 4}, {right, ruleY + 32}}, t.partition, kText, kLine);
 }
 
 void DrawPauseMark() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sim/analysis.h"
+#include "sim/lab.h"
 #include "sim/layout.h"
 
 // The plate the analysis covers: the graph panel's backdrop, captions included.
@@ -18,9 +19,10 @@ constexpr rect_t kNoteArea = {{23, 995}, {673, 1075}};
 constexpr int kOverlaySamples = 10;
 
 // Lines of the energy ledger: start, heat, work, added, removed, now; with
-// the lab, the heat from the walls after the heat.
+// the lab, the heat from the walls after the heat, and what came through the
+// opening where the partition was opened.
 constexpr int kLedgerLines = 6;
-constexpr int kLabLedgerLines = 7;
+constexpr int kLabLedgerLines = 8;
 
 // The analysis's lines of text, per compartment and for the partition.
 struct overlay_texts_t {
@@ -37,16 +39,21 @@ struct overlay_texts_t {
     char ledgerValue[2][kLabLedgerLines][32];
 };
 
-// The texts of the analysis, from the state it shows; `lab`: with the lab's lines.
+// The texts of the analysis, from the state it shows; with the lab in use
+// (`lab` not null), with the lab's lines.
 overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
-                             partition_work_t work, const energy_ledger_t& ledger, bool lab = false);
+                             partition_work_t work, const energy_ledger_t& ledger,
+                             const lab_t* lab = nullptr);
 
 // Draws the analysis over the graph panel: per compartment the energy
 // histogram with Boltzmann's law, the ideal-gas check and the energy ledger,
-// and the partition's energy; with the lab in use (`lab`), the histogram of
-// speeds beside the energies', the bath's heat and the weight's work too.
+// and the partition's energy; with the lab in use (`lab` not null), the
+// histogram of speeds beside the energies', the bath's heat and the weight's
+// work too, and, once the partition was opened, the gases' mixing in place
+// of the explanation: the balls of each origin in each half, the entropy of
+// mixing over time and the halves' mean energies.
 void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
-                 partition_work_t work, const energy_ledger_t& ledger, bool lab = false);
+                 partition_work_t work, const energy_ledger_t& ledger, const lab_t* lab = nullptr);
 
 // Draws the mark of the paused simulation, with the keys that go on.
 void DrawPauseMark();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "view/look.h"
+
 namespace {
 
 // Toward zero, as a whole pixel; far-off or undefined values stay convertible.
@@ -41,4 +43,28 @@ void txPolygon(const xy_t* points, int numPoints) {
     std::vector<POINT> whole(numPoints);
     for (int i = 0; i < numPoints; i++) whole[i] = {Truncate(points[i].x), Truncate(points[i].y)};
     txPolygon(whole.data(), numPoints);
+}
+
+void DrawBallInColour(ball_t ball, COLORREF color) {
+    ball.color = color;
+    DrawBall(ball);
+}
+
+COLORREF OriginColour(int origin, COLORREF own) {
+    // The green of a ball's own colour grows with its speed: about 50 at the
+    // speeds of a gas at start, to 255 at about 17 pixels a frame. A slow ball
+    // keeps a third of its hue, so that every ball shows its origin.
+    const double green = (own >> 8) & 0xFFu;
+    const double bright = std::fmin(1.0, 0.3 + green / 100);
+    const COLORREF hue = kOriginColours[origin ? 1 : 0];
+    COLORREF out = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        out |= static_cast<COLORREF>(((hue >> shift) & 0xFFu) * bright) << shift;
+    return out;
+}
+
+void DrawOpenPartition(partition_t partition) {
+    txSetColor(0x808080, 2);
+    txSetFillColor(TX_TRANSPARENT);
+    txRectangle(partition.body.lt.x, partition.body.lt.y, partition.body.rb.x, partition.body.rb.y);
 }

@@ -16,3 +16,11 @@ void DrawAreas();
 void DrawArea(rect_t area);
 // A polygon in the current pen and fill, its points cut to whole pixels toward zero.
 void txPolygon(const xy_t* points, int numPoints);
+
+// A ball filled and outlined in the colour given (the balls coloured by their origin).
+void DrawBallInColour(ball_t ball, COLORREF color);
+// A ball's colour by its origin (0 upper, 1 lower): the origin's hue, as
+// bright as the green of its own colour, which follows its speed.
+COLORREF OriginColour(int origin, COLORREF own);
+// The partition lifted out of the gas: an outline of itself.
+void DrawOpenPartition(partition_t partition);

@@ -117,6 +117,13 @@ const texts_t kEnglishTexts = {
     N_("speed v, px/frame"),
     N_("law for these masses"),
     N_("E / Eav"),
+    N_("bars: balls"),
+    N_("line: the law"),
+    N_("+ through the opening (X)"),
+    {N_("top half: %s balls from above, %s from below"),
+     N_("bottom half: %s balls from above, %s from below")},
+    N_("entropy of mixing S/N = %s k (fully mixed: ln 2 = 0.693)"),
+    N_("mean energies of the halves: top %s, bottom %s"),
     N_("+ heat from the walls (T)"),
     N_("Partition: energy %s = work of the gas %s + of the keys %s + of the weight %s"),
 
@@ -124,6 +131,9 @@ const texts_t kEnglishTexts = {
      N_("temperature in kelvin")},
     N_("partition"),
     {N_("locked"), N_("weight steps"), N_("work of the weight")},
+    {N_("balls from above"), N_("balls from below")},
+    N_("open"),
+    N_("entropy of mixing"),
 
     N_("frame"),
     {N_("top"), N_("bottom")},

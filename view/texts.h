@@ -170,6 +170,14 @@ struct texts_t {
     const char* overlaySpeedAxis;
     const char* overlaySpeedLaw;
     const char* overlayShortAxis;  // the energies' axis in half the room
+    const char* overlayBarsShort;  // the legend in half the room
+    const char* overlayLawShort;
+    const char* overlayLedgerThrough;  // the ledger's line of what came through the opening
+    // The mixing, once the partition was opened: per half its balls by origin
+    // ("%s" from above, "%s" from below), the entropy ("%s"), the mean energies ("%s" each).
+    const char* mixingCounts[2];
+    const char* mixingEntropy;
+    const char* mixingEnergies;
     const char* overlayLedgerBath;
     const char* overlayPartitionLab;
 
@@ -177,6 +185,9 @@ struct texts_t {
     const char* csvLab[5];
     const char* csvPartition;
     const char* csvLabPartition[3];
+    const char* csvMixing[2];  // per half: balls from above, balls from below
+    const char* csvOpen;
+    const char* csvMixingEntropy;
 
     // The CSV file's header: the frame, the two compartments, their columns.
     const char* csvFrame;
