@@ -10,6 +10,7 @@
 
 #include "kit/core/internal.h"  // Required for: kit::SetKeyDown, kit::ResetInput
 #include "sim/ball_pass.h"
+#include "sim/lab.h"
 #include "sim/measurements.h"
 #include "sim/motion.h"
 #include "sim/partition.h"
@@ -183,6 +184,49 @@ TEST(SimCollisionGrid, TurnsWithoutCollisionsMatchAllPairs) {
 // grid is filed from the first turn with collisions, or not at all.
 TEST(SimCollisionGrid, CtrlReleasedInThePassMatchesAllPairs) {
     for (int ctrlBefore : {1, 700, 999, 1000}) RunBothWays(PlacedGas(1000, 'O'), 10, {}, 0, ctrlBefore);
+}
+
+// The partition open: the pass collides every pair whatever its sides, and
+// after the pass every ball's side is the half it is in; the grid, which
+// files every ball on one side then, ends each frame in the all-pairs bits.
+// The balls start on both sides of the partition's line, so that pairs of
+// the two sides meet from the first frame on.
+TEST(SimCollisionGrid, OpenPartitionMatchesAllPairs) {
+    gas_t grid = PlacedGas(2000, 0), portable = grid, oracle = grid;
+    lab_t labs[3];
+    for (lab_t& lab : labs) lab.used = lab.open = lab.opened = true;
+    collision_grid_t search, portableSearch;
+    portableSearch.wide = false;
+    search.open = portableSearch.open = true;
+    auto frame = [](gas_t* gas, collision_grid_t* grid, lab_t* lab) {
+        const energy_ledger_t before = gas->ledger;
+        const double energy[2] = {GasEnergy(gas->balls.data(), 2000, 0),
+                                  GasEnergy(gas->balls.data(), 2000, 1)};
+        auto always = [] { return true; };
+        auto nothing = [](const ball_t&) {};
+        if (grid)
+            BallPass(grid, gas->balls.data(), 2000, &gas->partition, gas->stats, &gas->ledger, always,
+                     nothing, lab);
+        else
+            BallPassAllPairs(gas->balls.data(), 2000, &gas->partition, gas->stats, &gas->ledger, always,
+                             nothing, lab);
+        RenewSides(gas->balls.data(), 2000, gas->partition, energy, before, &gas->ledger);
+    };
+    int changedSides = 0;
+    for (int f = 0; f < 1000; f++) {
+        std::vector<bool> sides;
+        for (const ball_t& b : oracle.balls) sides.push_back(b.side);
+        frame(&grid, &search, &labs[0]);
+        frame(&portable, &portableSearch, &labs[1]);
+        frame(&oracle, nullptr, &labs[2]);
+        for (std::size_t j = 0; j < sides.size(); j++) changedSides += sides[j] != oracle.balls[j].side;
+        ASSERT_TRUE(SameBits(grid, oracle)) << "frame " << f;
+        ASSERT_TRUE(SameBits(portable, oracle)) << "portable search, frame " << f;
+        for (std::size_t j = 0; j < grid.balls.size(); j++)
+            ASSERT_EQ(grid.balls[j].side, oracle.balls[j].side) << "ball " << j << ", frame " << f;
+    }
+    // The premise: balls did cross from one half into the other.
+    EXPECT_GT(changedSides, 1000);
 }
 
 // A crowd that wanders over the vessel, pass after pass (as the balls that
