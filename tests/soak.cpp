@@ -21,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/controls.h"
 #include "app/script.h"
 #include "kit/backends/headless/headless.h"
 #include "sim/geometry.h"
@@ -87,16 +89,24 @@ struct draws_t {
 
 // Busy input for `frames` frames: the population goes to its maximum at once
 // and mostly stays there, while runs of a few frames hold random keys, often
-// several at a time, and clicks land in the vessel and across the screen.
+// several at a time, and clicks land in the vessel and across the screen; a
+// pause lasts a few dozen frames, with steps in it.
 // Every 5000 frames the balls are all taken away and brought back. Never
 // Escape and never the close cross: the run ends by its frame count.
 std::string MakeScript(int frames, std::uint32_t seed) {
-    static const char* const keys[] = {"Up",   "Down",  "Left",   "Right",  "PageUp", "PageDown",
-                                       "Home", "End",   "Insert", "Delete", "Z",      "Space",
-                                       "Ctrl", "Shift", "O",      "L",      "F1"};
-    const int nKeys = sizeof keys / sizeof keys[0];
+    // Every control of the table but Escape, which ends the run, and F5,
+    // which would leave a file behind at every press.
+    static const std::vector<const char*> keys = [] {
+        std::vector<const char*> names;
+        for (const control_t& control : kControls)
+            if (control.key != VK_ESCAPE && control.key != VK_F5) names.push_back(control.name);
+        return names;
+    }();
+    const int nKeys = static_cast<int>(keys.size());
     draws_t draws{seed * 2654435761ULL + 1};
     std::string script = "0-59:Right";
+    bool paused = false;  // a pause lasts a few dozen frames, so that the gas mostly runs
+    int goOnAt = 0;
     int f = 60;
     while (f < frames) {
         const int length = 1 + draws.Below(20);
@@ -105,8 +115,16 @@ std::string MakeScript(int frames, std::uint32_t seed) {
         if (f % 5000 < 60 && f >= 5000) {
             add("Left");
             add("Down");
+        } else if (paused && f >= goOnAt) {
+            add("P");
+            paused = false;
         } else {
-            for (int n = 1 + draws.Below(3); n > 0; n--) add(keys[draws.Below(nKeys)]);
+            for (int n = 1 + draws.Below(3); n > 0; n--) {
+                const std::string key = keys[draws.Below(nKeys)];
+                if (key == "P" && paused) continue;
+                if (key == "P") paused = true, goOnAt = f + length + 10 + draws.Below(50);
+                add(key);
+            }
             if (draws.Chance(60)) add("Right");
         }
         if (draws.Chance(40)) {
@@ -182,6 +200,14 @@ std::string Broken(const gas_t& s) {
         p.body.rb.y != p.yc + 25)
         return "partition's bar does not agree with its centre line";
     if (!(s.heat >= 0 && s.heat <= 1)) return "heat " + std::to_string(s.heat);
+    for (const bath_t& bath : s.lab.bath)
+        if (bath.on && !(bath.temperature >= kBathLowest && bath.temperature <= kBathHighest &&
+                         std::isfinite(bath.draw) && bath.draw > 0))
+            return "bath at " + std::to_string(bath.temperature) + ", draws by " + std::to_string(bath.draw);
+    if (s.lab.weight < 0 || s.lab.weight > kMostWeight) return "weight " + std::to_string(s.lab.weight);
+    if (s.lab.locked && p.vy != 0) return "locked partition moving";
+    if (s.lab.opened && s.lab.origin.size() < static_cast<std::size_t>(s.count))
+        return "origins of " + std::to_string(s.lab.origin.size()) + " balls";
     return {};
 }
 
