@@ -14,8 +14,8 @@ common=(--from-code=UTF-8 --package-name=gas --msgid-bugs-address=the-gas-develo
 xgettext "${common[@]}" --language=C++ --keyword=N_ --keyword=NC_:1c,2 -o "$template" \
     view/*.cpp app/*.cpp tools/*.cpp
 xgettext "${common[@]}" --language=JavaScript --keyword=N_ --join-existing -o "$template" web/page.js
-# The template's date changes at every run: only its messages are compared.
-messages() { msgcat --no-wrap --sort-output "$1" | sed '/^"POT-Creation-Date/d'; }
+# The template's date and its lines' numbers change with any edit: only its messages are compared.
+messages() { msgcat --no-wrap --sort-output --no-location "$1" | sed '/^"POT-Creation-Date/d'; }
 if [ "${1:-}" = --check ]; then
     if ! diff -q <(messages po/gas.pot) <(messages "$template") >/dev/null; then
         echo "po/gas.pot is out of date with the sources' texts: run po/update.sh" >&2

@@ -76,26 +76,46 @@ cmp -s "$out/paused.csv" "$out/plain.csv" || fail "a pause changed the samples"
 [ "$(wc -l <"$out/plain.csv")" -eq 3 ] || fail "expected a header and 2 samples: $(cat "$out/plain.csv")"
 sed -n 3p "$out/plain.csv" | awk -F';' '$1 == 30 && $2 + $14 == 1000 { ok = 1 } END { exit !ok }' \
     || fail "the second sample is not frame 30 with 1000 balls: $(sed -n 3p "$out/plain.csv")"
-# The language: Russian unless --lang says otherwise; English and Russian
-# pictures differ only where words are written, and the states not at all.
+# The language: Russian unless --lang says otherwise; the pictures of the
+# languages differ only where words are written, and the states not at all.
 expect_refused "pt" --lang pt --frames 1
 expect_refused "--lang" --frames 1 --lang
 script="0-3:Right 20:F2 25:P 26-27:F1"
-for lang in default en ru; do
+languages=(en ru de es)
+for lang in default "${languages[@]}"; do
     options=(); [ "$lang" = default ] || options=(--lang "$lang")
     "$record" "${options[@]}" --frames 28 --input "$script" --png "$out/$lang.png" --state "$out/$lang.json" \
         --csv "$out/$lang.csv" || fail "a run in $lang failed"
 done
 cmp -s "$out/default.png" "$out/ru.png" || fail "the recorder's language is not Russian by default"
-if [ "$draws_text" -eq 1 ]; then
-    cmp -s "$out/en.png" "$out/ru.png" && fail "the English and the Russian pictures are the same"
-else
-    echo "recorder command line: this recorder draws no text, so its English and Russian pictures are" \
-        "not checked to differ, only to be the same"
-    cmp -s "$out/en.png" "$out/ru.png" || fail "without text the English and the Russian pictures differ"
-fi
-cmp -s "$out/en.json" "$out/ru.json" || fail "the language changed the state"
-head -1 "$out/ru.csv" | grep -q "кадр;сверху: шариков" || fail "the Russian CSV header: $(head -1 "$out/ru.csv")"
-head -1 "$out/en.csv" | grep -q "frame,top: balls" || fail "the English CSV header: $(head -1 "$out/en.csv")"
-LC_ALL=C grep -q $'[\xd0\xd1]' <(head -1 "$out/en.csv") && fail "Cyrillic in the English CSV header"
+for lang in "${languages[@]}"; do
+    cmp -s "$out/en.json" "$out/$lang.json" || fail "the language $lang changed the state"
+    for other in "${languages[@]}"; do
+        [ "$lang" \< "$other" ] || continue
+        if [ "$draws_text" -eq 1 ]; then
+            cmp -s "$out/$lang.png" "$out/$other.png" && fail "the $lang and the $other pictures are the same"
+        else
+            cmp -s "$out/$lang.png" "$out/$other.png" || fail "without text the $lang and $other pictures differ"
+        fi
+    done
+done
+[ "$draws_text" -eq 1 ] || echo "recorder command line: this recorder draws no text, so the languages'" \
+    "pictures are not checked to differ, only to be the same"
+# Each CSV header in its language, the English one between commas and the others between semicolons.
+header_of() { head -1 "$out/$1.csv" | sed 's/^\xef\xbb\xbf//'; }
+expect_header() {
+    header_of "$1" | grep -q "^$2" || fail "the $1 CSV header: $(header_of "$1")"
+}
+expect_header en "frame,top: balls,"
+expect_header ru "кадр;сверху: шариков;"
+expect_header de "Bild;oben: Kugeln;"
+expect_header es "paso;arriba: bolas;"
+LC_ALL=C grep -q $'[\xd0\xd1]' <(header_of en) && fail "Cyrillic in the English CSV header"
+# The colours safe for colour blindness change the picture, never the gas.
+"$record" --colours safe --frames 28 --input "$script" --png "$out/safe.png" --state "$out/safe.json" \
+    --csv "$out/safe.csv" || fail "a run in the safe colours failed"
+cmp -s "$out/ru.png" "$out/safe.png" && fail "the safe colours drew the same picture"
+cmp -s "$out/ru.json" "$out/safe.json" || fail "the safe colours changed the state"
+cmp -s "$out/ru.csv" "$out/safe.csv" || fail "the safe colours changed the samples"
+expect_refused "--colours" --colours pink --frames 1
 echo "recorder command line: all passed"
