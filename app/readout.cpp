@@ -18,20 +18,6 @@ std::string Number(double v) {
     return text;
 }
 
-// A number for the words: about three significant digits, a dash where undefined.
-std::string Words(double v) {
-    char text[40];
-    if (!std::isfinite(v))
-        std::snprintf(text, sizeof text, "—");
-    else if (std::fabs(v) >= 100)
-        std::snprintf(text, sizeof text, "%.0f", v);
-    else if (std::fabs(v) >= 10)
-        std::snprintf(text, sizeof text, "%.1f", v);
-    else
-        std::snprintf(text, sizeof text, "%.3g", v);
-    return text;
-}
-
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
@@ -89,8 +75,9 @@ std::string ReadoutJson(const readout_t& r) {
         json += "{\"balls\": " + Number(p.balls) + ", \"meanEnergy\": " + Number(p.meanEnergy) +
                 ", \"pressure\": " + Number(p.pressure) + ", \"area\": " + Number(p.area) + "}";
         char line[400];
-        std::snprintf(line, sizeof line, texts.readoutPart[side], Words(p.balls).c_str(),
-                      Words(p.meanEnergy).c_str(), Words(p.pressure).c_str(), Words(p.area).c_str());
+        std::snprintf(line, sizeof line, texts.readoutPart[side], ThreeDigits(p.balls).c_str(),
+                      ThreeDigits(p.meanEnergy).c_str(), ThreeDigits(p.pressure).c_str(),
+                      ThreeDigits(p.area).c_str());
         lines += (side ? ", " : "") + Quoted(line);
     }
     if (r.paused) lines += ", " + Quoted(texts.readoutPaused);

@@ -13,6 +13,7 @@
 
 #include "bitmap_files.h"
 #include "program_run.h"
+#include "temp_files.h"
 #include "utf8.h"
 
 namespace {
@@ -21,19 +22,8 @@ namespace fs = std::filesystem;
 using bitmap_files::bytes_t;
 using bitmap_files::Make;
 
-// A fresh folder of this test run.
-fs::path Folder(const std::string& name) {
-    fs::path folder = fs::path(::testing::TempDir()) / ("gas_pictures_" + std::to_string(getpid())) / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
-std::string Write(const fs::path& folder, const std::string& name, const bytes_t& bytes) {
-    const fs::path path = folder / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return path.string();
-}
+using temp_files::Folder;
+using temp_files::Write;
 
 TEST(E2eProgram, EscapeEndsTheLoopAndEachPictureIsReleasedOnce) {
     program_run run = RunProgram("3:Escape");

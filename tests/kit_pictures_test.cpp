@@ -16,6 +16,7 @@
 
 #include "bitmap_files.h"
 #include "kit/core/internal.h"
+#include "temp_files.h"
 
 namespace {
 
@@ -23,19 +24,8 @@ namespace fs = std::filesystem;
 using bitmap_files::bytes_t;
 using bitmap_files::Make;
 
-// A fresh folder of this test run.
-fs::path Folder(const std::string& name) {
-    fs::path folder = fs::path(::testing::TempDir()) / ("gas_pictures_" + std::to_string(getpid())) / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
-std::string Write(const fs::path& folder, const std::string& name, const bytes_t& bytes) {
-    const fs::path path = folder / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return path.string();
-}
+using temp_files::Folder;
+using temp_files::Write;
 
 TEST(KitPictures, EachKindOfBitmapKeepsItsPixels) {
     const bytes_t rows24 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0};

@@ -30,20 +30,6 @@ constexpr double kStripTop = layout::kInfo.bottom + 6;
 constexpr double kRow = 26;
 constexpr double kBottomTop = layout::kGraphPlate.bottom + 6;
 
-// About three significant digits, or a dash where undefined.
-std::string Three(double v) {
-    char text[32];
-    if (!std::isfinite(v))
-        std::snprintf(text, sizeof text, "—");
-    else if (std::fabs(v) >= 100)
-        std::snprintf(text, sizeof text, "%.0f", v);
-    else if (std::fabs(v) >= 10)
-        std::snprintf(text, sizeof text, "%.1f", v);
-    else
-        std::snprintf(text, sizeof text, "%.3g", v);
-    return text;
-}
-
 std::string Whole(double v) {
     char text[32];
     std::snprintf(text, sizeof text, std::isfinite(v) ? "%.0f" : "—", v);
@@ -74,7 +60,7 @@ row_t Row(const instruments_t& in, int side) {
     row_t r;
     r.cells[0] = t.instrumentsSide[side];
     r.cells[1] = Formatted(t.instrumentsArea, Whole(in.area[side]).c_str());
-    r.cells[2] = Formatted(t.instrumentsPressure, Three(in.pressure[side]).c_str());
+    r.cells[2] = Formatted(t.instrumentsPressure, ThreeDigits(in.pressure[side]).c_str());
     r.cells[3] = Formatted(t.instrumentsTemperature, Whole(in.meanEnergy[side]).c_str(),
                            Whole(kKelvinPerEnergy * in.meanEnergy[side]).c_str());
     r.cells[4] = in.bath[side] ? Formatted(t.instrumentsBath,
@@ -89,10 +75,10 @@ row_t Row(const instruments_t& in, int side) {
 // The partition's and the clock's parts: the clock, the lock, the weight.
 std::vector<std::string> PartitionParts(const instruments_t& in) {
     const texts_t& t = Texts();
-    std::vector<std::string> parts = {Formatted(t.instrumentsClock, Three(in.seconds).c_str())};
+    std::vector<std::string> parts = {Formatted(t.instrumentsClock, ThreeDigits(in.seconds).c_str())};
     if (in.locked) parts.push_back(t.instrumentsLocked);
     if (in.weight > 0)
-        parts.push_back(Formatted(t.instrumentsWeight, in.weight, Three(in.weightPressure).c_str()));
+        parts.push_back(Formatted(t.instrumentsWeight, in.weight, ThreeDigits(in.weightPressure).c_str()));
     return parts;
 }
 
@@ -207,7 +193,8 @@ void DrawPv(const sample_log_t& log, int since, int side, double left, double to
     for (double p = 0; p <= pMax + pStep / 2; p += pStep) {
         txSetColor(kDim, 1);
         txLine(x0 - 5, Y(p), x0, Y(p));
-        Text(x0 - 56, Y(p) - 9, x0 - 8, Y(p) + 9, Three(p), kDim, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+        Text(x0 - 56, Y(p) - 9, x0 - 8, Y(p) + 9, ThreeDigits(p), kDim,
+             DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     }
     Text(x0, y1 + 22, x1, y1 + 42, t.pvAreaAxis, kDim, kCentred);
     Text(x0 + 8, y0 - 2, x1, y0 + 16, t.pvPressureAxis, kDim, kLeft);

@@ -1,6 +1,8 @@
 #include "view/texts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -304,4 +306,17 @@ const texts_t& TextsOf(language_t language) {
 
 const texts_t& Texts() {
     return TextsOf(Language());
+}
+
+std::string ThreeDigits(double v) {
+    char text[32];
+    if (!std::isfinite(v))
+        std::snprintf(text, sizeof text, "—");
+    else if (std::fabs(v) >= 100)
+        std::snprintf(text, sizeof text, "%.0f", v);
+    else if (std::fabs(v) >= 10)
+        std::snprintf(text, sizeof text, "%.1f", v);
+    else
+        std::snprintf(text, sizeof text, "%.3g", v);
+    return text;
 }

@@ -58,6 +58,10 @@ struct csv_format_t {
 };
 csv_format_t CsvFormatOf(language_t language);
 
+// A number for the words of the instruments and the readout: about three
+// significant digits (whole from 100 up), a dash where it is undefined.
+std::string ThreeDigits(double v);
+
 // Columns of a compartment in the CSV file.
 constexpr int kCsvColumns = 12;
 
