@@ -245,6 +245,8 @@ instruments_t Instruments(const gas_t& gas, const sample_log_t& log, int samples
         in.partitionRate[side] = frames > 0 ? strikes * kFramesPerSecond / frames : NaN;
     }
     in.locked = lab.locked;
+    in.open = lab.open;
+    if (lab.open) in.pressure[0] = in.pressure[1] = NaN;
     in.weight = lab.weight;
     in.weightPressure = kPartitionMass * kWeightStep * lab.weight / PartitionLength();
     in.seconds = (gas.frame - gas.since) / kFramesPerSecond;

@@ -150,6 +150,7 @@ struct instruments_t {
     double wallRate[2];       // balls a wall reflected, per second of the simulation (60 frames)
     double partitionRate[2];  // balls that struck the partition, per second
     bool locked;
+    bool open;              // the pressure is undefined then: nothing stands in the gas to be pressed
     int weight;             // steps
     double weightPressure;  // the weight's force per pixel of the partition's length
     double seconds;         // since the start or the graph's clearing, 60 frames a second

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/lesson.h"
 #include "program_run.h"
+#include "sim/analysis.h"
 #include "sim/lab.h"
 #include "tools/watched_run.h"
+#include "view/overlay.h"
 
 namespace {
 
@@ -67,9 +70,12 @@ TEST(E2eMixing, SidesFollowTheHalvesAndTheEntropyRises) {
 TEST(E2eMixing, ClosedAgainEveryBallIsOnItsOwnSide) {
     int beyond = -1;
     double deepest = 0;
+    instruments_t open{}, closed{};
     Watch("600:X 1800:X", 1802, [&](const loop_state_t& s) {
         const gas_t& gas = *s.gas;
+        if (gas.frame == 1790) open = Instruments(gas, s.lesson->samples, kOverlaySamples);
         if (gas.frame != 1801) return;
+        closed = Instruments(gas, s.lesson->samples, kOverlaySamples);
         beyond = 0;
         for (int i = 0; i < gas.count; i++) {
             const ball_t& b = gas.balls[i];
@@ -83,6 +89,11 @@ TEST(E2eMixing, ClosedAgainEveryBallIsOnItsOwnSide) {
     });
     EXPECT_EQ(beyond, 0);
     EXPECT_LT(deepest, 0.5);
+    // Open, nothing stands in the gas to be pressed: the instruments read no pressure.
+    EXPECT_TRUE(open.open);
+    EXPECT_TRUE(std::isnan(open.pressure[0]) && std::isnan(open.pressure[1]));
+    EXPECT_FALSE(closed.open);
+    EXPECT_TRUE(std::isfinite(closed.pressure[0]) && std::isfinite(closed.pressure[1]));
 }
 
 // Open for 6000 frames, the vessel closed around it: the gas's energy stays.

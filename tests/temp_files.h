@@ -22,7 +22,8 @@ inline fs::path Folder(const std::string& name) {
 }
 
 // Writes the bytes to folder/name; the file's path.
-inline std::string Write(const fs::path& folder, const std::string& name, const std::vector<unsigned char>& bytes) {
+inline std::string Write(const fs::path& folder, const std::string& name,
+                         const std::vector<unsigned char>& bytes) {
     const fs::path path = folder / name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path.string();

@@ -76,7 +76,11 @@ row_t Row(const instruments_t& in, int side) {
 std::vector<std::string> PartitionParts(const instruments_t& in) {
     const texts_t& t = Texts();
     std::vector<std::string> parts = {Formatted(t.instrumentsClock, ThreeDigits(in.seconds).c_str())};
-    if (in.locked) parts.push_back(t.instrumentsLocked);
+    // Open, it is neither locked nor pressed on.
+    if (in.open)
+        parts.push_back(t.instrumentsOpen);
+    else if (in.locked)
+        parts.push_back(t.instrumentsLocked);
     if (in.weight > 0)
         parts.push_back(Formatted(t.instrumentsWeight, in.weight, ThreeDigits(in.weightPressure).c_str()));
     return parts;

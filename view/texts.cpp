@@ -107,6 +107,7 @@ const texts_t kEnglishTexts = {
     N_("walls %s/s, partition %s/s"),
     N_("time %s s"),
     N_("partition locked"),
+    N_("partition open"),
     N_("weight %d: p %s"),
 
     {N_("Upper part: pressure against area"), N_("Lower part: pressure against area")},

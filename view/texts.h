@@ -157,6 +157,7 @@ struct texts_t {
     const char* instrumentsRates;
     const char* instrumentsClock;
     const char* instrumentsLocked;
+    const char* instrumentsOpen;
     const char* instrumentsWeight;
 
     // The P–V diagram: each compartment's title, the axes, the isotherm, the
