@@ -64,6 +64,14 @@ struct face_t {
 constexpr face_t kSmall = {18, FW_NORMAL};
 constexpr face_t kBold = {20, FW_BOLD};
 
+// The pressures of the last samples; an open partition stands in no gas to
+// be pressed, so its pressure and the ratio are undefined then.
+ideal_gas_t Pressed(const sample_log_t& log, int side, bool open) {
+    ideal_gas_t g = IdealGasRecent(log, side, kOverlaySamples);
+    if (open) g.measured = g.ratio = NAN;
+    return g;
+}
+
 void Select(face_t face) {
     txSelectFont("Arial", face.height, -1, face.weight);
 }
@@ -250,7 +258,7 @@ overlay_texts_t OverlayTexts(const ball_t* balls, int count, partition_t partiti
     for (int k = 0; k < lines; k++) std::snprintf(t.ledgerLabel[k], sizeof t.ledgerLabel[k], "%s", labels[k]);
     for (int side = 0; side < 2; side++) {
         const energy_histogram_t h = EnergyHistogram(balls, count, side);
-        const ideal_gas_t g = IdealGasRecent(log, side, kOverlaySamples);
+        const ideal_gas_t g = Pressed(log, side, lab && lab->open);
         const double occupied = OccupiedFraction(balls, count, side, CompartmentArea(partition, side));
         char mean[32], measured[32], ideal[32], ratio[32], covered[32];
         Format(mean, sizeof mean, h.count > 0 ? h.meanEnergy : NAN);
@@ -296,7 +304,8 @@ namespace {
 // The analysis drawn large, for a projector: per compartment its heading,
 // the mean energy, the two pressures and their ratio, and the gas's energy,
 // in faces twice the usual size, with the partition's energy below them.
-void DrawLargeOverlay(const ball_t* balls, int count, partition_t partition, const sample_log_t& log) {
+void DrawLargeOverlay(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
+                      bool open) {
     const rect_t plate = kOverlayPlate;
     txSetColor(kPlateEdge, 1);
     txSetFillColor(kPlateFill);
@@ -305,7 +314,7 @@ void DrawLargeOverlay(const ball_t* balls, int count, partition_t partition, con
     constexpr double kRow = 62;
     for (int side = 0; side < 2; side++) {
         const energy_histogram_t h = EnergyHistogram(balls, count, side);
-        const ideal_gas_t g = IdealGasRecent(log, side, kOverlaySamples);
+        const ideal_gas_t g = Pressed(log, side, open);
         char mean[32], measured[32], ideal[32], ratio[32], energy[32];
         Format(mean, sizeof mean, h.count > 0 ? h.meanEnergy : NAN);
         Format(measured, sizeof measured, g.measured);
@@ -340,7 +349,7 @@ void DrawLargeOverlay(const ball_t* balls, int count, partition_t partition, con
 
 void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sample_log_t& log,
                  partition_work_t work, const energy_ledger_t& ledger, const lab_t* lab) {
-    if (LargeText()) return DrawLargeOverlay(balls, count, partition, log);
+    if (LargeText()) return DrawLargeOverlay(balls, count, partition, log, lab && lab->open);
     const rect_t plate = kOverlayPlate;
     txSetColor(kPlateEdge, 1);
     txSetFillColor(kPlateFill);
