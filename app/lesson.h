@@ -19,7 +19,7 @@ std::string WorkingFolder();
 struct lesson_t {
     bool paused = false;   // the simulation stands still
     bool overlay = false;  // the analysis is shown
-    sample_log_t samples;  // every sample of the run, up to the log's bound
+    sample_log_t samples;  // every sample of the run
     std::string note;      // a note under the vessel, shown until pass `noteUntil`
     int noteUntil = 0;
     // The simulation's keys pressed before the pause began: their presses wait

@@ -1,12 +1,18 @@
 #include "sim/analysis.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <random>
+#include <type_traits>
+#include <utility>
 
 #include "sim/geometry.h"
 
@@ -54,6 +60,77 @@ void AppendCell(std::string& out, const std::string& cell, char separator) {
         out += c;
     }
     out += '"';
+}
+
+// A sample is written to the log's file and read back as the whole record it is.
+static_assert(std::is_trivially_copyable_v<sample_t>, "a sample is a plain record");
+constexpr std::size_t kRecord = sizeof(sample_t);
+
+// The most samples a block of memory holds: a few hundred kilobytes, or the whole bound where it is lower.
+std::size_t SampleBlock(int bound) {
+    return static_cast<std::size_t>(std::min(bound, 1024));
+}
+
+// Rows of the CSV text made at a time.
+constexpr long long kCsvPieceRows = 4096;
+
+// The errno of what failed, or EIO where the library told none.
+int Failed(int error) {
+    return error ? error : EIO;
+}
+
+// A new temporary file for the samples, read and written unbuffered (so that
+// what a write took is on the file), its name removed at once: it lasts while
+// it is open and no longer. Null, with the errno, where none can be made.
+std::FILE* TemporaryFile(int* error) {
+    const char* asked = std::getenv("TMPDIR");
+    const std::string folder = asked && *asked ? asked : "/tmp";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        const std::string path = folder + "/gas-samples-" + std::to_string(random()) + ".tmp";
+        errno = 0;
+        // "x": made here, never a file that is there.
+        std::FILE* file = std::fopen(path.c_str(), "w+bx");
+        if (!file) {
+            if (errno == EEXIST) continue;
+            *error = Failed(errno);
+            return nullptr;
+        }
+        std::remove(path.c_str());
+        std::setvbuf(file, nullptr, _IONBF, 0);
+        return file;
+    }
+    *error = EEXIST;
+    return nullptr;
+}
+
+// Moves the oldest block of memory to the end of the log's file, made at the
+// first move: false, with the reason kept in the log, where the file cannot
+// be made or take the whole block (which then stays in memory).
+bool MoveOldestBlock(sample_log_t* log) {
+    if (!log->file) {
+        int error = 0;
+        log->file = TemporaryFile(&error);
+        if (!log->file) {
+            log->notKeptError = error;
+            return false;
+        }
+    }
+    const std::vector<sample_t>& oldest = log->blocks.front();
+    std::clearerr(log->file);
+    errno = 0;
+    // A write cut short leaves a part of a record after the file's last whole
+    // one; it is never read, and nothing is written after it.
+    if (std::fseek(log->file, static_cast<long>(log->inFile * static_cast<long long>(kRecord)), SEEK_SET) !=
+            0 ||
+        std::fwrite(oldest.data(), kRecord, oldest.size(), log->file) != oldest.size()) {
+        log->notKeptError = Failed(errno);
+        return false;
+    }
+    log->inFile += static_cast<long long>(oldest.size());
+    log->inMemory -= static_cast<long long>(oldest.size());
+    log->blocks.erase(log->blocks.begin());
+    return true;
 }
 
 }  // namespace
@@ -120,9 +197,8 @@ ideal_gas_t IdealGas(const sample_t& sample, int side) {
 ideal_gas_t IdealGasRecent(const sample_log_t& log, int side, int samples) {
     ideal_gas_t sum{0, 0, 0, NaN};
     int used = 0;
-    const int size = static_cast<int>(log.samples.size());
-    for (int i = size - 1; i >= 0 && i >= size - samples; i--) {
-        const ideal_gas_t g = IdealGas(log.samples[i], side);
+    for (int k = 0; k < NewestCount(log) && k < samples; k++) {
+        const ideal_gas_t g = IdealGas(NewestSample(log, k), side);
         if (std::isnan(g.ratio)) continue;
         sum.meanEnergy += g.meanEnergy;
         sum.measured += g.measured;
@@ -137,18 +213,103 @@ ideal_gas_t IdealGasRecent(const sample_log_t& log, int side, int samples) {
     return sum;
 }
 
-void LogSample(sample_log_t* log, int frame, const double* stats, partition_t partition, const ball_t* balls,
-               int count, const energy_ledger_t& ledger) {
-    std::vector<sample_t>& samples = log->samples;
-    if (samples.size() >= static_cast<size_t>(kSampleLogLimit)) {
-        log->dropped++;
+sample_log_t::sample_log_t(sample_log_t&& other) noexcept {
+    *this = std::move(other);
+}
+
+sample_log_t& sample_log_t::operator=(sample_log_t&& other) noexcept {
+    if (this == &other) return *this;
+    if (file) std::fclose(file);
+    bound = other.bound;
+    blocks = std::move(other.blocks);
+    inMemory = std::exchange(other.inMemory, 0);
+    file = std::exchange(other.file, nullptr);
+    inFile = std::exchange(other.inFile, 0);
+    notKept = std::exchange(other.notKept, 0);
+    notKeptError = std::exchange(other.notKeptError, 0);
+    lastKeptFrame = std::exchange(other.lastKeptFrame, 0);
+    std::copy(std::begin(other.newest), std::end(other.newest), std::begin(newest));
+    newestAt = std::exchange(other.newestAt, 0);
+    newestCount = std::exchange(other.newestCount, 0);
+    other.blocks.clear();
+    return *this;
+}
+
+sample_log_t::~sample_log_t() {
+    if (file) std::fclose(file);
+}
+
+void KeepSample(sample_log_t* log, const sample_t& sample) {
+    log->newestAt = (log->newestAt + 1) % kNewestSamples;
+    log->newest[log->newestAt] = sample;
+    log->newestCount = std::min(log->newestCount + 1, kNewestSamples);
+    if (log->notKept > 0 || (log->inMemory >= log->bound && !MoveOldestBlock(log))) {
+        log->notKept++;
         return;
     }
-    // Grows in steps that never pass the bound.
-    if (samples.size() == samples.capacity()) {
-        size_t grown = samples.capacity() < 1024 ? 1024 : samples.capacity() * 2;
-        samples.reserve(grown < static_cast<size_t>(kSampleLogLimit) ? grown : kSampleLogLimit);
+    std::vector<std::vector<sample_t>>& blocks = log->blocks;
+    const std::size_t block = SampleBlock(log->bound);
+    if (blocks.empty() || blocks.back().size() >= block) {
+        // A block's room is taken at once and never grows: memory holds the records and no more.
+        blocks.emplace_back();
+        blocks.back().reserve(block);
     }
+    blocks.back().push_back(sample);
+    log->inMemory++;
+    log->lastKeptFrame = sample.frame;
+}
+
+long long SampleCount(const sample_log_t& log) {
+    return log.inFile + log.inMemory;
+}
+
+int NewestCount(const sample_log_t& log) {
+    return log.newestCount;
+}
+
+const sample_t& NewestSample(const sample_log_t& log, int k) {
+    return log.newest[((log.newestAt - k) % kNewestSamples + kNewestSamples) % kNewestSamples];
+}
+
+int ReadSamples(const sample_log_t& log, long long first, long long most, std::vector<sample_t>* out) {
+    out->clear();
+    const long long end = std::min(SampleCount(log), first + std::max(most, 0LL));
+    if (first < 0 || first >= end) return 0;
+    out->reserve(static_cast<std::size_t>(end - first));
+    if (first < log.inFile) {
+        const long long fromFile = std::min(end, log.inFile) - first;
+        out->resize(static_cast<std::size_t>(fromFile));
+        std::clearerr(log.file);
+        if (std::fseek(log.file, static_cast<long>(first * static_cast<long long>(kRecord)), SEEK_SET) != 0)
+            return Failed(errno);
+        errno = 0;
+        if (std::fread(out->data(), kRecord, out->size(), log.file) != out->size()) {
+            out->clear();
+            return Failed(errno);
+        }
+        first += fromFile;
+    }
+    // The blocks in memory: every one full but the last.
+    const long long block = static_cast<long long>(SampleBlock(log.bound));
+    for (long long i = first - log.inFile; i < end - log.inFile;) {
+        const std::vector<sample_t>& b = log.blocks[static_cast<std::size_t>(i / block)];
+        const long long from = i % block, to = std::min<long long>(static_cast<long long>(b.size()),
+                                                                   from + (end - log.inFile - i));
+        out->insert(out->end(), b.begin() + from, b.begin() + to);
+        i += to - from;
+    }
+    return 0;
+}
+
+std::string NotKeptText(const sample_log_t& log, const char* format) {
+    if (log.notKept == 0) return "";
+    char text[512];
+    std::snprintf(text, sizeof text, format, log.lastKeptFrame, log.notKept, std::strerror(log.notKeptError));
+    return text;
+}
+
+void LogSample(sample_log_t* log, int frame, const double* stats, partition_t partition, const ball_t* balls,
+               int count, const energy_ledger_t& ledger) {
     sample_t s;
     s.frame = frame;
     for (int side = 0; side < 2; side++) {
@@ -159,35 +320,67 @@ void LogSample(sample_log_t* log, int frame, const double* stats, partition_t pa
         s.energy[side] = GasEnergy(balls, count, side);
     }
     s.ledger = ledger;
-    samples.push_back(s);
+    KeepSample(log, s);
 }
 
-std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names) {
-    // The byte-order mark lets spreadsheets read the header as UTF-8.
-    std::string out = "\xEF\xBB\xBF";
-    AppendCell(out, names.frame, names.separator);
-    for (const std::string& side : names.side)
-        for (const std::string& column : names.columns) {
-            out += names.separator;
-            AppendCell(out, side + ": " + column, names.separator);
+int NextCsvPiece(samples_csv_t* csv, std::string* piece) {
+    const csv_names_t& names = csv->names;
+    if (csv->ended) return 0;
+    if (csv->next < 0) {
+        // The byte-order mark lets spreadsheets read the header as UTF-8.
+        *piece += "\xEF\xBB\xBF";
+        AppendCell(*piece, names.frame, names.separator);
+        for (const std::string& side : names.side)
+            for (const std::string& column : names.columns) {
+                *piece += names.separator;
+                AppendCell(*piece, side + ": " + column, names.separator);
+            }
+        *piece += "\r\n";
+        csv->next = 0;
+        return 0;
+    }
+    std::vector<sample_t> samples;
+    if (const int error = ReadSamples(*csv->log, csv->next, kCsvPieceRows, &samples)) return error;
+    if (samples.empty()) {
+        // The last line: what was not kept, in one cell.
+        const std::string notKept = NotKeptText(*csv->log, names.notKept.c_str());
+        if (!notKept.empty()) {
+            AppendCell(*piece, notKept, names.separator);
+            *piece += "\r\n";
         }
-    out += "\r\n";
-    out.reserve(out.size() + log.samples.size() * 200);
-    for (const sample_t& s : log.samples) {
-        out += std::to_string(s.frame);
+        csv->ended = true;
+        return 0;
+    }
+    csv->next += static_cast<long long>(samples.size());
+    piece->reserve(piece->size() + samples.size() * 400);
+    for (const sample_t& s : samples) {
+        *piece += std::to_string(s.frame);
         for (int side = 0; side < 2; side++) {
             const ideal_gas_t g = IdealGas(s, side);
             const energy_ledger_t& l = s.ledger;
             for (double v : {s.count[side], s.temperature[side], s.pressure[side], g.meanEnergy, s.area[side],
                              g.ratio, s.energy[side], l.start[side], l.heat[side], l.work[side],
                              l.added[side], l.removed[side]}) {
-                out += names.separator;
-                const std::size_t begun = out.size();
-                AppendNumber(out, v);
-                if (names.decimal != '.') std::replace(out.begin() + begun, out.end(), '.', names.decimal);
+                *piece += names.separator;
+                const std::size_t begun = piece->size();
+                AppendNumber(*piece, v);
+                if (names.decimal != '.')
+                    std::replace(piece->begin() + static_cast<std::ptrdiff_t>(begun), piece->end(), '.',
+                                 names.decimal);
             }
         }
-        out += "\r\n";
+        *piece += "\r\n";
     }
+    return 0;
+}
+
+std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names, int* error) {
+    samples_csv_t csv{&log, names};
+    std::string out;
+    while (!csv.ended)
+        if (const int failed = NextCsvPiece(&csv, &out)) {
+            if (error) *error = failed;
+            break;
+        }
     return out;
 }
