@@ -99,6 +99,9 @@ constexpr unsigned DT_BOTTOM = 0x00000008;
 constexpr unsigned DT_WORDBREAK = 0x00000010;
 constexpr unsigned DT_SINGLELINE = 0x00000020;
 constexpr unsigned DT_WORD_ELLIPSIS = 0x00040000;
+// The kit's own: a text without a line break is wrapped onto as many lines as
+// it needs too (with DT_WORDBREAK), where txDrawText would otherwise keep it on one.
+constexpr unsigned DT_KIT_PARAGRAPH = 0x10000000;
 
 // Kit state that the program touches.
 
@@ -190,6 +193,12 @@ bool txFontExist(const char* name);
 // transparent background; bytes that are not UTF-8 show as U+FFFD.
 bool txDrawText(double x0, double y0, double x1, double y1, const char* text,
                 unsigned format = DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_WORD_ELLIPSIS);
+// The height in pixels that txDrawText gives the whole of `text` in a box
+// `width` pixels wide, in the current font, nothing drawn and nothing cut: one
+// line for a text without a line break, else every line it wraps onto (with
+// DT_WORDBREAK). A box of this height holds it; 0 where no text engine lays
+// text out (the recorder in node).
+double txTextHeight(double width, const char* text, unsigned format = DT_WORDBREAK);
 
 // The mouse, as of the last mouse event of the canvas window; but a button
 // press is answered, where it was pressed, until a whole frame of queries
