@@ -155,6 +155,7 @@ enum class tx_load_failure {
     unsupported,   // a bitmap of a kind the kit does not read (depth, compression, masks)
     cut_off,       // pixel rows that go past the end of the file
     no_memory,     // no memory for the pixels
+    no_size,       // a bitmap's header that gives it no width or no height (0, or a width below 0)
 };
 // Why the last txLoadImage gave null (none when it gave a picture).
 tx_load_failure txLoadImageFailure();

@@ -92,7 +92,7 @@ struct texts_t {
 
     // Why a picture could not be used, in the order of the kit's reasons after "none":
     // missing, a loop of links, not a file, unreadable, too large, not a bitmap,
-    // of a kind not read, cut off, no memory.
+    // of a kind not read, cut off, no memory (no size is pictureNoSize, below).
     const char* pictureFailures[9];
 
     // F5: the note of a written file ("%zu" samples, "%s" the path); the box of a write that failed
