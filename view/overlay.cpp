@@ -32,6 +32,9 @@ constexpr double kLedgerLabelWidth = 300;
 constexpr double kLedgerValueRight = 420;
 constexpr double kRuleY = kLedgerTop + kLedgerLine * (kLedgerLines + 1) + 6;
 constexpr double kExplanationTop = kRuleY + 38;
+// The analysis reads the log's newest samples, which it holds whatever it keeps.
+static_assert(kOverlaySamples <= kNewestSamples, "the analysis averages samples the log holds for it");
+
 // The top of the pause mark's second line, the keys that go on.
 constexpr double kPauseKeysTop = kPauseMarkArea.lt.y + 52;
 // The density (share per unit of E / <E>) at the top of the plot: the law starts at 1.
