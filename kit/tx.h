@@ -196,9 +196,9 @@ bool txDrawText(double x0, double y0, double x1, double y1, const char* text,
                 unsigned format = DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_WORD_ELLIPSIS);
 // The height in pixels that txDrawText gives the whole of `text` in a box
 // `width` pixels wide, in the current font, nothing drawn and nothing cut: one
-// line for a text without a line break, else every line it wraps onto (with
-// DT_WORDBREAK). A box of this height holds it; 0 where no text engine lays
-// text out (the recorder in node).
+// line for a text without a line break (but with DT_KIT_PARAGRAPH), else
+// every line it wraps onto (with DT_WORDBREAK). A box of this height holds
+// it; 0 where no text engine lays text out (the recorder in node).
 double txTextHeight(double width, const char* text, unsigned format = DT_WORDBREAK);
 
 // The mouse, as of the last mouse event of the canvas window; but a button

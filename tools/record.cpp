@@ -8,7 +8,9 @@
 //
 // Every file is written whole or not at all. A file that cannot be written
 // is named on standard error with the file that failed and the reason, and
-// the run ends with status 1; a malformed command line gets one line on
+// the run ends with status 1, as it does when samples of the run could not be
+// kept (their temporary file could not be written), told in one line as F5's
+// note tells them; a malformed command line gets one line on
 // standard error, what is wrong with it and the usage line, and status 2.
 // Whatever it echoes of the command line or of a path has its control bytes
 // escaped.

@@ -234,8 +234,8 @@ void Render(const font_t& font, const std::string& utf8, int width, int height, 
     OnWholePixels(cr, layout);
     // The lines as they are drawn (whole pixels widen the glyphs, and may
     // wrap a text onto one line more) tell whether it was cut too.
-    int drawnWidth, drawnHeight;
-    pango_layout_get_pixel_size(layout, &drawnWidth, &drawnHeight);
+    int drawnHeight;
+    pango_layout_get_pixel_size(layout, nullptr, &drawnHeight);
     if (!(format & DT_SINGLELINE) && drawnHeight > height) out.cut = true;
 
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
