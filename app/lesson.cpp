@@ -115,6 +115,7 @@ csv_names_t CsvNames() {
     const csv_format_t format = CsvFormatOf(Language());
     names.separator = format.separator;
     names.decimal = format.decimal;
+    names.notKept = texts.samplesNotKept;
     return names;
 }
 
@@ -132,8 +133,11 @@ void ExportSamples(lesson_t* lesson, int pass) {
     // A folder removed under the program cannot be told by its path any more.
     const std::string now = WorkingFolder();
     if (!now.empty()) lesson->folder = now;
-    const int error =
-        kit::WriteNewFile(stem, ".csv", SamplesCsv(lesson->samples, CsvNames()), lesson->exported, &name);
+    // Made a piece at a time: the samples of a long run are never all in memory.
+    samples_csv_t csv{&lesson->samples, CsvNames()};
+    const int error = kit::WriteNewFile(
+        stem, ".csv", [&csv](std::string* piece) { return NextCsvPiece(&csv, piece); }, lesson->exported,
+        &name);
     if (error) {
         const texts_t& texts = Texts();
         char text[1024];
@@ -157,12 +161,10 @@ void ExportSamples(lesson_t* lesson, int pass) {
     }
     lesson->exported.insert(name);
     char note[1024];
-    std::snprintf(note, sizeof note, Texts().exported, lesson->samples.samples.size(),
+    std::snprintf(note, sizeof note, Texts().exported, static_cast<std::size_t>(SampleCount(lesson->samples)),
                   InFolder(lesson->folder, name).c_str());
     lesson->note = note;
-    if (lesson->samples.dropped > 0) {
-        std::snprintf(note, sizeof note, Texts().exportDropped, lesson->samples.dropped);
-        lesson->note += note;
-    }
+    const std::string notKept = NotKeptText(lesson->samples, Texts().samplesNotKept);
+    if (!notKept.empty()) lesson->note.append(". ").append(notKept);
     lesson->noteUntil = pass + kNotePasses;
 }

@@ -22,7 +22,7 @@ struct lesson_t {
     bool pv = false;             // the P–V diagram is shown (F3; it and the analysis each hide the other)
     bool pvSeen = false;         // whether it was shown in this run: the instruments show from then on
     bool originColours = false;  // the balls coloured by their origin (K), their brightness still by speed
-    sample_log_t samples;        // every sample of the run, up to the log's bound
+    sample_log_t samples;        // every sample of the run
     std::string note;            // a note under the vessel, shown until pass `noteUntil`
     int noteUntil = 0;
     // The simulation's keys pressed before the pause began: their presses wait

@@ -33,10 +33,15 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
+// The samples taken so far, kept or not: a new one changes the readout.
+long long Taken(const sample_log_t& log) {
+    return SampleCount(log) + log.notKept;
+}
+
 // What the readout depends on, to tell a change cheaply.
 struct told_t {
     double balls[2] = {-1, -1};
-    std::size_t samples = static_cast<std::size_t>(-1);
+    long long samples = -1;
     bool paused = false;
     std::string note;
 };
@@ -48,15 +53,15 @@ readout_t Readout(const gas_t& gas, const lesson_t& lesson, int pass) {
     r.frame = gas.frame;
     r.paused = lesson.paused;
     r.note = !lesson.note.empty() && pass < lesson.noteUntil ? lesson.note : "";
-    const std::vector<sample_t>& samples = lesson.samples.samples;
+    const sample_log_t& samples = lesson.samples;
     for (int side = 0; side < 2; side++) {
         readout_part_t& p = r.parts[side];
         p.balls = gas.stats[6 + side];
         p.meanEnergy = NAN;
         p.area = NAN;
-        if (!samples.empty()) {
-            p.meanEnergy = IdealGas(samples.back(), side).meanEnergy;
-            p.area = samples.back().area[side];
+        if (NewestCount(samples) > 0) {
+            p.meanEnergy = IdealGas(NewestSample(samples, 0), side).meanEnergy;
+            p.area = NewestSample(samples, 0).area[side];
         }
         p.pressure = IdealGasRecent(lesson.samples, side, kOverlaySamples).measured;
     }
@@ -94,10 +99,10 @@ void TellReadout(const gas_t& gas, const lesson_t& lesson, int pass) {
     if (pass == 0) language = -1;
     const std::string note = !lesson.note.empty() && pass < lesson.noteUntil ? lesson.note : "";
     if (told.balls[0] == gas.stats[6] && told.balls[1] == gas.stats[7] &&
-        told.samples == lesson.samples.samples.size() && told.paused == lesson.paused && told.note == note &&
+        told.samples == Taken(lesson.samples) && told.paused == lesson.paused && told.note == note &&
         language == Language())
         return;
-    told = {{gas.stats[6], gas.stats[7]}, lesson.samples.samples.size(), lesson.paused, note};
+    told = {{gas.stats[6], gas.stats[7]}, Taken(lesson.samples), lesson.paused, note};
     language = Language();
     kit::Describe(ReadoutJson(Readout(gas, lesson, pass)));
 }

@@ -41,7 +41,7 @@ list(APPEND KIT_CORE_SOURCES ${KIT_PIXEL_LOOPS_SOURCES})
 set(KIT_DESKTOP_SOURCES ${KIT_DIR}/desktop/text_pango.cpp ${KIT_DIR}/desktop/console_stdio.cpp
     ${KIT_DIR}/desktop/files.cpp)
 set(KIT_WINDOW_PARTS_SOURCES ${KIT_DIR}/backends/window/screen_fit.cpp ${KIT_DIR}/backends/window/sdl_input.cpp
-    ${KIT_DIR}/backends/window/request_slot.cpp)
+    ${KIT_DIR}/backends/window/request_slot.cpp ${KIT_DIR}/backends/window/message_lines.cpp)
 set(KIT_WINDOW_SOURCES ${KIT_DIR}/backends/window/sdl_platform.cpp ${KIT_DIR}/backends/window/sdl_presenter.cpp
     ${KIT_DIR}/backends/window/x11_guard.cpp)
 set(KIT_HEADLESS_SOURCES ${KIT_DIR}/backends/headless/headless.cpp)

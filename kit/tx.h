@@ -99,6 +99,9 @@ constexpr unsigned DT_BOTTOM = 0x00000008;
 constexpr unsigned DT_WORDBREAK = 0x00000010;
 constexpr unsigned DT_SINGLELINE = 0x00000020;
 constexpr unsigned DT_WORD_ELLIPSIS = 0x00040000;
+// The kit's own: a text without a line break is wrapped onto as many lines as
+// it needs too (with DT_WORDBREAK), where txDrawText would otherwise keep it on one.
+constexpr unsigned DT_KIT_PARAGRAPH = 0x10000000;
 
 // Kit state that the program touches.
 
@@ -152,6 +155,7 @@ enum class tx_load_failure {
     unsupported,   // a bitmap of a kind the kit does not read (depth, compression, masks)
     cut_off,       // pixel rows that go past the end of the file
     no_memory,     // no memory for the pixels
+    no_size,       // a bitmap's header that gives it no width or no height (0, or a width below 0)
 };
 // Why the last txLoadImage gave null (none when it gave a picture).
 tx_load_failure txLoadImageFailure();
@@ -190,6 +194,12 @@ bool txFontExist(const char* name);
 // transparent background; bytes that are not UTF-8 show as U+FFFD.
 bool txDrawText(double x0, double y0, double x1, double y1, const char* text,
                 unsigned format = DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_WORD_ELLIPSIS);
+// The height in pixels that txDrawText gives the whole of `text` in a box
+// `width` pixels wide, in the current font, nothing drawn and nothing cut: one
+// line for a text without a line break (but with DT_KIT_PARAGRAPH), else
+// every line it wraps onto (with DT_WORDBREAK). A box of this height holds
+// it; 0 where no text engine lays text out (the recorder in node).
+double txTextHeight(double width, const char* text, unsigned format = DT_WORDBREAK);
 
 // The mouse, as of the last mouse event of the canvas window; but a button
 // press is answered, where it was pressed, until a whole frame of queries

@@ -27,4 +27,6 @@ fi
 cp "$template" po/gas.pot
 for code in $(python3 po/catalogue.py --list); do
     msgmerge --quiet --update --backup=none --no-wrap --sort-by-file "po/$code.po" po/gas.pot
+    # A text the sources no longer have leaves its catalogue too.
+    msgattrib --no-obsolete --no-wrap "po/$code.po" -o "po/$code.po"
 done

@@ -1,12 +1,18 @@
 #include "sim/analysis.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <random>
+#include <type_traits>
+#include <utility>
 
 #include "sim/gas.h"
 #include "sim/geometry.h"
@@ -55,6 +61,77 @@ void AppendCell(std::string& out, const std::string& cell, char separator) {
         out += c;
     }
     out += '"';
+}
+
+// A sample is written to the log's file and read back as the whole record it is.
+static_assert(std::is_trivially_copyable_v<sample_t>, "a sample is a plain record");
+constexpr std::size_t kRecord = sizeof(sample_t);
+
+// The most samples a block of memory holds: a few hundred kilobytes, or the whole bound where it is lower.
+std::size_t SampleBlock(int bound) {
+    return static_cast<std::size_t>(std::min(bound, 1024));
+}
+
+// Rows of the CSV text made at a time.
+constexpr long long kCsvPieceRows = 4096;
+
+// The errno of what failed, or EIO where the library told none.
+int Failed(int error) {
+    return error ? error : EIO;
+}
+
+// A new temporary file for the samples, read and written unbuffered (so that
+// what a write took is on the file), its name removed at once: it lasts while
+// it is open and no longer. Null, with the errno, where none can be made.
+std::FILE* TemporaryFile(int* error) {
+    const char* asked = std::getenv("TMPDIR");
+    const std::string folder = asked && *asked ? asked : "/tmp";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        const std::string path = folder + "/gas-samples-" + std::to_string(random()) + ".tmp";
+        errno = 0;
+        // "x": made here, never a file that is there.
+        std::FILE* file = std::fopen(path.c_str(), "w+bx");
+        if (!file) {
+            if (errno == EEXIST) continue;
+            *error = Failed(errno);
+            return nullptr;
+        }
+        std::remove(path.c_str());
+        std::setvbuf(file, nullptr, _IONBF, 0);
+        return file;
+    }
+    *error = EEXIST;
+    return nullptr;
+}
+
+// Moves the oldest block of memory to the end of the log's file, made at the
+// first move: false, with the reason kept in the log, where the file cannot
+// be made or take the whole block (which then stays in memory).
+bool MoveOldestBlock(sample_log_t* log) {
+    if (!log->file) {
+        int error = 0;
+        log->file = TemporaryFile(&error);
+        if (!log->file) {
+            log->notKeptError = error;
+            return false;
+        }
+    }
+    const std::vector<sample_t>& oldest = log->blocks.front();
+    std::clearerr(log->file);
+    errno = 0;
+    // A write cut short leaves a part of a record after the file's last whole
+    // one; it is never read, and nothing is written after it.
+    if (std::fseek(log->file, static_cast<long>(log->inFile * static_cast<long long>(kRecord)), SEEK_SET) !=
+            0 ||
+        std::fwrite(oldest.data(), kRecord, oldest.size(), log->file) != oldest.size()) {
+        log->notKeptError = Failed(errno);
+        return false;
+    }
+    log->inFile += static_cast<long long>(oldest.size());
+    log->inMemory -= static_cast<long long>(oldest.size());
+    log->blocks.erase(log->blocks.begin());
+    return true;
 }
 
 }  // namespace
@@ -158,9 +235,8 @@ ideal_gas_t IdealGas(const sample_t& sample, int side) {
 ideal_gas_t IdealGasRecent(const sample_log_t& log, int side, int samples) {
     ideal_gas_t sum{0, 0, 0, NaN};
     int used = 0;
-    const int size = static_cast<int>(log.samples.size());
-    for (int i = size - 1; i >= 0 && i >= size - samples; i--) {
-        const ideal_gas_t g = IdealGas(log.samples[i], side);
+    for (int k = 0; k < NewestCount(log) && k < samples; k++) {
+        const ideal_gas_t g = IdealGas(NewestSample(log, k), side);
         if (std::isnan(g.ratio)) continue;
         sum.meanEnergy += g.meanEnergy;
         sum.measured += g.measured;
@@ -175,18 +251,109 @@ ideal_gas_t IdealGasRecent(const sample_log_t& log, int side, int samples) {
     return sum;
 }
 
-void LogSample(sample_log_t* log, int frame, const double* stats, partition_t partition, const ball_t* balls,
-               int count, const energy_ledger_t& ledger) {
-    std::vector<sample_t>& samples = log->samples;
-    if (samples.size() >= static_cast<size_t>(kSampleLogLimit)) {
-        log->dropped++;
+sample_log_t::sample_log_t(sample_log_t&& other) noexcept {
+    *this = std::move(other);
+}
+
+sample_log_t& sample_log_t::operator=(sample_log_t&& other) noexcept {
+    if (this == &other) return *this;
+    if (file) std::fclose(file);
+    bound = other.bound;
+    blocks = std::move(other.blocks);
+    inMemory = std::exchange(other.inMemory, 0);
+    file = std::exchange(other.file, nullptr);
+    inFile = std::exchange(other.inFile, 0);
+    notKept = std::exchange(other.notKept, 0);
+    notKeptError = std::exchange(other.notKeptError, 0);
+    lastKeptFrame = std::exchange(other.lastKeptFrame, 0);
+    std::copy(std::begin(other.newest), std::end(other.newest), std::begin(newest));
+    newestAt = std::exchange(other.newestAt, 0);
+    newestCount = std::exchange(other.newestCount, 0);
+    lab = std::exchange(other.lab, false);
+    opened = std::exchange(other.opened, false);
+    other.blocks.clear();
+    return *this;
+}
+
+sample_log_t::~sample_log_t() {
+    if (file) std::fclose(file);
+}
+
+void KeepSample(sample_log_t* log, const sample_t& sample) {
+    log->newestAt = (log->newestAt + 1) % kNewestSamples;
+    log->newest[log->newestAt] = sample;
+    log->newestCount = std::min(log->newestCount + 1, kNewestSamples);
+    log->lab = log->lab || sample.lab;
+    log->opened = log->opened || sample.opened;
+    if (log->notKept > 0 || (log->inMemory >= log->bound && !MoveOldestBlock(log))) {
+        log->notKept++;
         return;
     }
-    // Grows in steps that never pass the bound.
-    if (samples.size() == samples.capacity()) {
-        size_t grown = samples.capacity() < 1024 ? 1024 : samples.capacity() * 2;
-        samples.reserve(grown < static_cast<size_t>(kSampleLogLimit) ? grown : kSampleLogLimit);
+    std::vector<std::vector<sample_t>>& blocks = log->blocks;
+    const std::size_t block = SampleBlock(log->bound);
+    if (blocks.empty() || blocks.back().size() >= block) {
+        // A block's room is taken at once and never grows: memory holds the records and no more.
+        blocks.emplace_back();
+        blocks.back().reserve(block);
     }
+    blocks.back().push_back(sample);
+    log->inMemory++;
+    log->lastKeptFrame = sample.frame;
+}
+
+long long SampleCount(const sample_log_t& log) {
+    return log.inFile + log.inMemory;
+}
+
+int NewestCount(const sample_log_t& log) {
+    return log.newestCount;
+}
+
+const sample_t& NewestSample(const sample_log_t& log, int k) {
+    return log.newest[((log.newestAt - k) % kNewestSamples + kNewestSamples) % kNewestSamples];
+}
+
+int ReadSamples(const sample_log_t& log, long long first, long long most, std::vector<sample_t>* out) {
+    out->clear();
+    const long long end = std::min(SampleCount(log), first + std::max(most, 0LL));
+    if (first < 0 || first >= end) return 0;
+    out->reserve(static_cast<std::size_t>(end - first));
+    if (first < log.inFile) {
+        const long long fromFile = std::min(end, log.inFile) - first;
+        out->resize(static_cast<std::size_t>(fromFile));
+        std::clearerr(log.file);
+        if (std::fseek(log.file, static_cast<long>(first * static_cast<long long>(kRecord)), SEEK_SET) != 0)
+            return Failed(errno);
+        errno = 0;
+        if (std::fread(out->data(), kRecord, out->size(), log.file) != out->size()) {
+            out->clear();
+            return Failed(errno);
+        }
+        first += fromFile;
+    }
+    // The blocks in memory: every one full but the last.
+    const long long block = static_cast<long long>(SampleBlock(log.bound));
+    for (long long i = first - log.inFile; i < end - log.inFile;) {
+        const std::vector<sample_t>& b = log.blocks[static_cast<std::size_t>(i / block)];
+        const long long from = i % block, to = std::min<long long>(static_cast<long long>(b.size()),
+                                                                   from + (end - log.inFile - i));
+        out->insert(out->end(), b.begin() + from, b.begin() + to);
+        i += to - from;
+    }
+    return 0;
+}
+
+std::string NotKeptText(const sample_log_t& log, const char* format) {
+    if (log.notKept == 0) return "";
+    char text[512];
+    std::snprintf(text, sizeof text, format, log.lastKeptFrame, log.notKept, std::strerror(log.notKeptError));
+    return text;
+}
+
+namespace {
+
+sample_t MakeSample(int frame, const double* stats, partition_t partition, const ball_t* balls, int count,
+                    const energy_ledger_t& ledger) {
     sample_t s;
     s.frame = frame;
     for (int side = 0; side < 2; side++) {
@@ -197,49 +364,56 @@ void LogSample(sample_log_t* log, int frame, const double* stats, partition_t pa
         s.energy[side] = GasEnergy(balls, count, side);
     }
     s.ledger = ledger;
-    samples.push_back(s);
+    return s;
+}
+
+}  // namespace
+
+void LogSample(sample_log_t* log, int frame, const double* stats, partition_t partition, const ball_t* balls,
+               int count, const energy_ledger_t& ledger) {
+    KeepSample(log, MakeSample(frame, stats, partition, balls, count, ledger));
 }
 
 void LogGasSample(sample_log_t* log, gas_t* gas) {
-    LogSample(log, gas->frame, gas->stats, gas->partition, gas->balls, gas->count, gas->energy);
+    sample_t s = MakeSample(gas->frame, gas->stats, gas->partition, gas->balls, gas->count, gas->energy);
     lab_t& lab = gas->lab;
-    if (!lab.used || log->samples.empty() || log->samples.back().frame != gas->frame) return;
-    sample_t& s = log->samples.back();
-    s.lab = true;
-    for (int side = 0; side < 2; side++) {
-        s.bath[side] = lab.bath[side].on;
-        s.bathTemperature[side] = lab.bath[side].temperature;
-        s.wallHits[side] = lab.wallHits[side];
-        s.partitionHits[side] = lab.partitionHits[side];
-        lab.wallHits[side] = lab.partitionHits[side] = 0;
+    if (lab.used) {
+        s.lab = true;
+        for (int side = 0; side < 2; side++) {
+            s.bath[side] = lab.bath[side].on;
+            s.bathTemperature[side] = lab.bath[side].temperature;
+            s.wallHits[side] = lab.wallHits[side];
+            s.partitionHits[side] = lab.partitionHits[side];
+            lab.wallHits[side] = lab.partitionHits[side] = 0;
+        }
+        s.locked = lab.locked;
+        s.weight = lab.weight;
+        s.work = gas->work;
+        s.opened = lab.opened;
+        s.open = lab.open;
+        if (lab.opened) OriginCounts(lab, gas->balls, gas->count, s.origins);
     }
-    s.locked = lab.locked;
-    s.weight = lab.weight;
-    s.work = gas->work;
-    s.opened = lab.opened;
-    s.open = lab.open;
-    if (lab.opened) OriginCounts(lab, gas->balls, gas->count, s.origins);
+    KeepSample(log, s);
 }
 
 instruments_t Instruments(const gas_t& gas, const sample_log_t& log, int samples) {
     instruments_t in;
     const lab_t& lab = gas.lab;
-    const std::vector<sample_t>& all = log.samples;
     for (int side = 0; side < 2; side++) {
         in.area[side] = CompartmentArea(gas.partition, side);
         in.pressure[side] = IdealGasRecent(log, side, samples).measured;
-        in.meanEnergy[side] = all.empty() ? NaN : IdealGas(all.back(), side).meanEnergy;
+        in.meanEnergy[side] = NewestCount(log) == 0 ? NaN : IdealGas(NewestSample(log, 0), side).meanEnergy;
         in.bath[side] = lab.bath[side].on;
         in.bathTemperature[side] = lab.bath[side].temperature;
         // The hits of the newest samples that counted them, over their frames.
         long long walls = 0, strikes = 0;
         int frames = 0;
-        for (int i = static_cast<int>(all.size()) - 1; i >= 0 && i >= static_cast<int>(all.size()) - samples;
-             i--) {
-            if (!all[i].lab) break;
-            walls += all[i].wallHits[side];
-            strikes += all[i].partitionHits[side];
-            frames += SampleFrames(all[i].frame);
+        for (int k = 0; k < NewestCount(log) && k < samples; k++) {
+            const sample_t& s = NewestSample(log, k);
+            if (!s.lab) break;
+            walls += s.wallHits[side];
+            strikes += s.partitionHits[side];
+            frames += SampleFrames(s.frame);
         }
         in.wallRate[side] = frames > 0 ? walls * kFramesPerSecond / frames : NaN;
         in.partitionRate[side] = frames > 0 ? strikes * kFramesPerSecond / frames : NaN;
@@ -253,49 +427,63 @@ instruments_t Instruments(const gas_t& gas, const sample_log_t& log, int samples
     return in;
 }
 
-std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names) {
-    // The byte-order mark lets spreadsheets read the header as UTF-8.
-    std::string out = "\xEF\xBB\xBF";
-    AppendCell(out, names.frame, names.separator);
-    for (const std::string& side : names.side)
-        for (const std::string& column : names.columns) {
-            out += names.separator;
-            AppendCell(out, side + ": " + column, names.separator);
-        }
-    bool lab = false, opened = false;
-    for (const sample_t& s : log.samples) lab = lab || s.lab, opened = opened || s.opened;
-    if (lab) {
+int NextCsvPiece(samples_csv_t* csv, std::string* piece) {
+    const csv_names_t& names = csv->names;
+    if (csv->ended) return 0;
+    if (csv->next < 0) {
+        // The byte-order mark lets spreadsheets read the header as UTF-8.
+        *piece += "\xEF\xBB\xBF";
+        AppendCell(*piece, names.frame, names.separator);
         for (const std::string& side : names.side)
-            for (const std::string& column : names.labColumns) {
-                out += names.separator;
-                AppendCell(out, side + ": " + column, names.separator);
+            for (const std::string& column : names.columns) {
+                *piece += names.separator;
+                AppendCell(*piece, side + ": " + column, names.separator);
             }
-        for (const std::string& column : names.labPartitionColumns) {
-            out += names.separator;
-            AppendCell(out, names.partition + ": " + column, names.separator);
+        auto header = [&](const std::string& name) {
+            *piece += names.separator;
+            AppendCell(*piece, name, names.separator);
+        };
+        if (csv->log->lab) {
+            for (const std::string& side : names.side)
+                for (const std::string& column : names.labColumns) header(side + ": " + column);
+            for (const std::string& column : names.labPartitionColumns)
+                header(names.partition + ": " + column);
         }
-    }
-    if (opened) {
-        for (const std::string& side : names.side)
-            for (const std::string& column : names.mixingColumns) {
-                out += names.separator;
-                AppendCell(out, side + ": " + column, names.separator);
-            }
-        for (const std::string* column : {&names.open, &names.mixingEntropy}) {
-            out += names.separator;
-            AppendCell(out, names.partition + ": " + *column, names.separator);
+        if (csv->log->opened) {
+            for (const std::string& side : names.side)
+                for (const std::string& column : names.mixingColumns) header(side + ": " + column);
+            for (const std::string* column : {&names.open, &names.mixingEntropy})
+                header(names.partition + ": " + *column);
         }
+        *piece += "\r\n";
+        csv->next = 0;
+        return 0;
     }
-    out += "\r\n";
-    out.reserve(out.size() + log.samples.size() * (lab ? 300 : 200));
+    std::vector<sample_t> samples;
+    if (const int error = ReadSamples(*csv->log, csv->next, kCsvPieceRows, &samples)) return error;
+    if (samples.empty()) {
+        // The last line: what was not kept, in one cell.
+        const std::string notKept = NotKeptText(*csv->log, names.notKept.c_str());
+        if (!notKept.empty()) {
+            AppendCell(*piece, notKept, names.separator);
+            *piece += "\r\n";
+        }
+        csv->ended = true;
+        return 0;
+    }
+    csv->next += static_cast<long long>(samples.size());
+    const bool lab = csv->log->lab, opened = csv->log->opened;
+    piece->reserve(piece->size() + samples.size() * (lab ? 600 : 400));
     auto cell = [&](double v) {
-        out += names.separator;
-        const std::size_t begun = out.size();
-        AppendNumber(out, v);
-        if (names.decimal != '.') std::replace(out.begin() + begun, out.end(), '.', names.decimal);
+        *piece += names.separator;
+        const std::size_t begun = piece->size();
+        AppendNumber(*piece, v);
+        if (names.decimal != '.')
+            std::replace(piece->begin() + static_cast<std::ptrdiff_t>(begun), piece->end(), '.',
+                         names.decimal);
     };
-    for (const sample_t& s : log.samples) {
-        out += std::to_string(s.frame);
+    for (const sample_t& s : samples) {
+        *piece += std::to_string(s.frame);
         for (int side = 0; side < 2; side++) {
             const ideal_gas_t g = IdealGas(s, side);
             const energy_ledger_t& l = s.ledger;
@@ -320,7 +508,18 @@ std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names) {
             cell(s.opened ? (s.open ? 1.0 : 0.0) : NaN);
             cell(s.opened ? MixingEntropy(s.origins) : NaN);
         }
-        out += "\r\n";
+        *piece += "\r\n";
     }
+    return 0;
+}
+
+std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names, int* error) {
+    samples_csv_t csv{&log, names};
+    std::string out;
+    while (!csv.ended)
+        if (const int failed = NextCsvPiece(&csv, &out)) {
+            if (error) *error = failed;
+            break;
+        }
     return out;
 }

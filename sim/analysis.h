@@ -7,6 +7,7 @@
 // A compartment is 0 (upper) or 1 (lower), like a ball's `side`.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -114,14 +115,80 @@ struct ideal_gas_t {
 // The ideal-gas check of compartment `side` in a sample.
 ideal_gas_t IdealGas(const sample_t& sample, int side);
 
-// The samples of a whole run, up to a bound that keeps memory small: an hour
-// at 60 frames per second is 7 200 samples, the bound about 14 hours' worth.
-constexpr int kSampleLogLimit = 100000;
+// How many samples a log keeps in memory at most: the newest; the older ones
+// wait in a temporary file. A build setting (GAS_SAMPLES_IN_MEMORY), 100 000
+// unless a build says otherwise: about 14 hours at 60 frames per second, 18 MB.
+extern const int kSampleLogLimit;
 
+// How many of the newest samples a log holds for the analysis, whatever else it keeps.
+constexpr int kNewestSamples = 32;
+
+// The samples of a run of any length, oldest first. Memory holds at most
+// `bound` of them, the newest, as whole records in blocks; older blocks move to
+// a temporary file of the log's own (in $TMPDIR, else /tmp, its name removed at
+// once, so that nothing is left behind however the program ends), written and
+// read back as whole records. Where that file cannot be made or written (a
+// full disk), what memory holds stays, and the samples taken after it are
+// counted as not kept, with the reason. Moved, never copied: the file is the log's.
 struct sample_log_t {
-    std::vector<sample_t> samples;  // oldest first
-    long long dropped = 0;          // samples taken after the log was full
+    sample_log_t() = default;
+    explicit sample_log_t(int inMemory) : bound(inMemory > 0 ? inMemory : 1) {}
+    sample_log_t(sample_log_t&& other) noexcept;
+    sample_log_t& operator=(sample_log_t&& other) noexcept;
+    sample_log_t(const sample_log_t&) = delete;
+    sample_log_t& operator=(const sample_log_t&) = delete;
+    ~sample_log_t();
+
+    int bound = kSampleLogLimit;
+    // In memory: the samples after the file's, in blocks of SampleBlock(bound)
+    // records (each full but the last), a block at a time to the file.
+    std::vector<std::vector<sample_t>> blocks;
+    long long inMemory = 0;
+    // The file of the older samples, and how many whole records it holds.
+    std::FILE* file = nullptr;
+    long long inFile = 0;
+    // The samples taken once neither memory nor the file had room: how many, the
+    // errno of the file that failed, and the frame of the last sample kept.
+    long long notKept = 0;
+    int notKeptError = 0;
+    int lastKeptFrame = 0;
+    // The newest samples taken, kept or not: a ring of kNewestSamples, `newestCount` of them filled.
+    sample_t newest[kNewestSamples] = {};
+    int newestAt = 0;
+    int newestCount = 0;
+    // Whether any sample kept used the lab, or came after the partition was
+    // opened: the CSV's columns for them are written then.
+    bool lab = false;
+    bool opened = false;
 };
+
+// Keeps a sample at the end of the log.
+void KeepSample(sample_log_t* log, const sample_t& sample);
+
+// The samples the log keeps, in memory and in its file.
+long long SampleCount(const sample_log_t& log);
+
+// The k-th newest sample taken (0 the newest), for k below NewestCount: the
+// analysis reads these, so it follows the gas even once samples are not kept.
+int NewestCount(const sample_log_t& log);
+const sample_t& NewestSample(const sample_log_t& log, int k);
+
+// Calls `each` with the samples that memory holds, oldest first: every
+// sample of the run up to the log's bound (about 14 hours), the newest after it.
+template <typename Each>
+void ForEachInMemory(const sample_log_t& log, Each each) {
+    for (const std::vector<sample_t>& block : log.blocks)
+        for (const sample_t& s : block) each(s);
+}
+
+// Reads up to `most` kept samples from index `first` on (0 the oldest) into
+// `out`, in order: 0, or the errno of a file that could not be read back.
+int ReadSamples(const sample_log_t& log, long long first, long long most, std::vector<sample_t>* out);
+
+// What the log could not keep, in the words of `format` ("%d" the frame of
+// the last sample kept, "%lld" how many after it were not, "%s" the system's
+// reason); empty when it kept every sample.
+std::string NotKeptText(const sample_log_t& log, const char* format);
 
 // The ideal-gas check over the newest `samples` samples of a log whose ratio
 // is defined: the means of the measured and the ideal pressures and of <E>, and
@@ -178,6 +245,8 @@ struct csv_names_t {
     std::string columns[kCsvSideColumns];
     char separator = ',';
     char decimal = '.';
+    // The last line's words where samples were not kept, as NotKeptText takes them.
+    std::string notKept = "samples after frame %d not kept: %lld (%s)";
     // Bath on, T_b, heat from the walls, force per pixel, kelvin.
     std::string labColumns[kCsvLabSideColumns] = {};
     std::string partition = {};
@@ -203,5 +272,22 @@ struct csv_names_t {
 // locked (0 or 1), the weight's steps and its work. Where a sample came after
 // the partition was opened, every row has then, per half, its balls from
 // the upper and from the lower compartment, whether the partition is open
-// (0 or 1), and the entropy of mixing per ball.
-std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names);
+// (0 or 1), and the entropy of mixing per ball. Where samples were not kept,
+// a last line of one cell says so.
+//
+// The text is made a piece at a time (the header, a few thousand rows, the
+// last line), so that a run of any length is written without all of it in
+// memory: each call of NextCsvPiece appends the next piece to `piece` and
+// gives 0, appending nothing once the text is whole; or it gives the errno of
+// a file of samples that could not be read back.
+struct samples_csv_t {
+    const sample_log_t* log = nullptr;
+    csv_names_t names;
+    long long next = -1;  // the next row's sample; -1 before the header
+    bool ended = false;
+};
+int NextCsvPiece(samples_csv_t* csv, std::string* piece);
+
+// The whole text at once; where the file of samples cannot be read back, the
+// text up to there, and the errno in `error` where one is given.
+std::string SamplesCsv(const sample_log_t& log, const csv_names_t& names, int* error = nullptr);

@@ -41,7 +41,7 @@ sample_log_t OneSample() {
     s.count[1] = 50, s.temperature[1] = 100000, s.pressure[1] = 9750, s.area[1] = 200000 / 3.0;
     s.energy[0] = 260000.5, s.energy[1] = 50000;
     s.ledger.heat[0] = 10000.25, s.ledger.heat[1] = -0.1, s.ledger.work[1] = 1000.1;
-    log.samples = {s};
+    KeepSample(&log, s);
     return log;
 }
 

@@ -20,9 +20,9 @@ TEST(E2eEnergy, LedgerClosesInEverySample) {
         "190-191:Left 215:Delete 230-260:H+L 270-290:Up 300-305:Down 320-330:C 340-350:L+Right "
         "360-400:PageUp 410-440:H+left@300,300",
         GAS_BUILD_DIR, {}, 480);
-    ASSERT_EQ(run.samples.samples.size(), 16u);
+    ASSERT_EQ(run.samples.size(), 16u);
     bool heated = false, cooled = false, worked = false, added = false, removed = false;
-    for (const sample_t& s : run.samples.samples)
+    for (const sample_t& s : run.samples)
         for (int side = 0; side < 2; side++) {
             SCOPED_TRACE(::testing::Message() << "frame " << s.frame << ", side " << side);
             EXPECT_NEAR(LedgerBalance(s.ledger, side), s.energy[side], 1e-9 * s.energy[side]);
@@ -32,7 +32,7 @@ TEST(E2eEnergy, LedgerClosesInEverySample) {
         }
     EXPECT_TRUE(heated && cooled && worked && added && removed);
     // Delete began the ledger anew: the balls added and removed before it are not in it.
-    const sample_t& afterDelete = run.samples.samples[8];
+    const sample_t& afterDelete = run.samples[8];
     ASSERT_EQ(afterDelete.frame, 240);
     EXPECT_EQ(afterDelete.ledger.removed[0] + afterDelete.ledger.removed[1], 0);
     EXPECT_GT(afterDelete.ledger.heat[1], 0);

@@ -107,7 +107,7 @@ TEST(E2eExport, F5WritesTheSamplesThatTheStateHolds) {
     EXPECT_EQ(std::strtod(last[5].c_str(), nullptr), 650 * (run.partition.body.lt.y - 140));
     EXPECT_EQ(std::strtod(last[17].c_str(), nullptr), 650 * (893 - run.partition.body.rb.y));
     for (int side = 0; side < 2; side++) {
-        const ideal_gas_t g = IdealGas(run.samples.samples.back(), side);
+        const ideal_gas_t g = IdealGas(run.samples.back(), side);
         EXPECT_EQ(std::strtod(last[4 + 12 * side].c_str(), nullptr), g.meanEnergy);
         EXPECT_EQ(std::strtod(last[6 + 12 * side].c_str(), nullptr), g.ratio);
         EXPECT_GT(g.ratio, 0.5);
@@ -157,13 +157,13 @@ TEST(E2eExport, F5AfterTheWorkingFolderIsRemovedSaysSo) {
     kit::headless::OnFrame([&](int index, const std::vector<std::uint32_t>&, int, int) {
         if (index == 20) std::filesystem::remove_all(folder.path);
     });
-    std::size_t samples = 0;
-    RunWatched({50, [&](const loop_state_t& s) { samples = s.lesson->samples.samples.size(); }});
+    long long samples = 0;
+    RunWatched({50, [&](const loop_state_t& s) { samples = SampleCount(s.lesson->samples); }});
     const std::vector<kit::headless::message_t> boxes = kit::headless::MessageBoxes();
     kit::headless::End();
     ASSERT_EQ(chdir(previous), 0);
 
-    EXPECT_EQ(samples, 2u);  // frames 0 and 30
+    EXPECT_EQ(samples, 2);  // frames 0 and 30
     ASSERT_EQ(boxes.size(), 2u);
     for (const auto& box : boxes)
         EXPECT_EQ(box.text,

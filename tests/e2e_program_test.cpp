@@ -53,11 +53,15 @@ TEST(E2eProgram, MissingPicturesAreReportedInOrderAndFramesAreBlack) {
     std::filesystem::create_directories(empty);
     program_run run = RunProgram("3:Escape", empty.string(), {1, 2});
     ASSERT_EQ(run.boxes.size(), 2u);
-    EXPECT_EQ(run.boxes[0].text, Utf8(u8"Системная ошибка (фон не найден). Приносим извинения за внезапное "
-                                      u8"завершение программы\nPictures\\background.bmp: файл не найден."));
+    EXPECT_EQ(
+        run.boxes[0].text,
+        Utf8(u8"Системная ошибка (фон не найден). Приносим извинения за внезапное "
+             u8"завершение программы\nPictures\\background.bmp: файл не найден. Программа работает дальше "
+             u8"без этой картинки."));
     EXPECT_EQ(run.boxes[1].text,
               Utf8(u8"Системная ошибка (картинка баллона не найдена). Приносим извинения "
-                   u8"за внезапное завершение программы\nPictures\\r.bmp: файл не найден."));
+                   u8"за внезапное завершение программы\nPictures\\r.bmp: файл не найден. Программа работает "
+                   u8"дальше без этой картинки."));
     EXPECT_EQ(run.boxes[1].caption, "Windows");
     EXPECT_EQ(run.frames, 3);
     ASSERT_EQ(run.shown.size(), 2u);
@@ -70,7 +74,8 @@ TEST(E2eProgram, MissingPicturesAreReportedInOrderAndFramesAreBlack) {
 }
 
 // A background that cannot be used is reported in the program's box, with the
-// reason on a line of its own, whatever the reason; the program goes on.
+// reason on a line of its own, whatever the reason, and that the program goes on
+// without it (as it does).
 TEST(E2eProgram, ABackgroundThatCannotBeUsedIsReportedWithItsReasonAndTheProgramGoesOn) {
     const fs::path folder = Folder("program");
     const fs::path background = folder / "Pictures" / "background.bmp";
@@ -96,6 +101,14 @@ TEST(E2eProgram, ABackgroundThatCannotBeUsedIsReportedWithItsReasonAndTheProgram
              Write(folder / "Pictures", "background.bmp", Make({.width = 90, .height = 20}, bytes_t(100)));
          },
          u8"файл обрезан: в нём меньше точек картинки, чем сказано в заголовке"},
+        // A bitmap's header without a width or a height: its own reason, as standard error has it.
+        {"no width", [&] { Write(folder / "Pictures", "background.bmp", Make({.width = 0, .height = 20})); },
+         u8"в заголовке файла у картинки нет ширины или высоты"},
+        {"a width below 0",
+         [&] {
+             Write(folder / "Pictures", "background.bmp", Make({.width = -16, .height = 20}, bytes_t(2000)));
+         },
+         u8"в заголовке файла у картинки нет ширины или высоты"},
     };
     for (const auto& c : cases) {
         fs::remove_all(folder / "Pictures");
@@ -107,7 +120,7 @@ TEST(E2eProgram, ABackgroundThatCannotBeUsedIsReportedWithItsReasonAndTheProgram
         EXPECT_EQ(run.boxes[0].text,
                   Utf8(u8"Системная ошибка (фон не найден). Приносим извинения за внезапное "
                        u8"завершение программы\nPictures\\background.bmp: ") +
-                      Utf8(c.reason) + ".")
+                      Utf8(c.reason) + Utf8(u8". Программа работает дальше без этой картинки."))
             << c.what;
         EXPECT_EQ(run.frames, 3) << c.what;
         ASSERT_EQ(run.released.size(), 1u) << c.what;

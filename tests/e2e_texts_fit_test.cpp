@@ -1,15 +1,21 @@
 // Every text of the program fits its box in every language: run the program
 // through the screens that show texts (the table, the captions, the analysis,
-// the pause and its note, the help) and ask the kit which texts it drew cut.
+// the pause and its note, the help, F5's note) and ask the kit which texts it
+// drew cut.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/help.h"
+#include "kit/backends/headless/headless.h"
 #include "kit/core/internal.h"
 #include "program_run.h"
 #include "utf8.h"
+#include "view/overlay.h"
 #include "view/texts.h"
 
 namespace {
@@ -28,6 +34,38 @@ TEST_P(E2eTextsFit, EveryTextFitsItsBox) {
         "110:F3 112:X 113:K 114:F2 120:Shift+F2 130:Escape");
     const std::vector<std::string> cut = kit::TakeCutTexts();
     for (const std::string& text : cut) ADD_FAILURE() << LanguageCode(language) << ": cut: " << text;
+    SetLanguage(kEnglish);
+}
+
+// F5's note is never cut, in any language, whatever it holds: a long path
+// and the samples that were not kept take as many lines as they need, up to
+// the room between the vessel and the canvas's bottom.
+TEST_P(E2eTextsFit, TheNoteOfAnExportIsNeverCut) {
+    SetLanguage(GetParam());
+    kit::headless::Begin();
+    ASSERT_NE(txCreateWindow(TX_SCREEN_WIDTH, TX_SCREEN_HEIGHT), nullptr);
+    kit::TakeCutTexts();
+    const std::string folder = "/home/teacher/Physics/Lessons 2027/The second group of the morning/gas";
+    for (const bool lost : {false, true}) {
+        char note[2048];
+        std::snprintf(note, sizeof note, Texts().exported, std::size_t{1000000},
+                      (folder + "/gas-20270103-120000-2.csv").c_str());
+        std::string text = note;
+        if (lost) {
+            std::snprintf(note, sizeof note, Texts().samplesNotKept, 29999970, 1234567LL,
+                          std::strerror(ENOSPC));
+            text.append(". ").append(note);
+        }
+        SCOPED_TRACE(text);
+        DrawNote(text.c_str());
+        txSelectFont("Arial", 18, -1, FW_NORMAL);
+        EXPECT_LE(txTextHeight(kNoteArea.rb.x - kNoteArea.lt.x, text.c_str(),
+                               DT_CENTER | DT_WORDBREAK | DT_KIT_PARAGRAPH),
+                  kNoteArea.rb.y - kNoteHighest);
+    }
+    for (const std::string& text : kit::TakeCutTexts())
+        ADD_FAILURE() << LanguageCode(GetParam()) << ": cut: " << text;
+    kit::headless::End();
     SetLanguage(kEnglish);
 }
 

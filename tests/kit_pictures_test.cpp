@@ -131,6 +131,10 @@ TEST(KitPictures, SpoiledBitmapsAndPathsThatAreNoFilesAreRefused) {
         {"a file that is no bitmap", Write(folder, "text.bmp", bytes_t(100, 'x')),
          tx_load_failure::not_a_bitmap},
         {"a link to a sound file", folder / "to_good.bmp", tx_load_failure::none},
+        {"no width", Write(folder, "narrow.bmp", Make({.width = 0, .height = 20})), tx_load_failure::no_size},
+        {"a width below 0", Write(folder, "backwards.bmp", Make({.width = -16, .height = 20}, bytes_t(2000))),
+         tx_load_failure::no_size},
+        {"no height", Write(folder, "flat.bmp", Make({.width = 16, .height = 0})), tx_load_failure::no_size},
     };
     for (const path_case& c : paths) {
         ::testing::internal::CaptureStderr();
@@ -145,6 +149,9 @@ TEST(KitPictures, SpoiledBitmapsAndPathsThatAreNoFilesAreRefused) {
         }
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what << ": " << said;
         EXPECT_NE(said.find(c.path.string()), std::string::npos) << c.what << ": " << said;
+        // Standard error gives the reason the program is given, in the kit's words.
+        EXPECT_NE(said.find(std::string("): ") + kit::LoadFailureWords(c.why) + " ("), std::string::npos)
+            << c.what << ": " << said;
     }
     kit::ForgetReleasedPictures();
     fs::remove_all(folder);

@@ -32,8 +32,10 @@ struct program_run {
     double stats[8] = {};
     double history[100][4] = {};
     double heat = 0;
-    // What the lesson's keys left: the samples of the run and the partition's work.
-    sample_log_t samples;
+    // What the lesson's keys left: the samples of the run (and how many were
+    // not kept) and the partition's work.
+    std::vector<sample_t> samples;
+    long long notKept = 0;
     partition_work_t work;
     energy_ledger_t energy;
     bool paused = false;
@@ -67,21 +69,24 @@ inline program_run RunProgram(const std::string& script, const std::string& fold
         }
     });
     SeedRand(1);  // every run of the program starts from the same draws
-    RunWatched({frames, [&](const loop_state_t& state) {
-                    const gas_t& s = *state.gas;
-                    run.frame = s.frame;
-                    run.count = s.count;
-                    run.capacity = s.capacity;
-                    run.balls.assign(s.balls, s.balls + s.count);
-                    run.partition = s.partition;
-                    std::copy(s.stats, s.stats + 8, run.stats);
-                    std::copy(&s.history[0][0], &s.history[0][0] + 400, &run.history[0][0]);
-                    run.heat = s.heat;
-                    run.samples = state.lesson->samples;
-                    run.work = s.work;
-                    run.energy = s.energy;
-                    run.paused = state.lesson->paused;
-                }});
+    RunWatched(
+        {frames, [&](const loop_state_t& state) {
+             const gas_t& s = *state.gas;
+             run.frame = s.frame;
+             run.count = s.count;
+             run.capacity = s.capacity;
+             run.balls.assign(s.balls, s.balls + s.count);
+             run.partition = s.partition;
+             std::copy(s.stats, s.stats + 8, run.stats);
+             std::copy(&s.history[0][0], &s.history[0][0] + 400, &run.history[0][0]);
+             run.heat = s.heat;
+             EXPECT_EQ(
+                 ReadSamples(state.lesson->samples, 0, SampleCount(state.lesson->samples), &run.samples), 0);
+             run.notKept = state.lesson->samples.notKept;
+             run.work = s.work;
+             run.energy = s.energy;
+             run.paused = state.lesson->paused;
+         }});
 
     run.frames = kit::headless::FramesShown();
     run.boxes = kit::headless::MessageBoxes();

@@ -27,10 +27,8 @@ inline void ExpectSameState(const program_run& a, const program_run& b) {
     EXPECT_EQ(std::memcmp(a.stats, b.stats, sizeof a.stats), 0);
     EXPECT_EQ(std::memcmp(a.history, b.history, sizeof a.history), 0);
     EXPECT_EQ(std::memcmp(&a.heat, &b.heat, sizeof(double)), 0);
-    ASSERT_EQ(a.samples.samples.size(), b.samples.samples.size());
-    EXPECT_EQ(std::memcmp(a.samples.samples.data(), b.samples.samples.data(),
-                          a.samples.samples.size() * sizeof(sample_t)),
-              0);
+    ASSERT_EQ(a.samples.size(), b.samples.size());
+    EXPECT_EQ(std::memcmp(a.samples.data(), b.samples.data(), a.samples.size() * sizeof(sample_t)), 0);
 }
 
 // Whether two shown frames agree inside a rectangle.

@@ -1,10 +1,17 @@
 // The lesson's numbers against cases worked by hand: the energy histogram and
 // Boltzmann's law, the ideal-gas check, the areas, the partition's energy and
-// work, the bounded log of samples and its CSV text.
+// work, the log of samples (in memory and past its bound in a temporary
+// file) and its CSV text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "sim/analysis.h"
 #include "sim/motion.h"
@@ -98,6 +105,36 @@ sample_t Sample(int frame, double count0, double t0, double p0, double a0, doubl
     return s;
 }
 
+// A log of these samples, in order, with memory for `bound` of them.
+sample_log_t LogOf(std::initializer_list<sample_t> samples, int bound = kSampleLogLimit) {
+    sample_log_t log(bound);
+    for (const sample_t& s : samples) KeepSample(&log, s);
+    return log;
+}
+
+// Every sample the log keeps, oldest first.
+std::vector<sample_t> Kept(const sample_log_t& log) {
+    std::vector<sample_t> all;
+    EXPECT_EQ(ReadSamples(log, 0, SampleCount(log), &all), 0);
+    return all;
+}
+
+// Sets TMPDIR while it lives, and puts back what was there.
+struct temporary_folder {
+    explicit temporary_folder(const char* folder) {
+        if (const char* was = std::getenv("TMPDIR")) before = was, had = true;
+        setenv("TMPDIR", folder, 1);
+    }
+    ~temporary_folder() {
+        if (had)
+            setenv("TMPDIR", before.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    std::string before;
+    bool had = false;
+};
+
 TEST(SimAnalysis, IdealGasOfAKnownState) {
     // Upper: 100 balls of mean energy 2600 in 650 × 200 pixels push 100 * 2600 / 130000 = 2;
     // hits of 19500 over 30 frames give 2 * 19500 / (30 * 650) = 2 per pixel of the partition.
@@ -126,10 +163,10 @@ TEST(SimAnalysis, IdealGasOfAKnownState) {
 }
 
 TEST(SimAnalysis, RecentIdealGasAveragesTheDefinedSamples) {
-    sample_log_t log;
-    log.samples = {Sample(0, 100, 0, 300, 130000, 0, 0, 0, 1),
-                   Sample(30, 100, 520000, 19500, 130000, 0, 0, 0, 1),  // measured 2, ideal 2
-                   Sample(60, 100, 130000, 9750, 130000, 0, 0, 0, 1)};  // measured 1, ideal 0.5
+    const sample_log_t log =
+        LogOf({Sample(0, 100, 0, 300, 130000, 0, 0, 0, 1),
+               Sample(30, 100, 520000, 19500, 130000, 0, 0, 0, 1),   // measured 2, ideal 2
+               Sample(60, 100, 130000, 9750, 130000, 0, 0, 0, 1)});  // measured 1, ideal 0.5
     ideal_gas_t g = IdealGasRecent(log, 0, 10);
     EXPECT_EQ(g.measured, 1.5);
     EXPECT_EQ(g.ideal, 1.25);
@@ -162,7 +199,7 @@ TEST(SimAnalysis, WorkOfAHitIsTheEnergyTheBallGaveUp) {
     EXPECT_NEAR(work, 0.5 * 100000 * 0.0031391 * 0.0031391, 1e-3);
 }
 
-TEST(SimAnalysis, LogKeepsEachSampleUpToItsBound) {
+TEST(SimAnalysis, LogTakesTheMeasurements) {
     const double stats[8] = {10, 20, 30, 40, 0, 0, 3, 4};
     // Energies 2 * 9 / 2 = 9 above and 4 * 25 / 2 = 50 below; the third ball is not live.
     const ball_t balls[] = {Ball(2, {3, 0}, false), Ball(4, {3, 4}, true), Ball(8, {1, 1}, false)};
@@ -170,8 +207,8 @@ TEST(SimAnalysis, LogKeepsEachSampleUpToItsBound) {
     ledger.start[1] = 40, ledger.heat[1] = 7, ledger.work[0] = -1;
     sample_log_t log;
     LogSample(&log, 60, stats, PartitionAt(516), balls, 2, ledger);
-    ASSERT_EQ(log.samples.size(), 1u);
-    const sample_t& s = log.samples[0];
+    ASSERT_EQ(SampleCount(log), 1);
+    const sample_t s = Kept(log)[0];
     EXPECT_EQ(s.frame, 60);
     EXPECT_EQ(s.temperature[0], 10);
     EXPECT_EQ(s.temperature[1], 20);
@@ -186,23 +223,98 @@ TEST(SimAnalysis, LogKeepsEachSampleUpToItsBound) {
     EXPECT_EQ(s.ledger.start[1], 40);
     EXPECT_EQ(s.ledger.heat[1], 7);
     EXPECT_EQ(s.ledger.work[0], -1);
+    EXPECT_EQ(std::memcmp(&NewestSample(log, 0), &s, sizeof s), 0);
+}
 
-    for (int i = 1; i < kSampleLogLimit + 5; i++)
-        LogSample(&log, 60 + 30 * i, stats, PartitionAt(516), balls, 2, ledger);
-    EXPECT_EQ(log.samples.size(), size_t(kSampleLogLimit));
-    EXPECT_LE(log.samples.capacity(), size_t(kSampleLogLimit));
-    EXPECT_EQ(log.dropped, 5);
-    EXPECT_EQ(log.samples.back().frame, 60 + 30 * (kSampleLogLimit - 1));
+// A sample that tells its index in every field, so that a record read back
+// from the wrong place, or a field lost on the way, shows.
+sample_t Numbered(int i) {
+    sample_t s = Sample(30 * i, i, i + 0.25, i + 0.5, i + 0.75, -i, i * 1e-3, i * 7.0, i * 11.0);
+    s.energy[0] = i / 3.0, s.ledger.removed[1] = -i / 7.0, s.ledger.bath[0] = i;
+    return s;
+}
+
+// Past its bound in memory the log keeps every sample, the older ones in its
+// temporary file: all come back in order, bit for bit, while memory never
+// holds more than the bound (in blocks of at most 1024 that never grow: room
+// for less than one block more).
+TEST(SimAnalysis, LogKeepsEverySamplePastItsBound) {
+    for (const int bound : {1, 7, 40, 1500}) {
+        SCOPED_TRACE(::testing::Message() << "bound " << bound);
+        sample_log_t log(bound);
+        const int n = 3 * bound + 5;
+        std::size_t most = 0;
+        for (int i = 0; i < n; i++) {
+            KeepSample(&log, Numbered(i));
+            most = std::max(most, static_cast<std::size_t>(log.inMemory));
+            std::size_t room = 0;
+            for (const std::vector<sample_t>& block : log.blocks) room += block.capacity();
+            ASSERT_LT(room, static_cast<std::size_t>(bound) + 1024);
+        }
+        EXPECT_EQ(most, static_cast<std::size_t>(bound));
+        EXPECT_GT(log.inFile, 0);
+        ASSERT_EQ(SampleCount(log), n);
+        EXPECT_EQ(log.notKept, 0);
+        EXPECT_EQ(NotKeptText(log, "%d %lld %s"), "");
+        const std::vector<sample_t> all = Kept(log);
+        ASSERT_EQ(all.size(), static_cast<std::size_t>(n));
+        for (int i = 0; i < n; i++) {
+            const sample_t expected = Numbered(i);
+            ASSERT_EQ(std::memcmp(&all[i], &expected, sizeof expected), 0) << "sample " << i;
+        }
+        // Any stretch, across the file and the blocks, and past the end.
+        std::vector<sample_t> some;
+        ASSERT_EQ(ReadSamples(log, bound - 1, 3, &some), 0);
+        ASSERT_EQ(some.size(), 3u);
+        EXPECT_EQ(some[2].frame, 30 * (bound + 1));
+        ASSERT_EQ(ReadSamples(log, n - 2, 10, &some), 0);
+        EXPECT_EQ(some.size(), 2u);
+        // Moved, the log and its file go along.
+        sample_log_t moved = std::move(log);
+        EXPECT_EQ(Kept(moved).size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(NewestSample(moved, 0).frame, 30 * (n - 1));
+    }
+}
+
+// Where no temporary file can be made or written, the log keeps what memory
+// holds and counts the rest with the reason; the newest samples still reach
+// the analysis, and the CSV text ends with a line that says what was lost.
+TEST(SimAnalysis, LogThatCannotSpillSaysWhatItDidNotKeep) {
+    for (const char* folder : {"/nonexistent-gas-folder", "/proc"}) {
+        SCOPED_TRACE(folder);
+        const temporary_folder tmp(folder);
+        sample_log_t log(4);
+        for (int i = 0; i < 10; i++) KeepSample(&log, Numbered(i));
+        EXPECT_EQ(SampleCount(log), 4);
+        EXPECT_EQ(log.notKept, 6);
+        EXPECT_NE(log.notKeptError, 0);
+        EXPECT_EQ(Kept(log).back().frame, 90);
+        EXPECT_EQ(NotKeptText(log, "after %d: %lld (%s)"),
+                  "after 90: 6 (" + std::string(std::strerror(log.notKeptError)) + ")");
+        EXPECT_EQ(NewestSample(log, 0).frame, 270);
+        EXPECT_EQ(IdealGasRecent(log, 0, 1).ratio, IdealGas(Numbered(9), 0).ratio);
+        csv_names_t names = {
+            "frame", {"up", "down"}, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}};
+        names.notKept = "lost, after %d: %lld (%s)";
+        const std::string csv = SamplesCsv(log, names);
+        const std::string last =
+            "\"lost, after 90: 6 (" + std::string(std::strerror(log.notKeptError)) + ")\"\r\n";
+        ASSERT_GE(csv.size(), last.size());
+        EXPECT_EQ(csv.substr(csv.size() - last.size()), last);
+        EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 4 + 1);
+    }
 }
 
 TEST(SimAnalysis, CsvText) {
-    sample_log_t log;
-    log.samples = {Sample(0, 3, 0, 325, 1000, 0, 2e6, 0.1, 650),
-                   Sample(30, 100, 520000, 19500, 130000, 50, 100000, 9750, 200000 / 3.0)};
-    log.samples[1].energy[0] = 260000.5, log.samples[1].energy[1] = 50000;
-    energy_ledger_t& l = log.samples[1].ledger;
+    sample_t second = Sample(30, 100, 520000, 19500, 130000, 50, 100000, 9750, 200000 / 3.0);
+    second.energy[0] = 260000.5, second.energy[1] = 50000;
+    energy_ledger_t& l = second.ledger;
     l.start[0] = 250000, l.heat[0] = 10000.25, l.work[0] = 0.25, l.added[0] = 1, l.removed[0] = 1;
     l.start[1] = 49000, l.heat[1] = -0.1, l.work[1] = 1000.1, l.added[1] = 0, l.removed[1] = 0;
+    // One in memory and one in the file reads the same as both in memory.
+    const sample_log_t log = LogOf({Sample(0, 3, 0, 325, 1000, 0, 2e6, 0.1, 650), second});
+    const sample_log_t spilled = LogOf({Sample(0, 3, 0, 325, 1000, 0, 2e6, 0.1, 650), second}, 1);
+    ASSERT_EQ(spilled.inFile, 1);
     const csv_names_t names = {
         "frame", {"up", "down"}, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}};
     std::string header =
@@ -219,6 +331,7 @@ TEST(SimAnalysis, CsvText) {
                   "0,3,0,325,0,1000,,0,0,0,0,0,0,0,2000000,0.1,,650,,0,0,0,0,0,0\r\n"
                   "30,100,520000,19500,2600,130000,1,260000.5,250000,10000.25,0.25,1,1,"
                   "50,100000,9750,1000,66666.66666666667,1.3333333333333333,50000,49000,-0.1,1000.1,0,0\r\n");
+    EXPECT_EQ(SamplesCsv(spilled, names), SamplesCsv(log, names));
     EXPECT_EQ(SamplesCsv(sample_log_t{}, names), header);
 }
 

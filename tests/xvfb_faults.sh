@@ -18,6 +18,11 @@
 #   xvfb_faults.sh GAS_BINARY click [RUNS]
 #       One quick click (press and release at once, as `xdotool click` sends
 #       them) on the close cross ends the program with status 0, RUNS times (3).
+#   xvfb_faults.sh GAS_BINARY folder_box [RUNS]
+#       On a laptop's screen (1366 x 768), the working folder removed under the
+#       program, then F5: the message box that says so lies inside the screen,
+#       its text broken into lines, RUNS times (1), in English and in Russian;
+#       Return closes it and Escape ends the program with status 0.
 #   xvfb_faults.sh GAS_BINARY destroyed [RUNS]
 #       Another client destroys the program's window (`xdotool windowclose`) at
 #       a random moment after it appears: the program ends with status 0 and
@@ -32,13 +37,14 @@ fail() {
     exit 1
 }
 
-gas=${1:?usage: xvfb_faults.sh GAS_BINARY lost|startup|box|click|destroyed [RUNS]}
-mode=${2:?usage: xvfb_faults.sh GAS_BINARY lost|startup|box|click|destroyed [RUNS]}
+gas=${1:?usage: xvfb_faults.sh GAS_BINARY lost|startup|box|click|folder_box|destroyed [RUNS]}
+mode=${2:?usage: xvfb_faults.sh GAS_BINARY lost|startup|box|click|folder_box|destroyed [RUNS]}
 case "$mode" in
     lost) runs=${3:-20} ;;
     startup) runs=${3:-30} ;;
     box) runs=${3:-3} ;;
     click) runs=${3:-3} ;;
+    folder_box) runs=${3:-1} ;;
     destroyed) runs=${3:-5} ;;
     *) fail "unknown mode $mode" ;;
 esac
@@ -85,9 +91,11 @@ show_stderr() {
     fi
 }
 
-# Starts the program, in FOLDER where one is given.
+# Starts the program, in FOLDER where one is given, with the options that follow.
 start_gas() {
-    (cd "${1:-.}" && exec "$gas") >"$work/stdout" 2>"$work/stderr" </dev/null &
+    local folder=${1:-.}
+    shift || true
+    (cd "$folder" && exec "$gas" "$@") >"$work/stdout" 2>"$work/stderr" </dev/null &
     gas_pid=$!
 }
 
@@ -247,6 +255,47 @@ click)
         echo "run $run: one quick click on the cross ended the program, status 0"
     done
     echo "PASS: $runs runs: one quick click on the cross ends the program with status 0"
+    ;;
+folder_box)
+    start_xvfb 61 69 1366x768x24
+    for run in $(seq 1 "$runs"); do
+        for lang in en ru; do
+            mkdir -p "$work/lesson-folder-with-a-long-name/of-the-second-group"
+            ln -sfn "$PWD/Pictures" "$work/lesson-folder-with-a-long-name/of-the-second-group/Pictures"
+            start_gas "$work/lesson-folder-with-a-long-name/of-the-second-group" --lang "$lang"
+            window=$(timeout 15 xdotool search --sync --onlyvisible --name '^gas$' 2>/dev/null | head -n 1) || true
+            [ -n "$window" ] || { show_stderr; fail "run $run ($lang): no window named \"gas\" appeared within 15 s"; }
+            sleep 1
+            rm -rf "$work/lesson-folder-with-a-long-name"
+            xdotool key --window "$window" F5
+            # The box: the other window named "gas" (xwininfo names windows in hex).
+            box=""
+            main=$(printf '0x%x' "$window")
+            for _ in $(seq 1 100); do
+                box=$(xwininfo -root -children 2>/dev/null | awk -v main="$main" '/"gas"/ && $1 != main {print $1; exit}')
+                [ -z "$box" ] || break
+                sleep 0.1
+            done
+            [ -n "$box" ] || { show_stderr; fail "run $run ($lang): no message box after F5"; }
+            sleep 0.5  # the box is placed once it is mapped
+            geometry=$(xwininfo -id "$box")
+            x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")
+            y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")
+            w=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
+            h=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
+            echo "run $run ($lang): the box after the working folder was removed: ${w}x${h} at +$x+$y on 1366x768"
+            [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1366 ] && [ $((y + h)) -le 768 ] ||
+                fail "run $run ($lang): the box ${w}x${h}+$x+$y does not lie inside the 1366x768 screen"
+            # More than one line: the text was broken, not merely short.
+            [ "$h" -gt 100 ] || fail "run $run ($lang): the box is ${h} pixels high: one line of text"
+            xdotool key --window "$box" Return
+            sleep 0.5
+            xdotool key --window "$window" Escape
+            wait_gas "run $run ($lang)"
+            [ "$status" -eq 0 ] || { show_stderr; fail "run $run ($lang): status $status, not 0"; }
+        done
+    done
+    echo "PASS: $runs runs: the box of F5 in a removed folder fits a 1366x768 screen, in English and Russian"
     ;;
 destroyed)
     start_xvfb 61 69 1920x1080x24

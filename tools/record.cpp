@@ -8,7 +8,9 @@
 //
 // Every file is written whole or not at all. A file that cannot be written
 // is named on standard error with the file that failed and the reason, and
-// the run ends with status 1; a malformed command line gets one line on
+// the run ends with status 1, as it does when samples of the run could not be
+// kept (their temporary file could not be written), told in one line as F5's
+// note tells them; a malformed command line gets one line on
 // standard error, what is wrong with it and the usage line, and status 2.
 // Whatever it echoes of the command line or of a path has its control bytes
 // escaped.
@@ -154,7 +156,8 @@ std::string UsageLine() {
         "  --version       show the version and end\n"
         "\n"
         "Each file is written whole or not at all. Exit status: 0; 1 when a file could not\n"
-        "be written; 2 for a command line the recorder does not take.\n",
+        "be written (or samples of the run could not be kept: their temporary file could\n"
+        "not be written); 2 for a command line the recorder does not take.\n",
         UsageLine().c_str(), LanguageList(", ").c_str());
     std::exit(0);
 }
@@ -281,8 +284,10 @@ int main(int argc, char** argv) {
     // What the run leaves for the files.
     struct run_t {
         const options_t& options;
-        std::string state, csv, readout;
-    } run{options, "", "", ""};
+        std::string state, readout, notKept;
+        int csvError = 0;
+        kit::write_fault csvFault;
+    } run{options, "", "", "", 0, {}};
     loop_hooks_t hooks;
     hooks.user = &run;
     hooks.stop = [](void* user, const loop_state_t& s) {
@@ -291,12 +296,17 @@ int main(int argc, char** argv) {
     hooks.finished = [](void* user, const loop_state_t& s) {
         run_t& r = *static_cast<run_t*>(user);
         if (!r.options.state.empty()) r.state = StateJson(*s.gas);
-        if (!r.options.csv.empty()) r.csv = SamplesCsv(s.lesson->samples, CsvNames());
+        // Written while the log is there, a piece at a time, as F5 writes it.
+        if (!r.options.csv.empty()) {
+            samples_csv_t csv{&s.lesson->samples, CsvNames()};
+            r.csvError = kit::WriteWholeFile(
+                r.options.csv, [&csv](std::string* piece) { return NextCsvPiece(&csv, piece); }, &r.csvFault);
+        }
+        r.notKept = NotKeptText(s.lesson->samples, Texts().samplesNotKept);
         if (!r.options.readout.empty()) r.readout = ReadoutJson(Readout(*s.gas, *s.lesson, s.pass)) + "\n";
     };
     RunInWindow(&hooks);
     const std::string& state = run.state;
-    const std::string& csv = run.csv;
 
     // What a window would have shown in message boxes, one line each.
     for (const kit::headless::message_t& box : kit::headless::MessageBoxes()) {
@@ -307,12 +317,16 @@ int main(int argc, char** argv) {
     }
 
     int status = 0;
+    // Samples that could not be kept are told as the program's note tells them.
+    if (!run.notKept.empty()) {
+        std::fprintf(stderr, "gas-record: %s\n", Printable(run.notKept).c_str());
+        status = 1;
+    }
     kit::write_fault fault;
     if (!options.state.empty() &&
         !Written(options.state, kit::WriteWholeFile(options.state, state, &fault), fault))
         status = 1;
-    if (!options.csv.empty() && !Written(options.csv, kit::WriteWholeFile(options.csv, csv, &fault), fault))
-        status = 1;
+    if (!options.csv.empty() && !Written(options.csv, run.csvError, run.csvFault)) status = 1;
     if (!options.readout.empty() &&
         !Written(options.readout, kit::WriteWholeFile(options.readout, run.readout, &fault), fault))
         status = 1;

@@ -137,15 +137,15 @@ void DrawInstruments(const instruments_t& in, bool large) {
 double PvWork(const sample_log_t& log, int since, int side) {
     double work = 0;
     const sample_t* previous = nullptr;
-    for (const sample_t& s : log.samples) {
-        if (s.frame < since) continue;
+    ForEachInMemory(log, [&](const sample_t& s) {
+        if (s.frame < since) return;
         if (previous) {
             const double p0 = IdealGas(*previous, side).measured, p1 = IdealGas(s, side).measured;
             if (std::isfinite(p0) && std::isfinite(p1))
                 work += 0.5 * (p0 + p1) * (s.area[side] - previous->area[side]);
         }
         previous = &s;
-    }
+    });
     return work;
 }
 
@@ -164,11 +164,11 @@ void DrawPv(const sample_log_t& log, int since, int side, double left, double to
             double bottom) {
     const texts_t& t = Texts();
     std::vector<xy_t> points;  // (area, pressure)
-    for (const sample_t& s : log.samples) {
+    ForEachInMemory(log, [&](const sample_t& s) {
         const double p = IdealGas(s, side).measured;
         if (s.frame >= since && s.frame > 0 && std::isfinite(p) && std::isfinite(s.area[side]))
             points.push_back({s.area[side], p});
-    }
+    });
     txSelectFont("Arial", 20, -1, FW_BOLD);
     Text(left, top, right, top + 26, t.pvTitle[side], kText, kLeft);
     const double x0 = left + 56, x1 = right - 10, y0 = top + 36, y1 = bottom - 52;

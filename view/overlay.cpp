@@ -1,5 +1,6 @@
 #include "view/overlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -33,6 +34,11 @@ constexpr double kLedgerLabelWidth = 300;
 constexpr double kLedgerValueRight = 420;
 constexpr double kRuleY = kLedgerTop + kLedgerLine * (kLedgerLines + 1) + 6;
 constexpr double kExplanationTop = kRuleY + 38;
+// The analysis reads the log's newest samples, which it holds whatever it keeps.
+static_assert(kOverlaySamples <= kNewestSamples, "the analysis averages samples the log holds for it");
+
+// The top of the pause mark's second line, the keys that go on.
+constexpr double kPauseKeysTop = kPauseMarkArea.lt.y + 52;
 // The density (share per unit of E / <E>) at the top of the plot: the law starts at 1.
 constexpr double kTopDensity = 1.25;
 
@@ -229,8 +235,9 @@ void DrawMixing(const ball_t* balls, int count, const lab_t& lab, const sample_l
     const double yFull = y1 - (y1 - y0) * std::log(2.0) / kTop;
     for (double x = x0; x < x1; x += 12) txLine(x, yFull, std::fmin(x + 6, x1), yFull);
     std::vector<xy_t> points;
-    for (const sample_t& s : log.samples)
+    ForEachInMemory(log, [&](const sample_t& s) {
         if (s.opened) points.push_back({double(s.frame), MixingEntropy(s.origins)});
+    });
     if (points.size() < 2) return;
     const double first = points.front().x, span = std::fmax(points.back().x - first, 1);
     txSetColor(Colours().law, 2);
@@ -409,12 +416,25 @@ void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sa
 void DrawPauseMark() {
     const rect_t a = kPauseMarkArea;
     txSelectFont("Arial", 48, -1, FW_BOLD);
-    Text({{a.lt.x, a.lt.y}, {a.rb.x, a.lt.y + 52}}, Texts().paused, kPause, kCentred);
+    Text({{a.lt.x, a.lt.y}, {a.rb.x, kPauseKeysTop}}, Texts().paused, kPause, kCentred);
     Select(kSmall);
-    Text({{a.lt.x, a.lt.y + 52}, {a.rb.x, a.rb.y}}, Texts().pausedKeys, kText, kCentred);
+    Text({{a.lt.x, kPauseKeysTop}, {a.rb.x, a.rb.y}}, Texts().pausedKeys, kText, kCentred);
 }
 
 void DrawNote(const char* text) {
     Select(kSmall);
-    Text(kNoteArea, text, kText, DT_CENTER | DT_WORDBREAK | DT_WORD_ELLIPSIS);
+    // Wrapped onto as many lines as it takes, never cut: below the pause mark
+    // while they fit there, else growing up over it on a plate of its own.
+    constexpr unsigned kNote = DT_CENTER | DT_WORDBREAK | DT_KIT_PARAGRAPH;
+    rect_t box = kNoteArea;
+    const double height = txTextHeight(box.rb.x - box.lt.x, text, kNote);
+    if (height > box.rb.y - box.lt.y) {
+        box.lt.y = std::max(box.rb.y - height, kNoteHighest);
+        // The plate hides whole lines of the pause mark, never half of one.
+        const double plateTop = box.lt.y >= kPauseKeysTop ? kPauseKeysTop : kNoteHighest;
+        txSetColor(kPlateEdge, 1);
+        txSetFillColor(kPlateFill);
+        txRectangle(box.lt.x - 8, plateTop - 4, box.rb.x + 8, box.rb.y + 4);
+    }
+    Text(box, text, kText, kNote);
 }

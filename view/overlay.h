@@ -12,8 +12,10 @@ constexpr rect_t kOverlayPlate = {{layout::kGraphPlate.left, layout::kGraphPlate
                                   {layout::kGraphPlate.right, layout::kGraphPlate.bottom}};
 // Where the pause mark stands: under the vessel.
 constexpr rect_t kPauseMarkArea = {{23, 910}, {673, 990}};
-// Where a note stands: under the pause mark.
+// Where a note stands: under the pause mark; a note too long for it grows up
+// from its bottom, as far as the top of the pause mark.
 constexpr rect_t kNoteArea = {{23, 995}, {673, 1075}};
+constexpr double kNoteHighest = kPauseMarkArea.lt.y;
 
 // How many of the newest samples the ideal-gas check averages: 300 frames, 5 s at 60 frames per second.
 constexpr int kOverlaySamples = 10;
@@ -58,5 +60,5 @@ void DrawOverlay(const ball_t* balls, int count, partition_t partition, const sa
 // Draws the mark of the paused simulation, with the keys that go on.
 void DrawPauseMark();
 
-// Draws a short note in the note's place.
+// Draws a note in the note's place, on as many lines as it takes.
 void DrawNote(const char* text);

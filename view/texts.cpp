@@ -48,7 +48,6 @@ const texts_t kEnglishTexts = {
      N_("there is not enough memory for the picture")},
 
     N_("The samples (%zu) were written to the file %s"),
-    N_("; %lld more samples did not fit in memory"),
     N_("The samples could not be written to %s (%s). They are not lost: the program keeps them in memory, "
        "and "
        "F5 will "
@@ -150,6 +149,10 @@ const texts_t kEnglishTexts = {
     N_("unexpected \"%s\""),
     N_("bad window size \"%s\" (each side %d to %d pixels)"),
     N_("unknown language \"%s\" (there are %s)"),
+
+    N_("The samples after frame %d (%lld) were not kept: they could not be stored on the disk (%s)"),
+    N_("%s: %s. The program goes on without this picture."),
+    N_("the file's header gives the picture no width or no height"),
 
     N_("A gas in a vessel: balls fly, strike the walls, each other and a moving partition.\n"
        "\n"

@@ -96,17 +96,15 @@ struct texts_t {
 
     // Why a picture could not be used, in the order of the kit's reasons after "none":
     // missing, a loop of links, not a file, unreadable, too large, not a bitmap,
-    // of a kind not read, cut off, no memory.
+    // of a kind not read, cut off, no memory (no size is pictureNoSize, below).
     const char* pictureFailures[9];
 
-    // F5: the note of a written file ("%zu" samples, "%s" the path) and of the
-    // samples that no longer fitted ("%lld"); the box of a write that failed
+    // F5: the note of a written file ("%zu" samples, "%s" the path); the box of a write that failed
     // in a folder ("%s" the folder's words, "%s" the system's reason), the
     // folder's words with its path ("%s") or without it; the box of a working
     // folder removed under the program ("%s" its path with a blank before it, or
     // nothing; "%s" the reason).
     const char* exported;
-    const char* exportDropped;
     const char* exportFailed;
     const char* exportFolder;
     const char* exportWorkingFolder;
@@ -205,6 +203,17 @@ struct texts_t {
     const char* unexpected;       // "%s": the extra word
     const char* badWindowSize;    // "%s": the size; "%d", "%d": the smallest and the largest side
     const char* unknownLanguage;  // "%s": the language; "%s": the languages there are
+
+    // Nothing silently wrong
+    // The samples a run could not keep ("%d" the frame of the last one kept,
+    // "%lld" how many, "%s" the system's reason): after F5's note, as the CSV
+    // file's last line, on the recorder's standard error.
+    const char* samplesNotKept;
+    // The line below a picture's box: "%s" the file, "%s" why it cannot be
+    // used, and that the program goes on without it.
+    const char* pictureGoesOn;
+    // Why a picture cannot be used when its header gives it no width or no height.
+    const char* pictureNoSize;
 
     // Command lines
     // --help after the usage line ("%d", "%d": the smallest and the largest

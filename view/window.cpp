@@ -1,5 +1,6 @@
 #include "view/window.h"
 
+#include <cstdio>
 #include <iterator>
 
 #include "sim/layout.h"
@@ -41,7 +42,16 @@ void Clear(COLORREF color) {
 }
 
 std::string PictureFailureText(const char* file, tx_load_failure why) {
+    const texts_t& texts = Texts();
     const int k = static_cast<int>(why) - static_cast<int>(tx_load_failure::missing);
-    if (k < 0 || k >= static_cast<int>(std::size(Texts().pictureFailures))) return "";
-    return std::string(file) + ": " + Texts().pictureFailures[k] + ".";
+    const char* reason = why == tx_load_failure::no_size ? texts.pictureNoSize
+                         : k >= 0 && k < static_cast<int>(std::size(texts.pictureFailures))
+                             ? texts.pictureFailures[k]
+                             : nullptr;
+    if (!reason) return "";
+    // As long as the path is: a folder's path has no bound the box would keep.
+    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, texts.pictureGoesOn, file, reason)),
+                     '\0');
+    std::snprintf(text.data(), text.size() + 1, texts.pictureGoesOn, file, reason);
+    return text;
 }

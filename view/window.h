@@ -25,5 +25,6 @@ void DrawBackground(HDC picture, xy_t size);
 // Fills the canvas with a colour; pure red also shows it for 100 ms.
 void Clear(COLORREF color);
 
-// Why a picture could not be used, in the program's words: "FILE: reason".
+// Why a picture could not be used, in the program's words, and that the
+// program goes on without it: "FILE: reason. The program goes on ...".
 std::string PictureFailureText(const char* file, tx_load_failure why);

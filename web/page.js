@@ -51,6 +51,8 @@
     large: N_('Large'), largeTitle: N_('Large text for a projector (Shift+F2)'), colours: N_('Colours'),
     coloursTitle: N_('Colours that every eye tells apart'),
     motion: N_('Paused, as the browser asks for less motion: press P or Pause to go on'),
+    // Nothing silently wrong
+    held: N_('Held after frame %d: gasPage.runTo(M) in the browser\'s console goes on to frame M'),
   };
   const CATALOGUE = window.gasCatalogue || {};
   // The page's languages: English, then the catalogues' in po/LINGUAS's order,
@@ -112,14 +114,25 @@
   // `#hold=N` in the address holds the program after its N-th frame until
   // gasPage.runTo(M) lets it go on to the M-th: frames exactly as a script
   // of the recorder would have them.
-  const hold = /(?:^#|&)hold=(\d+)/.exec(location.hash);
+  // N is plain digits, 1 or more; anything else after the # but `draw=` is
+  // ignored, and the console says so in one line.
+  let hold = null;
+  const ignored = [];
+  for (const item of location.hash.replace(/^#/, '').split('&').filter((item) => item)) {
+    if (/^hold=\d+$/.test(item) && Number(item.slice(5)) >= 1) hold = Number(item.slice(5));
+    else if (!/^draw=(webgl|2d)$/.test(item)) ignored.push(item);
+  }
+  if (ignored.length) {
+    console.warn('gas: ignored after # in the address: ' + ignored.join('&') +
+                 ' (it takes hold=N, N a frame in plain digits from 1, and draw=webgl or draw=2d)');
+  }
   const state = window.gasPage = {
     frames: 0, started: 0, firstFrameAt: 0, ended: false, messages: [], work: [], program: [], put: [], pictures: 'none',
     readout: null, readouts: 0, announced: [],
     get texts() {
       return page.texts || [];
     },
-    openedAt: performance.now(), holdAt: hold ? Number(hold[1]) : Infinity, held: null,
+    openedAt: performance.now(), holdAt: hold || Infinity, held: null,
     // How the canvas is drawn, and the RGBA bytes it shows (rows from the top).
     get drawing() {
       return gl ? 'webgl' : '2d';
@@ -138,6 +151,7 @@
       if (state.held && state.frames < n) {
         const go = state.held;
         state.held = null;
+        tell();
         go();
       }
     },
@@ -180,8 +194,9 @@
   function tell() {
     // Started paused for less motion: the pause's end (the program's readout says it) ends the note.
     if (phase === 'motion' && state.readout && !state.readout.paused && state.frames > 1) phase = 'running';
-    const text = phase === 'running' ? tr(touching ? TEXTS.touchStatus : TEXTS.keysStatus)
-                                     : phase === 'failed' ? tr(TEXTS.failed) + failure : tr(TEXTS[phase]);
+    const text = state.held ? tr(TEXTS.held).replace('%d', state.frames)
+      : phase === 'running' ? tr(touching ? TEXTS.touchStatus : TEXTS.keysStatus)
+      : phase === 'failed' ? tr(TEXTS.failed) + failure : tr(TEXTS[phase]);
     if (status.textContent !== text) status.textContent = text;
   }
 
@@ -667,6 +682,7 @@
       }
       if (state.frames >= state.holdAt) {
         state.held = () => page.waitFrame(wakeUp);
+        tell();
         return;
       }
       // Frames are let through on a 60-a-second clock of their own, so that

@@ -133,7 +133,8 @@ bool ReadHeaders(const unsigned char* head, long long have, long long fileSize, 
     if (bits != 24 && bits != 32) return Refuse(why, unsupported, "a depth other than 24 or 32 bits");
     if (compression != kBiRgb && !(compression == kBiBitfields && bits == 32))
         return Refuse(why, unsupported, "a compressed bitmap");
-    if (width <= 0 || height == 0) return Refuse(why, not_a_bitmap, "unreasonable dimensions");
+    if (width <= 0 || height == 0)
+        return Refuse(why, no_size, "width " + std::to_string(width) + ", height " + std::to_string(height));
     if (width > kMaxSide || height < -kMaxSide || height > kMaxSide)
         return Refuse(why, too_large, "dimensions beyond " + std::to_string(kMaxSide) + " pixels");
     const bool masked = compression == kBiBitfields;
@@ -286,6 +287,34 @@ kit_surface* ReadPicture(int fd, const std::string& path, refusal_t& why) {
 
 namespace kit {
 
+const char* LoadFailureWords(tx_load_failure why) {
+    switch (why) {
+        case tx_load_failure::none:
+            return "no failure";
+        case tx_load_failure::missing:
+            return "no such file";
+        case tx_load_failure::link_loop:
+            return "the symbolic links go round in a loop";
+        case tx_load_failure::not_a_file:
+            return "not a plain file";
+        case tx_load_failure::unreadable:
+            return "the file cannot be read";
+        case tx_load_failure::too_large:
+            return "larger than allowed";
+        case tx_load_failure::not_a_bitmap:
+            return "not a BMP picture";
+        case tx_load_failure::unsupported:
+            return "a BMP picture of a kind not read";
+        case tx_load_failure::cut_off:
+            return "the file is cut off";
+        case tx_load_failure::no_memory:
+            return "not enough memory";
+        case tx_load_failure::no_size:
+            return "no width or no height";
+    }
+    return "no picture";
+}
+
 bool PictureAlive(const kit_surface* surface) {
     if (surface && surface == txDC()) return true;
     std::lock_guard<std::mutex> hold(registryLock);
@@ -352,9 +381,11 @@ HDC txLoadImage(const char* filename) {
         }
     }
     if (!s) {
-        // The program says so in its own words; standard error gets the kit's.
+        // The program says so in its own words; standard error gets the kit's
+        // for the same reason, and what the reader found.
         lastFailure = refused.code;
-        kit::Fail(("txLoadImage(\"" + path + "\")").c_str(), refused.why.c_str());
+        const std::string words = std::string(kit::LoadFailureWords(refused.code)) + " (" + refused.why + ")";
+        kit::Fail(("txLoadImage(\"" + path + "\")").c_str(), words.c_str());
         return nullptr;
     }
     std::lock_guard<std::mutex> hold(registryLock);

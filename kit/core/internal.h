@@ -155,6 +155,10 @@ std::vector<std::string> TakeCutTexts();
 // sequence (and every sequence of a surrogate or too long) as U+FFFD.
 std::string ValidUtf8(const char* text);
 
+// The kit's words on standard error for why a picture could not be used: the
+// reason txLoadImageFailure gives the program, which says it in its own words.
+const char* LoadFailureWords(tx_load_failure why);
+
 // Whether a surface is the canvas or a picture not yet released.
 bool PictureAlive(const kit_surface* surface);
 // Releases every picture still alive (the program ends without releasing them).

@@ -144,6 +144,29 @@ void Blend(std::uint32_t* pixels, int stride, const mask_t& mask, long long left
 
 }  // namespace kit::text
 
+double txTextHeight(double width, const char* text, unsigned format) {
+    std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    if (!text || !std::isfinite(width)) return 0;
+    const long long w = std::min<long long>(kit::Round(width), kit::text::kLargestBox);
+    if (w <= 0) return 0;
+    // As txDrawText lays it out, without the ellipsis that would cut it.
+    if (!(format & DT_KIT_PARAGRAPH) && !std::strchr(text, '\n')) format |= DT_SINGLELINE;
+    format &= ~DT_WORD_ELLIPSIS;
+    // A note asks for its height at every frame it is shown: the last answer is kept.
+    static std::string& lastKey = *new std::string;
+    static int last = 0;
+    const kit::text::font_t& f = current;
+    const std::string utf8 = kit::ValidUtf8(text);
+    std::string key = f.family + '/' + std::to_string(f.cellHeight) + '/' + std::to_string(f.averageWidth) +
+                      '/' + std::to_string(f.weight) + '/' + std::to_string(f.italic) + '/' +
+                      std::to_string(w) + '/' + std::to_string(format) + '/' + utf8;
+    if (key != lastKey) {
+        last = kit::text::Height(f, utf8, static_cast<int>(w), format);
+        lastKey = std::move(key);
+    }
+    return last;
+}
+
 bool txFontExist(const char* name) {
     if (!name || !*name) return false;
     // The engine's answer does not change while the program runs, and asking
@@ -195,8 +218,8 @@ bool txDrawText(double x0, double y0, double x1, double y1, const char* text, un
     if (cx0 >= cx1 || cy0 >= cy1) return true;
     const kit::text::part_t part = {static_cast<int>(cx0 - left), static_cast<int>(cy0 - top),
                                     static_cast<int>(cx1 - cx0), static_cast<int>(cy1 - cy0)};
-    // A text without a line break is laid out on one line.
-    if (!std::strchr(text, '\n')) format |= DT_SINGLELINE;
+    // A text without a line break is laid out on one line, unless it asks to be a paragraph.
+    if (!(format & DT_KIT_PARAGRAPH) && !std::strchr(text, '\n')) format |= DT_SINGLELINE;
     const kit::text::mask_t& mask = kit::text::RenderCached(
         current, kit::ValidUtf8(text), static_cast<int>(boxWidth), static_cast<int>(boxHeight), format, part);
     if (mask.cut) kit::NoteCutText(text);

@@ -72,6 +72,11 @@ inline bool StartMask(int width, int height, part_t part, mask_t& out) {
 void Render(const font_t& font, const std::string& utf8, int width, int height, unsigned format, part_t part,
             mask_t& out);
 
+// The height in pixels of the text that Render would lay out in a box `width`
+// pixels wide (of any height) under the same format bits; 0 where the engine
+// lays nothing out. Nothing is rendered.
+int Height(const font_t& font, const std::string& utf8, int width, unsigned format);
+
 // The text rendered as Render does, kept in a cache: a text drawn again in the
 // same font and box costs nothing more. Hold the canvas lock; the mask stays
 // valid until the next call.

@@ -47,10 +47,30 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+// Writes every piece of `bytes` to `fd`: 0, or the errno of the write or of the source.
+int WriteAll(int fd, const kit::byte_source& bytes) {
+    std::string piece;
+    while (true) {
+        piece.clear();
+        if (const int error = bytes(&piece)) return error;
+        if (piece.empty()) return 0;
+        if (const int error = WriteAll(fd, piece)) return error;
+    }
+}
+
+// Bytes given whole, as a source of one piece.
+kit::byte_source Whole(std::string_view bytes) {
+    return [bytes, given = false](std::string* piece) mutable {
+        if (!given) piece->assign(bytes);
+        given = true;
+        return 0;
+    };
+}
+
 // Writes `bytes` into a new temporary file in the folder of `path`, flushed
 // and closed, with the permissions `mode` where `keepMode` (else those a new
 // file gets). 0 with its name in `temp`, or the errno, with nothing left behind.
-int WriteTemporary(const std::string& path, std::string_view bytes, bool keepMode, mode_t mode,
+int WriteTemporary(const std::string& path, const kit::byte_source& bytes, bool keepMode, mode_t mode,
                    std::string* temp) {
     static std::atomic<unsigned> made{0};
     const std::string folder = FolderOf(path);
@@ -72,7 +92,7 @@ int WriteTemporary(const std::string& path, std::string_view bytes, bool keepMod
 
 // Writes into what is there, as it is: a device or a pipe, which a rename
 // would replace with a file.
-int WriteInPlace(const std::string& path, std::string_view bytes) {
+int WriteInPlace(const std::string& path, const kit::byte_source& bytes) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return errno;
     int error = WriteAll(fd, bytes);
@@ -108,6 +128,10 @@ int Claim(const std::string& temp, const std::string& name) {
 namespace kit {
 
 int WriteWholeFile(const std::string& path, std::string_view bytes, write_fault* fault) {
+    return WriteWholeFile(path, Whole(bytes), fault);
+}
+
+int WriteWholeFile(const std::string& path, const byte_source& bytes, write_fault* fault) {
     write_fault where{path, false};
     // The errno, and where it was asked for, the file that failed.
     const auto failed = [&](int error) {
@@ -146,6 +170,11 @@ int WriteWholeFile(const std::string& path, std::string_view bytes, write_fault*
 }
 
 int WriteNewFile(const std::string& stem, const std::string& ending, std::string_view bytes,
+                 const std::set<std::string>& avoid, std::string* chosen) {
+    return WriteNewFile(stem, ending, Whole(bytes), avoid, chosen);
+}
+
+int WriteNewFile(const std::string& stem, const std::string& ending, const byte_source& bytes,
                  const std::set<std::string>& avoid, std::string* chosen) {
     std::string temp;
     int error = WriteTemporary(stem + ending, bytes, false, 0, &temp);

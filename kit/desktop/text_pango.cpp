@@ -103,6 +103,56 @@ measure_t Measure(PangoContext* context, const font_t& f) {
     return result;
 }
 
+// A layout of `utf8` for `cr` in a box of width × height pixels under
+// txDrawText's format bits, and the squeeze of its font. Hold `engineLock`.
+PangoLayout* LayOut(cairo_t* cr, const font_t& font, const std::string& utf8, int width, int height,
+                    unsigned format, double* squeezed) {
+    PangoLayout* layout = CreateLayout(cr);
+    PangoContext* context = pango_layout_get_context(layout);
+    const measure_t measure = Measure(context, font);
+    const double em = measure.emPixels, squeeze = measure.squeeze;
+    *squeezed = squeeze;
+    PangoFontDescription* d = Describe(font, em);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+
+    PangoAttrList* attrs = pango_attr_list_new();
+    if (font.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font.strikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+
+    pango_layout_set_text(layout, utf8.c_str(), -1);
+    // The layout works in unsqueezed units: its width is the box's, widened by the squeeze.
+    pango_layout_set_width(layout, int(width / squeeze * PANGO_SCALE));
+    if (format & DT_SINGLELINE) {
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+        if (format & DT_WORD_ELLIPSIS)
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        else
+            pango_layout_set_wrap(layout, PANGO_WRAP_CHAR), pango_layout_set_height(layout, 0);
+    } else if (format & DT_WORDBREAK) {
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        if (format & DT_WORD_ELLIPSIS) {
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            pango_layout_set_height(layout, int(height * PANGO_SCALE));
+        }
+    }
+    pango_layout_set_alignment(layout, (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
+                                       : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
+                                                             : PANGO_ALIGN_LEFT);
+    return layout;
+}
+
+// Puts the glyphs of a layout on whole pixels, so that the text stays crisp.
+void OnWholePixels(cairo_t* cr, PangoLayout* layout) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+    cairo_font_options_destroy(options);
+    pango_cairo_update_layout(cr, layout);
+}
+
 }  // namespace
 
 namespace kit::text {
@@ -159,39 +209,8 @@ void Render(const font_t& font, const std::string& utf8, int width, int height, 
     }
     cairo_t* cr = cairo_create(surface);
     std::lock_guard<std::mutex> hold(engineLock);
-    PangoLayout* layout = CreateLayout(cr);
-    PangoContext* context = pango_layout_get_context(layout);
-    const measure_t measure = Measure(context, font);
-    const double em = measure.emPixels, squeeze = measure.squeeze;
-    PangoFontDescription* d = Describe(font, em);
-    pango_layout_set_font_description(layout, d);
-    pango_font_description_free(d);
-
-    PangoAttrList* attrs = pango_attr_list_new();
-    if (font.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (font.strikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-    pango_layout_set_attributes(layout, attrs);
-    pango_attr_list_unref(attrs);
-
-    pango_layout_set_text(layout, utf8.c_str(), -1);
-    // The layout works in unsqueezed units: its width is the box's, widened by the squeeze.
-    pango_layout_set_width(layout, int(width / squeeze * PANGO_SCALE));
-    if (format & DT_SINGLELINE) {
-        pango_layout_set_single_paragraph_mode(layout, TRUE);
-        if (format & DT_WORD_ELLIPSIS)
-            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-        else
-            pango_layout_set_wrap(layout, PANGO_WRAP_CHAR), pango_layout_set_height(layout, 0);
-    } else if (format & DT_WORDBREAK) {
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        if (format & DT_WORD_ELLIPSIS) {
-            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-            pango_layout_set_height(layout, int(height * PANGO_SCALE));
-        }
-    }
-    pango_layout_set_alignment(layout, (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
-                                       : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
-                                                             : PANGO_ALIGN_LEFT);
+    double squeeze = 1;
+    PangoLayout* layout = LayOut(cr, font, utf8, width, height, format, &squeeze);
     int inkW, textHeight;
     pango_layout_get_pixel_size(layout, &inkW, &textHeight);
     // One line may stand a little beyond its box's top and bottom (it is centred on it);
@@ -214,12 +233,12 @@ void Render(const font_t& font, const std::string& utf8, int width, int height, 
         else if (format & DT_BOTTOM)
             y = height - textHeight;
     }
-    // Glyphs on whole pixels, so that the text stays crisp.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_cairo_update_layout(cr, layout);
+    OnWholePixels(cr, layout);
+    // The lines as they are drawn (whole pixels widen the glyphs, and may
+    // wrap a text onto one line more) tell whether it was cut too.
+    int drawnHeight;
+    pango_layout_get_pixel_size(layout, nullptr, &drawnHeight);
+    if (!(format & DT_SINGLELINE) && drawnHeight > height) out.cut = true;
 
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     cairo_translate(cr, -part.x, std::floor(y + 0.5) - part.y);
@@ -235,6 +254,29 @@ void Render(const font_t& font, const std::string& utf8, int width, int height, 
         std::copy_n(data + std::size_t(row) * stride, part.width,
                     out.coverage.data() + std::size_t(row) * part.width);
     cairo_surface_destroy(surface);
+}
+
+int Height(const font_t& font, const std::string& utf8, int width, unsigned format) {
+    if (width <= 0) return 0;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return 0;
+    }
+    cairo_t* cr = cairo_create(surface);
+    int textHeight = 0;
+    {
+        std::lock_guard<std::mutex> hold(engineLock);
+        double squeeze = 1;
+        PangoLayout* layout = LayOut(cr, font, utf8, width, 0, format, &squeeze);
+        // As Render draws it.
+        OnWholePixels(cr, layout);
+        pango_layout_get_pixel_size(layout, nullptr, &textHeight);
+        g_object_unref(layout);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return textHeight;
 }
 
 void WarmUp() {

@@ -82,6 +82,17 @@ mergeInto(LibraryManager.library, {
             out.push(line.trimEnd());
             line = '';
           }
+          if (!line && !fits(word.trimEnd())) {
+            // A word wider than a whole line (a long path) is broken between its characters.
+            for (const c of Array.from(word)) {
+              if (line && !fits((line + c).trimEnd())) {
+                out.push(line);
+                line = '';
+              }
+              line += c;
+            }
+            continue;
+          }
           line += word;
         }
         out.push(line.trimEnd());
@@ -93,6 +104,16 @@ mergeInto(LibraryManager.library, {
       }
       return out;
     },
+  },
+
+  // The height of the lines kit_web_text would draw in a box `width` wide, nothing drawn.
+  kit_web_text_height__deps: ['$kitText'],
+  kit_web_text_height: function (familyPtr, cellHeight, averageWidth, weight, italic, textPtr, width, format) {
+    if (!kitText.available()) return 0;
+    const ctx = kitText.scratch(16, 16);
+    const m = kitText.measure(ctx, UTF8ToString(familyPtr), weight, italic, cellHeight, averageWidth);
+    ctx.font = kitText.font(UTF8ToString(familyPtr), weight, italic, m.em);
+    return Math.round(kitText.lines(ctx, UTF8ToString(textPtr), width / m.squeeze, format, Infinity).length * m.line);
   },
 
   kit_web_face_exists__deps: ['$kitText'],

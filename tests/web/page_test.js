@@ -187,6 +187,16 @@ async function missingPicture(page, root) {
     await page.goto(url + 'gas.html?lang=en');
     await page.waitForFunction(() => document.getElementById('message').open, {timeout: 60000});
     assert.match(await page.$eval('#message-text', (e) => e.textContent), /^System error \(no balloon picture\)/);
+    // On a phone, with a path too long for any line, the dialog stays inside the window, its text wrapped.
+    await page.setViewport({width: 390, height: 844});
+    const fit = await page.evaluate(() => {
+      const text = document.getElementById('message-text');
+      text.textContent += '\n/home/teacher/' + 'a-folder-with-a-long-name/'.repeat(12) + 'gas.csv';
+      const r = document.getElementById('message').getBoundingClientRect();
+      return {left: r.left, right: r.right, width: innerWidth, wraps: text.scrollWidth <= text.clientWidth};
+    });
+    assert.ok(fit.left >= 0 && fit.right <= fit.width, 'the dialog lies beyond the window: ' + JSON.stringify(fit));
+    assert.ok(fit.wraps, 'the dialog\'s text runs past its edge');
   } finally {
     server.close();
     fs.rmSync(dir, {recursive: true, force: true});
@@ -635,6 +645,41 @@ async function languages(page, url) {
   await speaks('de');
 }
 
+// `#hold=N` holds the page after its N-th frame, and its status line says so
+// (in the page's language) and how to go on; a hold that is not plain digits
+// from 1, or anything else after the #, is ignored with one line on the console.
+async function holds(page, url) {
+  const ignored = [];
+  page.on('console', (m) => {
+    if (/ignored after #/.test(m.text())) ignored.push(m.text());
+  });
+  const status = () => page.$eval('#status', (e) => e.textContent);
+  await page.goto(url + '?lang=en#hold=5');
+  await page.waitForFunction(() => window.gasPage.held && window.gasPage.frames === 5, {timeout: 60000});
+  assert.match(await status(), /^Held after frame 5: gasPage\.runTo\(M\) in the browser's console goes on/);
+  await runTo(page, 8);
+  assert.match(await status(), /^Held after frame 8:/);
+  await page.evaluate(() => window.gasPage.runTo(Infinity));
+  await waitFrames(page, 12);
+  assert.doesNotMatch(await status(), /Held/);
+  await page.goto('about:blank');
+  await page.goto(url + '?lang=ru#draw=2d&hold=3');
+  await page.waitForFunction(() => window.gasPage.held && window.gasPage.frames === 3, {timeout: 60000});
+  const russian = await status();
+  assert.ok(/3/.test(russian) && /gasPage\.runTo\(M\)/.test(russian) && !/Held/.test(russian), russian);
+  assert.deepStrictEqual(ignored, []);
+  for (const hash of ['#hold=0', '#hold=1e9', '#hold=5x', '#hold=+5', '#hold=', '#stop']) {
+    await page.goto('about:blank');
+    await page.goto(url + '?lang=en' + hash);
+    await waitFrames(page, 10);
+    assert.ok(!(await page.evaluate(() => window.gasPage.held)), hash + ' held the page');
+    assert.doesNotMatch(await status(), /Held/, hash);
+    assert.strictEqual(ignored.length, 1, hash + ': ' + JSON.stringify(ignored));
+    assert.ok(ignored[0].includes(hash.slice(1)), ignored[0]);
+    ignored.length = 0;
+  }
+}
+
 (async () => {
   browser = await launch();
   const single = 'file://' + path.join(buildWeb, 'gas-single.html');
@@ -654,6 +699,7 @@ async function languages(page, url) {
     await check('single file: Enter and Space on the buttons, the cross, start again',
                 (p) => keyboardOnButtons(p, single));
     await check('single file: the page in English, Russian and German', (p) => languages(p, single));
+    await check('http: #hold=N holds the page and says so; anything else is ignored', (p) => holds(p, url + 'gas.html'));
   } finally {
     server.close();
     await browser.close();

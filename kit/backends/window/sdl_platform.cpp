@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/backends/window/message_lines.h"
 #include "kit/backends/window/request_slot.h"
 #include "kit/backends/window/screen_fit.h"
 #include "kit/backends/window/sdl_input.h"
@@ -422,10 +423,14 @@ bool Serve(window_state& w, const request& r) {
             w.nextRepaint = clock_type::now() + kRepaintEvery;
             return true;
         }
-        case request_kind::message:
-            SDL_ShowSimpleMessageBox(0, r.caption.c_str(), r.text.c_str(), w.window);
+        case request_kind::message: {
+            // SDL's box does not wrap its lines: they are broken here to fit the display.
+            const std::string text =
+                kit::MessageLines(r.text, kit::MessageColumns(DisplayBounds(w.window).w));
+            SDL_ShowSimpleMessageBox(0, r.caption.c_str(), text.c_str(), w.window);
             Slot().Answer(true);
             return true;
+        }
         case request_kind::shutdown:
         case request_kind::none:
             break;
