@@ -370,30 +370,53 @@ async function panelLaidOut(page, width, height, touch) {
       return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};
     };
     const controls = {};
-    for (const k of keys) {
-      const all = document.querySelectorAll('#panel button[data-key="' + k + '"]');
-      controls[k] = all.length === 1 ? box(all[0]) : all.length + ' buttons';
+    const words = [];
+    for (const c of window.gasControls.filter((c) => keys.includes(c.name))) {
+      const all = document.querySelectorAll('#panel button[data-key="' + c.name + '"]');
+      // A control with a Shift button has it beside its own.
+      const wanted = c.shiftLabel ? 2 : 1;
+      if (all.length !== wanted) {
+        controls[c.name] = all.length + ' buttons';
+        continue;
+      }
+      controls[c.name] = box(all[0]);
+      if (wanted === 2) controls['Shift+' + c.name] = box(all[1]);
+    }
+    // No word of a label wider than its button: a word breaks only where its catalogue lets it (a soft hyphen).
+    const measure = document.createElement('canvas').getContext('2d');
+    for (const b of document.querySelectorAll('#panel button')) {
+      const style = getComputedStyle(b);
+      measure.font = style.fontWeight + ' ' + style.fontSize + ' ' + style.fontFamily;
+      const room = b.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+      for (const word of b.textContent.split(/[\s\u00ad]+/))
+        if (measure.measureText(word).width > room + 0.5) words.push((b.dataset.key || b.id) + ': ' + word);
     }
     controls.again = box(document.querySelector('#panel button#again'));
     controls.language = box(document.querySelector('#panel select#language'));
     const buttons = Array.from(document.querySelectorAll('#panel button, #panel select'));
-    return {controls, canvas: box(document.getElementById('screen')), status: document.getElementById('status').textContent,
+    const cell = document.querySelector('#readout-table tbody td');
+    controls.readout = box(document.getElementById('readout-table'));
+    controls.describe = box(document.getElementById('describe'));
+    return {controls, canvas: box(document.getElementById('screen')), readoutFont: parseFloat(getComputedStyle(cell).fontSize), status: document.getElementById('status').textContent,
             lang: document.documentElement.lang,
             labels: buttons.map((b) => [b.dataset.key || b.id, b.getAttribute('aria-label')]),
             dataKeys: buttons.filter((b) => b.dataset.key).map((b) => b.dataset.key),
-            keyless: buttons.filter((b) => !b.dataset.key && b.tagName === 'BUTTON').map((b) => b.id).sort()};
+            keyless: buttons.filter((b) => !b.dataset.key && b.tagName === 'BUTTON').map((b) => b.id).sort(), words};
   }, await panelKeys(page));
   const c = layout.canvas;
   for (const [name, r] of Object.entries(layout.controls)) {
     assert.strictEqual(typeof r, 'object', name + ': ' + r);
     const size = (r.right - r.left) + ' × ' + (r.bottom - r.top);
-    assert.ok(r.right - r.left >= 44 && r.bottom - r.top >= 44, name + ' is ' + size);
+    if (name !== 'readout') assert.ok(r.right - r.left >= 44 && r.bottom - r.top >= 44, name + ' is ' + size);
     assert.ok(r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height, name + ' is off the page');
     assert.ok(r.right <= c.left || r.left >= c.right || r.bottom <= c.top || r.top >= c.bottom, name + ' covers the canvas');
   }
+  assert.deepStrictEqual(layout.words, [], 'words wider than their buttons');
+  assert.ok(layout.readoutFont >= 14, 'the readout\'s numbers are ' + layout.readoutFont + ' px');
   if (height > width) assert.strictEqual(c.right - c.left, width, 'the canvas upright is not the page\'s width');
   else assert.ok(c.right - c.left >= 0.8 * width, 'the canvas is ' + (c.right - c.left) + ' wide');
-  assert.strictEqual(/Escape/.test(layout.status), !touch, 'the status line: ' + layout.status);
+  // Held, the status line says so; running, it tells keys only to a keyboard (statusLine).
+  assert.match(layout.status, /runTo/, 'the status line: ' + layout.status);
   for (const [name, label] of layout.labels) {
     assert.ok(label && label.trim(), name + ' has no aria-label');
     if (layout.lang === 'ru' || layout.lang === 'en')
@@ -467,6 +490,20 @@ async function phone(page, url) {
   await runTo(page, 61);
   await lift();
   await sameAsRecorder(page, 61, '1-20:Right 21-30:L+Right 31-60:L+H');
+}
+
+// The status line of a page that runs tells the keys to a keyboard, and the
+// buttons to a finger.
+async function statusLine(page, url) {
+  const status = () => page.$eval('#status', (e) => e.textContent);
+  for (const [touch, viewport] of [[false, {width: 1366, height: 768}],
+                                   [true, {width: 390, height: 844, hasTouch: true, isMobile: true}]]) {
+    await page.setViewport(viewport);
+    await page.goto(url + '?lang=en');
+    await waitFrames(page, 3);
+    const text = await status();
+    assert.strictEqual(/Escape/.test(text), !touch, (touch ? 'a phone' : 'a laptop') + '\'s status line: ' + text);
+  }
 }
 
 // A laptop with a mouse and a keyboard.
@@ -699,6 +736,7 @@ async function holds(page, url) {
     await check('single file: Enter and Space on the buttons, the cross, start again',
                 (p) => keyboardOnButtons(p, single));
     await check('single file: the page in English, Russian and German', (p) => languages(p, single));
+    await check('single file: the status line for a keyboard and for a finger', (p) => statusLine(p, single));
     await check('http: #hold=N holds the page and says so; anything else is ignored', (p) => holds(p, url + 'gas.html'));
   } finally {
     server.close();
