@@ -36,6 +36,7 @@ struct program_run {
     sample_log_t samples;
     partition_work_t work;
     energy_ledger_t energy;
+    lab_t lab;  // the heat baths, the lock and the weight
     bool paused = false;
 };
 
@@ -80,6 +81,7 @@ inline program_run RunProgram(const std::string& script, const std::string& fold
                     run.samples = state.lesson->samples;
                     run.work = s.work;
                     run.energy = s.energy;
+                    run.lab = s.lab;
                     run.paused = state.lesson->paused;
                 }});
 
