@@ -22,28 +22,35 @@ double TotalEnergy(const gas_t& s) {
 }
 
 // A closed vessel left alone keeps its energy: balls and partition together,
-// over minutes of frames, at the default population and in a crowd.
+// over minutes of frames, at the default population and in a crowd; and so
+// does one whose partition is locked (V), a wall that stands still.
 TEST(E2eEnergyLong, ClosedVesselKeepsItsEnergy) {
     struct closed_case {
         const char* script;
         int setUp;   // frames of keys before the vessel is left alone
         int frames;  // frames left alone
-    } cases[] = {{"", 0, 36000}, {"1-13:Right", 14, 6000}};
+        bool locked;
+    } cases[] = {{"", 0, 36000, false},
+                 {"1-13:Right", 14, 6000, false},
+                 {"0:V", 1, 6000, true},
+                 {"1-13:Right 30:V", 31, 6000, true}};
     for (const closed_case& c : cases) {
         SCOPED_TRACE(c.script);
         std::vector<kit::played_item> script;
         std::string bad;
         ASSERT_TRUE(ReadScript(c.script, &script, &bad));
         double start = NAN, end = NAN;
+        partition_t from{}, to{};
         int count = 0;
         kit::headless::Begin(std::move(script));
         SeedRand(1);
         watched_run_t observer{c.setUp + c.frames, [&](const loop_state_t& s) {
                                    end = TotalEnergy(*s.gas);
+                                   to = s.gas->partition;
                                    count = s.gas->count;
                                }};
         observer.each = [&](const loop_state_t& s) {
-            if (s.gas->frame == c.setUp) start = TotalEnergy(*s.gas);
+            if (s.gas->frame == c.setUp) start = TotalEnergy(*s.gas), from = s.gas->partition;
         };
         char previous[4096];
         ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
@@ -53,6 +60,13 @@ TEST(E2eEnergyLong, ClosedVesselKeepsItsEnergy) {
         ASSERT_EQ(chdir(previous), 0);
         EXPECT_GE(count, 400);
         EXPECT_NEAR(end, start, 1e-9 * start);
+        // Locked, the partition has not moved: the balls met a wall.
+        if (c.locked) {
+            EXPECT_EQ(to.yc, from.yc);
+            EXPECT_EQ(to.vy, 0);
+        } else {
+            EXPECT_NE(to.yc, from.yc);
+        }
     }
 }
 

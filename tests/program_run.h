@@ -38,6 +38,7 @@ struct program_run {
     long long notKept = 0;
     partition_work_t work;
     energy_ledger_t energy;
+    lab_t lab;  // the heat baths, the lock and the weight
     bool paused = false;
 };
 
@@ -85,6 +86,7 @@ inline program_run RunProgram(const std::string& script, const std::string& fold
              run.notKept = state.lesson->samples.notKept;
              run.work = s.work;
              run.energy = s.energy;
+             run.lab = s.lab;
              run.paused = state.lesson->paused;
          }});
 
