@@ -9,15 +9,15 @@
 #include "view/scene.h"
 
 void StepFrame(gas_t* gas) {
-    // The balls' hits change only the partition's speed: its energy before them.
-    const double vyBeforeHits = gas->partition.vy;
-
     const int countBefore = gas->count;
     ChangeAmountBalls(gas->balls, gas->stats, &gas->capacity, &gas->count, gas->partition);
     RecordPopulation(&gas->energy, gas->balls, countBefore, gas->count);
     lab_t& lab = gas->lab;
     BornBalls(&lab, gas->balls, countBefore, gas->count);
+    // The lab's keys book what they take from the partition's speed (the lock, the opening) themselves.
     LabKeys(&lab, gas->balls, gas->count, gas->capacity, &gas->partition, &gas->work);
+    // The balls' hits change only the partition's speed: its energy before them.
+    const double vyBeforeHits = gas->partition.vy;
     const heat_keys_t heat = ReadHeatKeys(gas->partition);
     const int spared = LabActs(lab) ? HeatAndCoolBaths(&lab, heat) : 0;
     HeatAndCoolBalls(gas->balls, gas->count, heat, spared, &gas->energy);

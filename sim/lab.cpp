@@ -4,10 +4,9 @@
 
 #include "sim/keys.h"
 #include "sim/motion.h"
+#include "sim/portable_math.h"
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 int Side(const ball_t& ball) {
     return ball.side ? 1 : 0;
@@ -62,7 +61,7 @@ void FollowBaths(lab_t* lab, const ball_t* balls, int count) {
         if (n == 0) continue;
         const double mean = GasEnergy(balls, count, side) / n;
         if (!(mean > 0)) continue;
-        bath.draw *= std::pow(bath.temperature / mean, kFollow);
+        bath.draw *= PortablePow(bath.temperature / mean, kFollow);
         bath.draw = std::fmin(std::fmax(bath.draw, 0.5), 2.0);
     }
 }
@@ -80,11 +79,11 @@ xy_t BathVelocity(lab_t* lab, double temperature, double m, xy_t inward) {
     const double scale = std::sqrt(temperature / m);
     while (true) {
         // Along a normal: the speeds of the balls that leave a wall in equilibrium.
-        auto normal = [&] { return std::sqrt(-2 * std::log(BathDraw(lab))) * scale; };
+        auto normal = [&] { return std::sqrt(-2 * PortableLog(BathDraw(lab))) * scale; };
         // Along the wall: a normal number by Box–Muller, from two draws.
         auto along = [&] {
             const double u2 = BathDraw(lab), u3 = BathDraw(lab);
-            return std::sqrt(-2 * std::log(u2)) * std::cos(kTwoPi * u3) * scale;
+            return std::sqrt(-2 * PortableLog(u2)) * PortableCosTurn(u3) * scale;
         };
         xy_t v;
         v.x = inward.x != 0 ? inward.x * normal() : along();
@@ -151,14 +150,20 @@ double MoveBallInLab(ball_t* ball, partition_t* partition, lab_t* lab, energy_le
 void MovePartitionInLab(partition_t* partition, const lab_t& lab, partition_work_t* work) {
     // Locked or lifted out of the gas, it stands where it is, whatever its keys.
     if (lab.locked || lab.open) return;
+    // The weight's pull, half before the move and half after: so its work,
+    // the partition's energy that it adds, is its force times the fall.
+    const double halfPull = 0.5 * kWeightStep * lab.weight;
+    auto pull = [&] {
+        if (lab.weight == 0) return;
+        const double before = partition->vy;
+        partition->vy += halfPull;
+        work->weight += WorkOnPartition(before, partition->vy);
+    };
+    pull();
     const double vyBeforeKeys = partition->vy;
     MovePartition(partition);
     work->keys += WorkOnPartition(vyBeforeKeys, partition->vy);
-    if (lab.weight > 0) {
-        const double before = partition->vy;
-        partition->vy += kWeightStep * lab.weight;
-        work->weight += WorkOnPartition(before, partition->vy);
-    }
+    pull();
 }
 
 void LabKeys(lab_t* lab, const ball_t* balls, int count, int capacity, partition_t* partition,

@@ -133,10 +133,7 @@ TEST(E2eLab, EveryLedgerClosesWithTheLab) {
 }
 
 // V stops a moving partition: its energy goes, once, as the keys' work.
-// Disabled while the frame books it twice: StepFrame reads the partition's
-// speed before the hits ahead of the lab's keys, so the lock's stop counts as
-// the gas's work too.
-TEST(E2eLab, DISABLED_LockingAMovingPartitionBooksItsEnergyOnce) {
+TEST(E2eLab, LockingAMovingPartitionBooksItsEnergyOnce) {
     const program_run run = RunProgram("10-19:PageUp 100:V", GAS_BUILD_DIR, {}, 150);
     ASSERT_TRUE(run.lab.locked);
     const partition_work_t& work = run.work;
@@ -147,9 +144,8 @@ TEST(E2eLab, DISABLED_LockingAMovingPartitionBooksItsEnergyOnce) {
 // A weight is a force that keeps the vessel's energy: with the weight's
 // potential energy (its force times the partition's height), the gas's and
 // the partition's energy stay what they were, and the weight's work is its
-// force times the partition's fall. Disabled while the weight's pull, added
-// after the partition moves, puts in M a^2 / 2 a frame more (3.2 at 8 steps).
-TEST(E2eLab, DISABLED_WeightKeepsTheVesselsEnergy) {
+// force times the partition's fall.
+TEST(E2eLab, WeightKeepsTheVesselsEnergy) {
     std::vector<kit::played_item> script;
     std::string bad;
     ASSERT_TRUE(ReadScript("0-1:Left 2:L+Right 10:W 12:W 14:W 16:W 18:W 20:W 22:W 24:W", &script, &bad));
