@@ -24,6 +24,7 @@ runs=(
   "heat|150|0-6:Right 7-40:H 41-60:L+H 61-80:O+C 81-90:C+left@300,800 95-110:H+Ctrl 120:Delete 130-140:C"
   "lab|200|0-10:PageUp 20:V 30-40:Right 50:V 60:W 62:W 64:W 70:Shift+W 80:F3 85:Shift+F2 90-100:H 110:O+V 120:F3 125-130:L+C 140:V 150:Shift+F2 160:Shift+W"
   "bath|200|0:T 10-40:H 50:L+T 60-70:L+C 80:O+T 90-100:O+H 110:T 120-130:Right 140:T 150-160:C 170:V 180:W 190:F3"
+  "open|400|0-2:Right 10-20:L+H 30:X 40:K 50-60:Right 70:F2 100:O+Up 150:X 160-170:PageUp 200:X 250:T 260-270:Left 300:K 320:X"
 )
 for run in "${runs[@]}"; do
     IFS='|' read -r name frames script <<<"$run"
@@ -45,6 +46,11 @@ columns() { head -1 "$1" | awk -F';' '{print NF}'; }
 [ "$(columns "$out/heat.web.csv")" -eq 25 ] || fail "heat: $(columns "$out/heat.web.csv") columns, expected 25"
 [ "$(columns "$out/lab.web.csv")" -eq 38 ] || fail "lab: $(columns "$out/lab.web.csv") columns, expected 38"
 awk -F';' 'NR > 1 && $26 == 1 { found = 1 } END { exit !found }' "$out/bath.web.csv" || fail "bath: no bath on"
+# The opened run has the mixing's columns too (44), the origins in its state, and balls of both origins in a half.
+[ "$(columns "$out/open.web.csv")" -eq 44 ] || fail "open: $(columns "$out/open.web.csv") columns, expected 44"
+grep -q '"origin": 1' "$out/open.web.json" || fail "open: no origin in the state"
+awk -F';' 'NR > 1 && $39 > 0 && $40 > 0 { found = 1 } END { exit !found }' "$out/open.web.csv" \
+    || fail "open: no half holds balls of both origins"
 # The command line is the desktop recorder's: a bad item exits 2 with one line naming it.
 set +e
 (cd "$(dirname "$web")" && "$web" --input "1:Up 9:Jump") >"$out/stdout" 2>"$out/stderr"
