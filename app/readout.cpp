@@ -63,7 +63,8 @@ readout_t Readout(const gas_t& gas, const lesson_t& lesson, int pass) {
             p.meanEnergy = IdealGas(NewestSample(samples, 0), side).meanEnergy;
             p.area = NewestSample(samples, 0).area[side];
         }
-        p.pressure = IdealGasRecent(lesson.samples, side, kOverlaySamples).measured;
+        // Open, nothing stands in the gas to be pressed.
+        p.pressure = gas.lab.open ? NAN : IdealGasRecent(lesson.samples, side, kOverlaySamples).measured;
     }
     return r;
 }

@@ -38,7 +38,7 @@ double PortableLog(double x) {
     if (!(x > 0)) return std::numeric_limits<double>::quiet_NaN();
     if (x == std::numeric_limits<double>::infinity()) return x;
     int e = 0;
-    double m = std::frexp(x, &e);  // x = m * 2^e, m in [1/2, 1)
+    double m = std::frexp(x, &e);    // x = m * 2^e, m in [1/2, 1)
     if (m < kSqrtHalf) m *= 2, e--;  // m in [sqrt(1/2), sqrt(2))
     // ln m = 2 atanh(s) = 2 (s + s^3/3 + s^5/5 + ...), s = (m - 1) / (m + 1), |s| < 0.172.
     const double s = (m - 1) / (m + 1), s2 = s * s;

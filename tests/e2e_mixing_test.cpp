@@ -16,21 +16,6 @@
 
 namespace {
 
-// Runs a script headless, watching every pass.
-void Watch(const std::string& script, int frames, const std::function<void(const loop_state_t&)>& each) {
-    std::vector<kit::played_item> items;
-    std::string bad;
-    ASSERT_TRUE(ReadScript(script, &items, &bad)) << bad;
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(GAS_BUILD_DIR), 0);
-    kit::headless::Begin(std::move(items));
-    SeedRand(1);
-    RunWatched({frames, nullptr, each});
-    kit::headless::End();
-    ASSERT_EQ(chdir(previous), 0);
-}
-
 double Entropy(const gas_t& gas) {
     long long counts[2][2];
     OriginCounts(gas.lab, gas.balls, gas.count, counts);
@@ -41,7 +26,7 @@ TEST(E2eMixing, SidesFollowTheHalvesAndTheEntropyRises) {
     const double lnTwo = std::log(2.0);
     int mixedAt = -1, wrongSides = 0, checked = 0;
     double before = 0, highest = 0;
-    Watch("600:X", 3600, [&](const loop_state_t& s) {
+    WatchProgram("600:X", 3600, [&](const loop_state_t& s) {
         const gas_t& gas = *s.gas;
         if (gas.frame < 600) {
             before = std::fmax(before, Entropy(gas));
@@ -71,7 +56,7 @@ TEST(E2eMixing, ClosedAgainEveryBallIsOnItsOwnSide) {
     int beyond = -1;
     double deepest = 0;
     instruments_t open{}, closed{};
-    Watch("600:X 1800:X", 1802, [&](const loop_state_t& s) {
+    WatchProgram("600:X 1800:X", 1802, [&](const loop_state_t& s) {
         const gas_t& gas = *s.gas;
         if (gas.frame == 1790) open = Instruments(gas, s.lesson->samples, kOverlaySamples);
         if (gas.frame != 1801) return;
@@ -99,7 +84,7 @@ TEST(E2eMixing, ClosedAgainEveryBallIsOnItsOwnSide) {
 // Open for 6000 frames, the vessel closed around it: the gas's energy stays.
 TEST(E2eMixing, OpenTheGasKeepsItsEnergy) {
     double start = NAN, end = NAN;
-    Watch("0:X", 6001, [&](const loop_state_t& s) {
+    WatchProgram("0:X", 6001, [&](const loop_state_t& s) {
         const gas_t& gas = *s.gas;
         const double energy = GasEnergy(gas.balls, gas.count, 0) + GasEnergy(gas.balls, gas.count, 1) +
                               PartitionEnergy(gas.partition);

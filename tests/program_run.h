@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,4 +110,21 @@ inline bool Blank(const std::vector<std::string>& rows) {
     for (const std::string& r : rows)
         if (r.find_first_not_of(' ') != std::string::npos) return false;
     return true;
+}
+
+// Runs the program headless on a script for `frames` frames, calling `each`
+// at the top of every pass with the loop's state (the gas and the lesson).
+inline void WatchProgram(const std::string& script, int frames,
+                         const std::function<void(const loop_state_t&)>& each) {
+    std::vector<kit::played_item> items;
+    std::string bad;
+    ASSERT_TRUE(ReadScript(script, &items, &bad)) << bad;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(GAS_BUILD_DIR), 0);
+    kit::headless::Begin(std::move(items));
+    SeedRand(1);
+    RunWatched({frames, nullptr, each});
+    kit::headless::End();
+    ASSERT_EQ(chdir(previous), 0);
 }

@@ -66,7 +66,8 @@ TEST(SimPortableMath, CosOfAWholeTurn) {
         const double u = spread.Unit();
         const double exact = std::cos(6.283185307179586 * static_cast<long double>(u));
         // Near its zeros cos(2 pi u) is small: measured against the function's scale, 1.
-        worst = std::fmax(worst, std::fabs(PortableCosTurn(u) - exact) / std::numeric_limits<double>::epsilon());
+        worst =
+            std::fmax(worst, std::fabs(PortableCosTurn(u) - exact) / std::numeric_limits<double>::epsilon());
     }
     EXPECT_LE(worst, 4) << "units of 2^-52";
     EXPECT_EQ(PortableCosTurn(0), 1);
