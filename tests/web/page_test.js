@@ -492,6 +492,62 @@ async function phone(page, url) {
   await sameAsRecorder(page, 61, '1-20:Right 21-30:L+Right 31-60:L+H');
 }
 
+// A reader on a phone in German: the page and its panel speak German, the
+// readout is at least 14 CSS pixels and follows +200 held by a finger, its
+// numbers are the desktop recorder's for the same frames, and in the cells
+// they are written as German writes them.
+async function germanPhone(page, url) {
+  await page.setViewport({width: 390, height: 844, hasTouch: true, isMobile: true});
+  await openHeld(page, url + '?lang=de');
+  const seen = await page.evaluate(() => {
+    const button = document.querySelector('#panel [data-key="H"]');
+    const cell = document.querySelector('#readout-table tbody td');
+    return {lang: document.documentElement.lang, label: button.textContent, name: button.getAttribute('aria-label'),
+            size: parseFloat(getComputedStyle(cell).fontSize)};
+  });
+  assert.deepStrictEqual(seen, {lang: 'de', label: 'Wärme', name: 'Gas erwärmen', size: seen.size});
+  assert.ok(seen.size >= 14, 'the readout is ' + seen.size + ' px');
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart',
+                                              touchPoints: [{...(await center(page, '#panel [data-key="Right"]')), id: 1}]});
+  await runTo(page, 11);
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  const shown = await page.evaluate(() => ({readout: window.gasPage.readout,
+                                            cells: Array.from(document.querySelectorAll('#readout-table tbody td'),
+                                                              (td) => td.textContent)}));
+  const r = shown.readout;
+  assert.strictEqual(r.parts[0].balls + r.parts[1].balls, 2400);
+  assert.strictEqual(shown.cells[0], new Intl.NumberFormat('de').format(r.parts[0].balls));
+  assert.match(shown.cells[3], /^\d{3}\.\d{3}$/, 'the area as German writes it: ' + shown.cells[3]);
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'gas-readout-'));
+  const file = path.join(out, 'readout.json');
+  execFileSync(nativeRecord, ['--lang', 'de', '--frames', '11', '--input', '1-10:Right', '--readout', file],
+               {cwd: path.dirname(nativeRecord)});
+  const native = JSON.parse(fs.readFileSync(file, 'utf8'));
+  fs.rmSync(out, {recursive: true, force: true});
+  assert.deepStrictEqual(r.parts, native.parts, 'the page\'s numbers are not the recorder\'s');
+  assert.deepStrictEqual(r.lines, native.lines);
+}
+
+// Less motion, as the browser asks: the page starts paused and says how to
+// go on; P goes on, and the status line tells the keys again.
+async function reducedMotion(page, url) {
+  await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
+  await page.goto(url + '?lang=en');
+  await page.waitForFunction(() => window.gasPage && window.gasPage.readout, {timeout: 60000});
+  await waitFrames(page, (await frames(page)) + 5);
+  const status = () => page.$eval('#status', (e) => e.textContent);
+  assert.strictEqual(await page.evaluate(() => window.gasPage.readout.paused), true, 'not paused');
+  assert.match(await status(), /less motion.*P/);
+  const frame = await page.evaluate(() => window.gasPage.readout.frame);
+  await page.focus('#screen');
+  await page.keyboard.press('p');
+  await page.waitForFunction((f) => !window.gasPage.readout.paused && window.gasPage.readout.frame > f,
+                             {timeout: 20000}, frame);
+  await waitFrames(page, (await frames(page)) + 3);
+  assert.match(await status(), /Escape/);
+}
+
 // The status line of a page that runs tells the keys to a keyboard, and the
 // buttons to a finger.
 async function statusLine(page, url) {
@@ -737,6 +793,9 @@ async function holds(page, url) {
                 (p) => keyboardOnButtons(p, single));
     await check('single file: the page in English, Russian and German', (p) => languages(p, single));
     await check('single file: the status line for a keyboard and for a finger', (p) => statusLine(p, single));
+    await check('single file, a phone in German: its words, the readout after +200, the recorder\'s numbers',
+                (p) => germanPhone(p, single));
+    await check('http: less motion starts paused', (p) => reducedMotion(p, url + 'gas.html'));
     await check('http: #hold=N holds the page and says so; anything else is ignored', (p) => holds(p, url + 'gas.html'));
   } finally {
     server.close();
