@@ -68,8 +68,7 @@ TEST(AppReadout, UndefinedIsNullAndThePauseIsTold) {
     EXPECT_NE(open.json.find("\"pressure\": null"), std::string::npos) << open.json;
     EXPECT_TRUE(open.readout.paused);
     EXPECT_NE(open.json.find("\"paused\": true"), std::string::npos);
-    EXPECT_NE(open.json.find(Texts().readoutPaused), std::string::npos)
-        << open.json;
+    EXPECT_NE(open.json.find(Texts().readoutPaused), std::string::npos) << open.json;
 }
 
 TEST(AppReadout, SpeaksTheProgramsLanguage) {
