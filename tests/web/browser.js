@@ -28,25 +28,30 @@ async function launch() {
   return browser;
 }
 
-// A static server of one folder on 127.0.0.1, on a free port.
-function serve(root) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.bmp': 'image/bmp'};
+// A static server of one folder on 127.0.0.1, on a free port (or `port`), with `headers`
+// on every answer. It sends each file as it is (no compression of its own)
+// and counts what it sent: `sent`, a list of [path, bytes].
+function serve(root, headers = {}, port = 0) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+                 '.bmp': 'image/bmp', '.gz': 'application/gzip', '.png': 'image/png', '.svg': 'image/svg+xml',
+                 '.webmanifest': 'application/manifest+json'};
+  const sent = [];
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(root, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
     fs.readFile(file, (err, data) => {
       if (err) {
-        res.writeHead(404);
+        res.writeHead(404, headers);
         res.end();
         return;
       }
-      res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+      res.writeHead(200, {...headers, 'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
       res.end(data);
+      sent.push([name, data.length]);
     });
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({server, url: 'http://127.0.0.1:' + server.address().port + '/'}));
+    server.listen(port, '127.0.0.1', () => resolve({server, sent, url: 'http://127.0.0.1:' + server.address().port + '/'}));
   });
 }
 
