@@ -99,6 +99,11 @@
       linked = linkedScript[1];  // not URL-encoded: the program says what is wrong with it
     }
   }
+  // A link's script put into the address of the open page: the page starts again with it.
+  window.addEventListener('hashchange', () => {
+    const now = /(?:^#|&)script=([^&]*)/.exec(location.hash);
+    if (now && (!linkedScript || now[1] !== linkedScript[1])) location.reload();
+  });
   // A script in an address: URL-encoded, with the marks an address's fragment may hold left as they are.
   const encodeScript = (text) => encodeURIComponent(text).replace(/%(3A|40|2C|2B)/g,
                                                                   (m, hex) => String.fromCharCode(parseInt(hex, 16)));

@@ -29,9 +29,20 @@ async function launch() {
 }
 
 // A static server of one folder on 127.0.0.1, on a free port (or `port`), with `headers`
-// on every answer. It sends each file as it is (no compression of its own)
-// and counts what it sent: `sent`, a list of [path, bytes].
-function serve(root, headers = {}, port = 0) {
+// on every answer. It sends each file as it is (no compression of its own),
+// all answers together at most `rate` bytes a second where one is given, and
+// counts what it sent: `sent`, a list of [path, bytes].
+function serve(root, headers = {}, port = 0, rate = 0) {
+  let free = 0;  // when the paced line is free again (ms)
+  const send = (res, data) => {
+    if (!rate) return res.end(data);
+    const CHUNK = 16384;
+    for (let at = 0; at < data.length; at += CHUNK) {
+      const part = data.subarray(at, at + CHUNK), last = at + CHUNK >= data.length;
+      free = Math.max(free, Date.now()) + 1000 * part.length / rate;
+      setTimeout(() => (last ? res.end(part) : res.write(part)), free - Date.now());
+    }
+  };
   const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
                  '.bmp': 'image/bmp', '.gz': 'application/gzip', '.png': 'image/png', '.svg': 'image/svg+xml',
                  '.webmanifest': 'application/manifest+json'};
@@ -46,7 +57,7 @@ function serve(root, headers = {}, port = 0) {
         return;
       }
       res.writeHead(200, {...headers, 'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-      res.end(data);
+      send(res, data);
       sent.push([name, data.length]);
     });
   });

@@ -772,11 +772,11 @@ async function linkedScript(page, url) {
   await page.goto(url + '#script=' + encodeURIComponent(LINKED) + '&hold=1');
   await page.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 60000});
   await page.focus('#screen');
-  // Right held by the user from the start: it reaches the program once the script is over (frame 71).
-  await page.keyboard.down('ArrowRight');
+  // Heat held by the user from the start: it reaches the program once the script is over (frame 71).
+  await page.keyboard.down('KeyH');
   await runTo(page, 76);
-  await page.keyboard.up('ArrowRight');
-  const script = LINKED + ' 71-75:Right';
+  await page.keyboard.up('KeyH');
+  const script = LINKED + ' 71-75:H';
   await sameStateAsRecorder(page, script, 'the link\'s script, then the user\'s keys');
   await page.click('#share');
   assert.strictEqual(scriptOf(await page.evaluate(() => window.gasPage.shared)), script, 'the link of what was done');
@@ -798,6 +798,12 @@ async function refusedScript(page, url) {
   assert.ok(await largestNumber(page) >= 1400, 'the keys do not reach the program');
   await page.click('#share');
   assert.doesNotMatch(scriptOf(await page.evaluate(() => window.gasPage.shared)), /Rigth|1-10/);
+  // A link's script put into the address of the open page starts it again with that script.
+  await Promise.all([page.waitForNavigation(), page.evaluate(() => {
+    location.hash = '#script=1-5:Right&hold=6';
+  })]);
+  await page.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 60000});
+  assert.strictEqual(await largestNumber(page), 1400, 'the script put into the address');
 }
 
 // Share: the link of what was done with the keyboard, the panel and the
