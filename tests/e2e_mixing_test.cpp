@@ -74,8 +74,10 @@ TEST(E2eMixing, ClosedAgainEveryBallIsOnItsOwnSide) {
         for (int i = 0; i < gas.count; i++) {
             const ball_t& b = gas.balls[i];
             beyond += b.side ? b.pos.y < gas.partition.yc : b.pos.y >= gas.partition.yc;
-            // Into the band by more than the collisions' pushes, which the ball's next move undoes as in any frame.
-            const double into = b.side ? gas.partition.body.rb.y + b.r - b.pos.y : b.pos.y - (gas.partition.body.lt.y - b.r);
+            // Into the band by more than the collisions' pushes, which the ball's next move undoes as in any
+            // frame.
+            const double into =
+                b.side ? gas.partition.body.rb.y + b.r - b.pos.y : b.pos.y - (gas.partition.body.lt.y - b.r);
             deepest = std::fmax(deepest, into);
         }
     });
