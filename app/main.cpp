@@ -6,6 +6,8 @@
 // the language; without it the environment's (LC_ALL, LC_MESSAGES, LANG) does.
 // `--script SCRIPT` plays a script of keys and mouse (as the recorder's
 // --input takes it) from the first frame, and then the user has the controls.
+// In the page the script comes from a link, and one that cannot be read is
+// refused in a message box: the program starts without it.
 // `--help` and `--version` tell and end. Values follow their options as the
 // next word or after '=' (`--lang=ru`); a size also as the next word after
 // `--window`, when that is no option.
@@ -18,7 +20,9 @@
 #include "app/command_line.h"
 #include "app/run.h"
 #include "app/script.h"
+#include "app/state_json.h"
 #include "kit/played_input.h"
+#include "kit/tx.h"
 #include "kit/window_mode.h"
 #include "view/look.h"
 #include "view/texts.h"
@@ -41,6 +45,14 @@ std::string Message(const char* format, Args... args) {
     return text;
 }
 
+// A script that cannot be read ends the program (status 2) on a command line;
+// in the page, where it comes from a link, it is told and the program runs on.
+#ifdef __EMSCRIPTEN__
+constexpr bool kBadScriptGoesOn = true;
+#else
+constexpr bool kBadScriptGoesOn = false;
+#endif
+
 enum option_code { opt_window = 256, opt_lang, opt_script, opt_colours };
 
 const option kOptions[] = {
@@ -58,6 +70,7 @@ struct request_t {
     bool help = false;
     bool version = false;
     std::vector<kit::played_item> script;
+    std::string refusedScript;  // why the script was not taken, where the program goes on without it
 };
 
 // Reads the command line; false, with the reason in `error`, for one the
@@ -107,7 +120,9 @@ bool ReadOptions(int argc, char** argv, request_t& request, std::string& error) 
             std::string why;
             if (!ReadScript(optarg, &request.script, &why)) {
                 error = Message(texts.badScript, why.c_str());
-                return false;
+                if (!kBadScriptGoesOn) return false;
+                request.refusedScript = error;
+                error.clear();
             }
         } else {
             window = true;
@@ -148,6 +163,30 @@ extern "C" __attribute__((used)) void gas_set_look(int large, int safe) {
     SetPalette(safe ? palette_t::safe : palette_t::standard);
 }
 
+// What the page asks of the program: the simulation's state as the recorder
+// writes it (--state), taken, once asked for, at the top of the next pass of
+// the frame loop, where a recorder's run of as many frames stops; and whether
+// the link's script was refused, so that the page hands out none of it.
+namespace {
+bool stateWanted = false;
+std::string stateTaken;
+bool scriptRefused = false;
+}  // namespace
+
+extern "C" __attribute__((used)) void gas_want_state() {
+    stateWanted = true;
+    stateTaken.clear();
+}
+
+// The state taken, or "" until it is.
+extern "C" __attribute__((used)) const char* gas_state() {
+    return stateTaken.c_str();
+}
+
+extern "C" __attribute__((used)) int gas_script_refused() {
+    return scriptRefused ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
     SetLanguage(LanguageFromEnvironment(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
                                         std::getenv("LC_MESSAGES"), std::getenv("LANG")));
@@ -170,8 +209,20 @@ int main(int argc, char** argv) {
     }
     // The display comes up while the canvas is made.
     kit::StartDisplay();
+    if (!request.refusedScript.empty()) {
+        scriptRefused = true;
+        txMessageBox(request.refusedScript.c_str(), Texts().errorCaption);
+    }
     // An experiment handed out as a script: its input from the first frame on.
     if (!request.script.empty()) kit::PlayInput(std::move(request.script));
-    RunInWindow();
+    loop_hooks_t hooks;
+    hooks.stop = [](void*, const loop_state_t& s) {
+        if (stateWanted) {
+            stateWanted = false;
+            stateTaken = StateJson(*s.gas);
+        }
+        return false;
+    };
+    RunInWindow(&hooks);
     return 0;
 }

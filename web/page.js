@@ -53,6 +53,9 @@
     motion: N_('Paused, as the browser asks for less motion: press P or Pause to go on'),
     // Nothing silently wrong
     held: N_('Held after frame %d: gasPage.runTo(M) in the browser\'s console goes on to frame M'),
+    share: N_('Share'), shareTitle: N_('A link that plays again what was done since the start'),
+    shareCopied: N_('The link is copied. It plays again what was done since the start:'),
+    shareCopy: N_('Copy this link. It plays again what was done since the start:'),
   };
   const CATALOGUE = window.gasCatalogue || {};
   // The page's languages: English, then the catalogues' in po/LINGUAS's order,
@@ -85,9 +88,30 @@
     return 'en';
   }
   let language = firstLanguage();
+  // An experiment handed out as a link: `#script=SCRIPT`, the recorder's
+  // script (app/script.h) URL-encoded. The program plays it from its first
+  // frame (--script), or refuses it with the reason in a message box and
+  // starts without it; then the user has the controls.
+  const linkedScript = /(?:^#|&)script=([^&]*)/.exec(location.hash);
+  let linked = null;
+  if (linkedScript) {
+    try {
+      linked = decodeURIComponent(linkedScript[1]);
+    } catch (e) {
+      linked = linkedScript[1];  // not URL-encoded: the program says what is wrong with it
+    }
+  }
+  // A link's script put into the address of the open page: the page starts again with it.
+  window.addEventListener('hashchange', () => {
+    const now = /(?:^#|&)script=([^&]*)/.exec(location.hash);
+    if (now && (!linkedScript || now[1] !== linkedScript[1])) location.reload();
+  });
+  // A script in an address: URL-encoded, with the marks an address's fragment may hold left as they are.
+  const encodeScript = (text) => encodeURIComponent(text).replace(/%(3A|40|2C|2B)/g,
+                                                                  (m, hex) => String.fromCharCode(parseInt(hex, 16)));
   // The program is told its language on its command line, as the window program is.
   function programArguments() {
-    return ['--lang', language];
+    return ['--lang', language].concat(linked !== null ? ['--script', linked] : []);
   }
 
   // KeyboardEvent.code to the kit's virtual keys.
@@ -114,21 +138,21 @@
   // `#hold=N` in the address holds the program after its N-th frame until
   // gasPage.runTo(M) lets it go on to the M-th: frames exactly as a script
   // of the recorder would have them.
-  // N is plain digits, 1 or more; anything else after the # but `draw=` is
-  // ignored, and the console says so in one line.
+  // N is plain digits, 1 or more; anything else after the # but `draw=` and
+  // `script=` is ignored, and the console says so in one line.
   let hold = null;
   const ignored = [];
   for (const item of location.hash.replace(/^#/, '').split('&').filter((item) => item)) {
     if (/^hold=\d+$/.test(item) && Number(item.slice(5)) >= 1) hold = Number(item.slice(5));
-    else if (!/^draw=(webgl|2d)$/.test(item)) ignored.push(item);
+    else if (!/^draw=(webgl|2d)$/.test(item) && !/^script=/.test(item)) ignored.push(item);
   }
   if (ignored.length) {
     console.warn('gas: ignored after # in the address: ' + ignored.join('&') +
-                 ' (it takes hold=N, N a frame in plain digits from 1, and draw=webgl or draw=2d)');
+                 ' (it takes hold=N, N a frame in plain digits from 1, draw=webgl or draw=2d, and script=)');
   }
   const state = window.gasPage = {
     frames: 0, started: 0, firstFrameAt: 0, ended: false, messages: [], work: [], program: [], put: [], pictures: 'none',
-    readout: null, readouts: 0, announced: [],
+    readout: null, readouts: 0, announced: [], shared: null, copied: null, worker: 'none',
     get texts() {
       return page.texts || [];
     },
@@ -237,6 +261,7 @@
     name(document.getElementById('again'), tr(TEXTS.again), tr(TEXTS.again));
     name(document.getElementById('large'), tr(TEXTS.large), tr(TEXTS.largeTitle));
     name(document.getElementById('colours'), tr(TEXTS.colours), tr(TEXTS.coloursTitle));
+    name(document.getElementById('share'), tr(TEXTS.share), tr(TEXTS.shareTitle));
     document.getElementById('readout').setAttribute('aria-label', tr(TEXTS.readout));
     for (const th of document.querySelectorAll('#readout-table thead th'))
       th.textContent = tr(TEXTS[th.dataset.col === 'balls' ? 'balls_' : th.dataset.col]);
@@ -247,6 +272,7 @@
     menu.setAttribute('aria-label', tr(TEXTS.language));
     menu.title = tr(TEXTS.language);
     document.getElementById('message-ok').textContent = tr(TEXTS.ok);
+    document.getElementById('share-ok').textContent = tr(TEXTS.ok);
     document.getElementById('ended-text').textContent =
         phase === 'failed' ? tr(TEXTS.failed) + failure : tr(TEXTS.ended);
     document.getElementById('restart').textContent = tr(TEXTS.again);
@@ -353,29 +379,29 @@
     const y = Math.floor((e.clientY - r.top) * HEIGHT / Math.max(r.height, 1));
     return [x, y];
   }
+  // The buttons the program knows, the left and the right (Shift and Ctrl
+  // come with the frame's keys, see letThrough).
   function buttons(e) {
     let b = 0;
     if (e.buttons & 1) b |= 0x01;
     if (e.buttons & 2) b |= 0x02;
-    if (e.buttons & 4) b |= 0x10;
-    // Shift and Ctrl as the program sees them: from the keyboard or held on the panel.
-    if (e.shiftKey) b |= 0x04;
-    if (e.ctrlKey || [0xA2, 0xA3].some((vk) => holders.has(vk) && holders.get(vk).size > 0)) b |= 0x08;
     return b;
   }
   function live() {
     return running && !over;
   }
   // The mouse, a pen or a finger on the canvas is the program's mouse (the
-  // first finger only). A button going down is told as a press, which the kit
+  // first finger only). The left button going down is a press, which the kit
   // keeps until a frame of the program has seen it, however soon it is let go.
   function mouse(e) {
     if (!live() || !e.isPrimary) return;
     const [x, y] = canvasPoint(e);
-    // The button that changed, of those the program knows (a second button of
-    // the mouse comes as a move).
-    const bit = [1, 4, 2][e.button] || 0;
-    Module._kit_web_mouse(x, y, buttons(e), bit && (e.buttons & bit) ? 1 : 0);
+    hands.x = x;
+    hands.y = y;
+    hands.buttons = buttons(e);
+    // The left button, when it has just gone down (a second button of the mouse comes as a move).
+    if (e.button === 0 && (e.buttons & 1))
+      hands.clicks.push([Math.min(Math.max(x, 0), WIDTH - 1), Math.min(Math.max(y, 0), HEIGHT - 1)]);
   }
   screen.addEventListener('pointerdown', (e) => {
     screen.focus();
@@ -397,14 +423,16 @@
     if (set.has(who)) return;
     set.add(who);
     if (set.size === 1) {
-      if (live()) Module._kit_web_key(vk, 1);
+      hands.keys.add(vk);
+      hands.taps.add(vk);
       for (const b of buttonsOfKey.get(vk) || []) b.classList.add('held');
     }
   }
   function letGo(vk, who) {
     const set = holders.get(vk);
     if (!set || !set.delete(who) || set.size > 0) return;
-    if (live()) Module._kit_web_key(vk, 0);
+    hands.keys.delete(vk);
+    hands.ups.add(vk);
     for (const b of buttonsOfKey.get(vk) || []) b.classList.remove('held');
   }
   // Everyone but the toggles lets go: the page lost the focus, or a message holds the program.
@@ -412,6 +440,86 @@
     for (const [vk, set] of holders)
       for (const who of Array.from(set))
         if (who !== 'toggle') letGo(vk, who);
+  }
+
+  // The program's input, frame by frame. The page gathers the user's hands
+  // between two frames (the keys held, pressed and let go since the frame
+  // before; the left and right buttons where the pointer is; each left press)
+  // and hands them to the kit just before the program's next frame, as a
+  // script's item for that frame would (kit/core/played_input.cpp): a key
+  // tapped between two frames is held for the next one, and a key read by its
+  // press (P, F5...) let go and pressed again is up for a frame before it is
+  // down again, where a key read while held stays held. So each frame's
+  // input, kept as a script names it, plays again the same (Share). While a
+  // link's script plays, the user's hands wait for its end.
+  const hands = {keys: new Set(), taps: new Set(), ups: new Set(), x: 0, y: 0, buttons: 0, clicks: []};
+  let given = new Set();  // the keys the kit holds for the program
+  // The keys a script names, the only ones the program reads.
+  const SCRIPT_KEYS = new Map(), PRESS_KEYS = new Set();
+  for (const c of CONTROLS.values()) {
+    if (c.held) SCRIPT_KEYS.set(c.held, c.name);
+    if (c.kind === 'press') PRESS_KEYS.add(c.held);
+  }
+  SCRIPT_KEYS.set(0xA1, 'Shift');
+  SCRIPT_KEYS.set(0xA3, 'Ctrl');
+  let playing = linked !== null;  // the link's script may still be playing
+  let since = 0;                  // the first frame of the user's own
+  const done = [];                // each frame's item from `since` on ('' for nothing held)
+  function letThrough() {
+    const frame = state.frames;
+    // The program has read its command line by its first frame.
+    if (playing && frame > 0 && !Module._kit_web_playing()) {
+      playing = false;
+      since = frame;
+      if (Module._gas_script_refused()) linked = null;
+      given = new Set();  // the script's end let go of all it held
+    }
+    const keys = new Set(), again = new Set();
+    for (const vk of new Set([...given, ...hands.keys, ...hands.taps])) {
+      if (!SCRIPT_KEYS.has(vk)) continue;
+      if (given.has(vk) && hands.ups.has(vk) && (PRESS_KEYS.has(vk) || !hands.keys.has(vk))) {
+        if (hands.taps.has(vk)) again.add(vk);
+      } else if (hands.keys.has(vk) || hands.taps.has(vk)) {
+        keys.add(vk);
+      }
+    }
+    const clicks = hands.clicks;
+    hands.taps = again;
+    hands.ups.clear();
+    hands.clicks = [];
+    if (playing) return;
+    for (const vk of given)
+      if (!keys.has(vk)) Module._kit_web_key(vk, 0);
+    for (const vk of keys)
+      if (!given.has(vk)) Module._kit_web_key(vk, 1);
+    given = keys;
+    const held = (left, right) => keys.has(left) || keys.has(right);
+    const modifiers = (held(0xA0, 0xA1) ? 0x04 : 0) | (held(0xA2, 0xA3) ? 0x08 : 0);
+    for (const [x, y] of clicks) {
+      Module._kit_web_mouse(x, y, 0x01 | modifiers, 1);
+      Module._kit_web_mouse(x, y, modifiers, 0);
+    }
+    // Off the canvas a button is held nowhere the program looks, and a script holds none there.
+    const on = hands.x >= 0 && hands.x < WIDTH && hands.y >= 0 && hands.y < HEIGHT;
+    const pressed = on ? hands.buttons : 0;
+    Module._kit_web_mouse(hands.x, hands.y, pressed ? pressed | modifiers : 0, 0);
+    const parts = [...new Set([...keys].sort((a, b) => a - b).map((vk) => SCRIPT_KEYS.get(vk)))];
+    for (const [x, y] of clicks) parts.push('click@' + x + ',' + y);
+    if (pressed & 0x01) parts.push('left@' + hands.x + ',' + hands.y);
+    if (pressed & 0x02) parts.push('right@' + hands.x + ',' + hands.y);
+    done[frame - since] = parts.join('+');
+  }
+  // What was done since the start as a script: the link's own, then the
+  // user's frames, a run of frames with the same input as one item ("10-40:Right").
+  function doneScript() {
+    const items = linked !== null && linked.trim() ? [linked.trim()] : [];
+    for (let i = 0; i < done.length;) {
+      let j = i;
+      while (j + 1 < done.length && done[j + 1] === done[i]) j++;
+      if (done[i]) items.push((i === j ? String(since + i) : since + i + '-' + (since + j)) + ':' + done[i]);
+      i = j + 1;
+    }
+    return items.join(' ');
   }
 
   // The panel's buttons that hold a key (a second button of a control holds
@@ -467,7 +575,7 @@
   // reaches the program.
   const buttonKeys = new Map();  // Enter or Space held on a button: the key it holds
   function key(e, down) {
-    if (dialog.open) return;
+    if (dialog.open || shareDialog.open) return;
     if (!down && buttonKeys.has(e.code)) {
       letGoKeys(buttonKeys.get(e.code), 'button' + e.code);
       buttonKeys.delete(e.code);
@@ -518,6 +626,28 @@
     fullscreen.setAttribute('aria-pressed', String(!!document.fullscreenElement));
   });
   document.getElementById('again').addEventListener('click', () => location.reload());
+  // Share: the link of what was done since the start, copied where the browser lets the page, and shown.
+  const shareDialog = document.getElementById('share-dialog');
+  const shareLink = document.getElementById('share-link');
+  const shareNote = document.getElementById('share-note');
+  document.getElementById('share').addEventListener('click', () => {
+    const address = new URL(location.href);
+    address.hash = 'script=' + encodeScript(doneScript());
+    const link = address.href;
+    state.shared = link;
+    letGoAll();
+    shareLink.value = link;
+    shareNote.textContent = tr(TEXTS.shareCopy);
+    shareDialog.showModal();
+    shareLink.select();
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(link).then(() => {
+        state.copied = link;
+        shareNote.textContent = tr(TEXTS.shareCopied);
+      }, () => {});
+    }
+  });
+  shareDialog.addEventListener('close', () => screen.focus());
   document.getElementById('restart').addEventListener('click', () => location.reload());
 
   function showEnd(kind, detail = '') {
@@ -694,6 +824,7 @@
         }
         nextFrame = nextFrame < 0 || t - nextFrame > PERIOD ? t + PERIOD : nextFrame + PERIOD;
         page.resumed = performance.now();
+        letThrough();
         wakeUp();
       };
       requestAnimationFrame(tick);
@@ -729,11 +860,16 @@
     },
   };
 
-  // The pictures: packed into the single file as gzip, or fetched beside the page.
-  async function unpack(base64) {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  // The pictures: packed as gzip, inside the single file or beside the page
+  // (Pictures/*.bmp.gz). Bytes that are not gzip (a server that unpacked them
+  // on the way) are used as they are.
+  async function gunzip(bytes) {
+    if (bytes[0] !== 0x1f || bytes[1] !== 0x8b) return bytes;
     const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
     return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+  async function unpack(base64) {
+    return gunzip(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
   }
   async function pictures() {
     const names = ['background.bmp', 'r.bmp'];
@@ -744,8 +880,8 @@
         if (packed) {
           if (packed[name]) files[name] = await unpack(packed[name]);
         } else {
-          const response = await fetch('Pictures/' + name);
-          if (response.ok) files[name] = new Uint8Array(await response.arrayBuffer());
+          const response = await fetch('Pictures/' + name + '.gz');
+          if (response.ok) files[name] = await gunzip(new Uint8Array(await response.arrayBuffer()));
         }
       } catch (e) {
         // A picture that cannot be had is missing: the program says so itself.
@@ -755,7 +891,38 @@
     return files;
   }
 
-  const loading = pictures();
+  // Over http the page's script loads the program itself (its data-program),
+  // once the page's service worker (its data-worker) serves the page's files:
+  // so a first visit fetches each of them once, and the visits after it need
+  // no network. Where there is no worker (file://, http from another
+  // machine, which is no secure context) the files come from the network.
+  const own = document.currentScript ? document.currentScript.dataset : {};
+  async function keepOffline(worker) {
+    if (!worker || !navigator.serviceWorker) return;
+    try {
+      const registration = await navigator.serviceWorker.register(worker);
+      if (navigator.serviceWorker.controller) {
+        state.worker = 'serving';
+        return;
+      }
+      // A reload that passed the worker by (Shift+reload) has none coming: the network serves it.
+      const coming = registration.installing || registration.waiting;
+      if (!coming) return;
+      await new Promise((resolve) => {
+        const settled = () => {
+          if (navigator.serviceWorker.controller || coming.state === 'redundant') resolve();
+        };
+        navigator.serviceWorker.addEventListener('controllerchange', settled);
+        coming.addEventListener('statechange', settled);
+        settled();
+      });
+      state.worker = navigator.serviceWorker.controller ? 'installed' : 'failed';
+    } catch (e) {
+      state.worker = 'failed';
+    }
+  }
+  const ready = own.program ? keepOffline(own.worker) : Promise.resolve();
+  const loading = ready.then(pictures);
   window.Module = {
     page: page,
     noInitialRun: false,
@@ -771,19 +938,18 @@
     onRuntimeInitialized() {
       running = true;
       state.started = performance.now();
-      // Keys held while the program loaded (a toggle, a finger) reach it now.
-      for (const [vk, set] of holders)
-        if (set.size > 0) Module._kit_web_key(vk, 1);
       tellLook();
       // Less motion, as the browser asks: the program starts paused (P pressed
-      // before its first frame), and the status line says how to go on.
-      if (reducedMotion.matches) {
-        Module._kit_web_key(0x50, 1);
-        Module._kit_web_key(0x50, 0);
+      // in its first frame), and the status line says how to go on; a link's
+      // experiment plays as it was made.
+      if (reducedMotion.matches && linked === null) {
+        hands.taps.add(0x50);
         phase = 'motion';
         state.startedPaused = true;
         tell();
       }
+      // Keys held while the program loaded (a toggle, a finger) reach it now, in its first frame.
+      letThrough();
       screen.focus();
     },
     onExit(code) {
@@ -799,4 +965,12 @@
       console.warn(text);
     },
   };
+  if (own.program) {
+    ready.then(() => {
+      const program = document.createElement('script');
+      program.src = own.program;
+      program.addEventListener('error', () => showEnd('failed', own.program));
+      document.body.appendChild(program);
+    });
+  }
 })();

@@ -28,25 +28,41 @@ async function launch() {
   return browser;
 }
 
-// A static server of one folder on 127.0.0.1, on a free port.
-function serve(root) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.bmp': 'image/bmp'};
+// A static server of one folder on 127.0.0.1, on a free port (or `port`), with `headers`
+// on every answer. It sends each file as it is (no compression of its own),
+// all answers together at most `rate` bytes a second where one is given, and
+// counts what it sent: `sent`, a list of [path, bytes].
+function serve(root, headers = {}, port = 0, rate = 0) {
+  let free = 0;  // when the paced line is free again (ms)
+  const send = (res, data) => {
+    if (!rate) return res.end(data);
+    const CHUNK = 16384;
+    for (let at = 0; at < data.length; at += CHUNK) {
+      const part = data.subarray(at, at + CHUNK), last = at + CHUNK >= data.length;
+      free = Math.max(free, Date.now()) + 1000 * part.length / rate;
+      setTimeout(() => (last ? res.end(part) : res.write(part)), free - Date.now());
+    }
+  };
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+                 '.bmp': 'image/bmp', '.gz': 'application/gzip', '.png': 'image/png', '.svg': 'image/svg+xml',
+                 '.webmanifest': 'application/manifest+json'};
+  const sent = [];
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(root, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
     fs.readFile(file, (err, data) => {
       if (err) {
-        res.writeHead(404);
+        res.writeHead(404, headers);
         res.end();
         return;
       }
-      res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-      res.end(data);
+      res.writeHead(200, {...headers, 'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+      send(res, data);
+      sent.push([name, data.length]);
     });
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({server, url: 'http://127.0.0.1:' + server.address().port + '/'}));
+    server.listen(port, '127.0.0.1', () => resolve({server, sent, url: 'http://127.0.0.1:' + server.address().port + '/'}));
   });
 }
 

@@ -20,6 +20,11 @@ const CAPTIONS = [[0, 50, 720, 122], [781, 420, 1810, 458], [781, 766, 1810, 804
                   [1500, 994, 1784, 1024]];
 const inBox = (b, x, y) => x >= b[0] && x < b[2] && y >= b[1] && y < b[3];
 
+// The policy a server sends with the page: nothing inline, nothing evaluated
+// from text but WebAssembly, everything from the page's own origin.
+const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; manifest-src 'self'; " +
+               "worker-src 'self'; connect-src 'self'";
+
 let browser;
 const failures = [];
 // PAGE_CHECKS=REGEX in the environment runs only the checks whose names match.
@@ -29,6 +34,10 @@ async function check(name, body) {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  // What the page's policy refuses (an inline script or style, eval) is a fault of the page.
+  page.on('console', (m) => {
+    if (/Content.Security.Policy/i.test(m.text())) errors.push(m.text());
+  });
   try {
     await body(page);
     assert.deepStrictEqual(errors, [], 'errors in the page');
@@ -167,19 +176,33 @@ async function sameAsRecorder(page, frames, script) {
   assert.ok(insideFar / insideCount < 0.03, (100 * insideFar / insideCount).toFixed(2) + '% of the table far off');
 }
 
+// The files the page's service worker keeps: every file the page needs over http.
+function keptFiles(root) {
+  const worker = fs.readFileSync(path.join(root, 'gas-sw.js'), 'utf8');
+  return JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(worker)[1]);
+}
+// A folder of the page's files as a deployment holds them, all but `left`.
+function deployment(root, left = []) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gas-deployed-'));
+  for (const f of [...keptFiles(root), 'gas-sw.js'].filter((f) => !left.includes(f))) {
+    fs.mkdirSync(path.dirname(path.join(dir, f)), {recursive: true});
+    fs.copyFileSync(path.join(root, f), path.join(dir, f));
+  }
+  return dir;
+}
+
 async function missingPicture(page, root) {
-  // A deployment without the glow's picture: the program says so and runs on.
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gas-missing-'));
-  for (const f of ['gas.html', 'gas.js', 'gas.wasm']) fs.copyFileSync(path.join(root, f), path.join(dir, f));
-  fs.mkdirSync(path.join(dir, 'Pictures'));
-  fs.copyFileSync(path.join(root, 'Pictures', 'background.bmp'), path.join(dir, 'Pictures', 'background.bmp'));
-  const {server, url} = await serve(dir);
+  // A deployment without the glow's picture: the program says so and runs on;
+  // its worker, which cannot keep every file, leaves the page to the network.
+  const dir = deployment(root, ['Pictures/r.bmp.gz']);
+  const {server, url} = await serve(dir, {'Content-Security-Policy': POLICY});
   try {
     // In Russian, the words the program has always said; in English, its own.
     await page.goto(url + 'gas.html?lang=ru');
     await page.waitForFunction(() => document.getElementById('message').open, {timeout: 60000});
     const text = await page.$eval('#message-text', (e) => e.textContent);
     assert.match(text, /картинка баллона не найдена/);
+    assert.strictEqual(await page.evaluate(() => window.gasPage.worker), 'failed');
     const before = await frames(page);
     await page.click('#message-ok');
     await waitFrames(page, before + 10);
@@ -356,7 +379,7 @@ async function center(page, selector) {
 
 // The panel's buttons that hold no key of the program and so have no
 // data-key: the page's own "start again" and its settings (its language is a menu beside them).
-const PAGE_BUTTONS = ['again', 'colours', 'large'];
+const PAGE_BUTTONS = ['again', 'colours', 'large', 'share'];
 
 // Every control is there once, at least 44 × 44, on the page and off the
 // canvas, which takes the rest; the status line tells keys only to a keyboard.
@@ -773,10 +796,224 @@ async function holds(page, url) {
   }
 }
 
+// The simulation's state, as the recorder writes it, of a page held after
+// its n-th frame: taken at the top of its next pass (the page goes on to n + 1).
+async function pageState(page) {
+  const n = await frames(page);
+  await page.evaluate(() => Module._gas_want_state());
+  await runTo(page, n + 1);
+  return page.evaluate(() => Module.UTF8ToString(Module._gas_state()));
+}
+// The desktop recorder's state after `frames` frames of `script`.
+function recorderState(frames, script) {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'gas-state-'));
+  try {
+    execFileSync(nativeRecord, ['--frames', String(frames), '--input', script, '--state', path.join(out, 's.json')],
+                 {cwd: path.dirname(nativeRecord)});
+    return fs.readFileSync(path.join(out, 's.json'), 'utf8');
+  } finally {
+    fs.rmSync(out, {recursive: true, force: true});
+  }
+}
+async function sameStateAsRecorder(page, script, what) {
+  const n = await frames(page);
+  const shown = await pageState(page);
+  assert.ok(shown.startsWith('{'), 'no state from the page');
+  assert.ok(shown === recorderState(n, script), what + ': the state after ' + n + ' frames is not the recorder\'s for "' +
+            script + '"');
+}
+// The script of a link the page hands out.
+function scriptOf(link) {
+  const m = /#script=([^&]*)/.exec(link);
+  assert.ok(m, 'no script in ' + link);
+  return decodeURIComponent(m[1]);
+}
+
+// Over http under the strict policy: the manifest parses and makes the page
+// installable with the program's icons; the service worker keeps every file
+// of the page, which a first visit fetches once; without the server the page
+// starts again; a new build's worker replaces the cache.
+async function installable(page, root) {
+  const dir = deployment(root);
+  let {server, sent, url} = await serve(dir, {'Content-Security-Policy': POLICY});
+  const port = server.address().port;
+  try {
+    await page.goto(url + 'gas.html');
+    await waitFrames(page, 5);
+    assert.strictEqual(await page.evaluate(() => window.gasPage.worker), 'installed');
+    const cdp = await page.target().createCDPSession();
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepStrictEqual(manifest.errors, [], 'the manifest\'s errors');
+    const m = JSON.parse(manifest.data);
+    assert.strictEqual(m.display, 'standalone');
+    assert.ok(m.name && m.short_name && m.theme_color && m.background_color, 'the manifest lacks a name or a colour');
+    assert.strictEqual(new URL(m.start_url, manifest.url).href, url + 'gas.html');
+    const sizes = [];
+    for (const icon of m.icons.filter((i) => i.type === 'image/png')) {
+      const png = readPng(path.join(dir, icon.src));
+      assert.strictEqual(png.width + 'x' + png.height, icon.sizes, icon.src);
+      sizes.push(icon.sizes);
+    }
+    assert.deepStrictEqual(sizes.sort(), ['192x192', '512x512']);
+    const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepStrictEqual(installabilityErrors, [], 'not installable');
+    // The first visit: the program's files once each, the whole under 1.5 MB.
+    const version = /const VERSION = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(dir, 'gas-sw.js'), 'utf8'))[1];
+    const cached = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const files = await (await caches.open(names[0])).keys();
+      return {names, files: files.map((r) => new URL(r.url).pathname.slice(1)), controlled: !!navigator.serviceWorker.controller};
+    });
+    assert.deepStrictEqual(cached, {names: ['gas-page-' + version], files: keptFiles(dir), controlled: true});
+    const bytes = sent.reduce((sum, [, n]) => sum + n, 0);
+    console.log('     first visit: ' + sent.length + ' answers, ' + bytes + ' bytes');
+    assert.ok(bytes < 1.5e6, 'the first visit took ' + bytes + ' bytes');
+    for (const f of ['/gas.js', '/gas.wasm', '/Pictures/background.bmp.gz', '/Pictures/r.bmp.gz'])
+      assert.strictEqual(sent.filter(([name]) => name === f).length, 1, f + ' fetched ' +
+                         sent.filter(([name]) => name === f).length + ' times');
+    // No server: the page starts again, in another language too, with its pictures.
+    server.close();
+    server.closeAllConnections();
+    for (const address of ['gas.html', 'gas.html?lang=ru#hold=3']) {
+      await page.goto(url + address);
+      await waitFrames(page, 3);
+      assert.deepStrictEqual(await page.evaluate(() => [window.gasPage.worker, window.gasPage.messages.length]),
+                             ['serving', 0], address + ' without the server');
+    }
+    // A new build (another version, a file changed): its worker takes over and its cache is the only one.
+    fs.appendFileSync(path.join(dir, 'gas-page.css'), '\n/* rebuilt */\n');
+    const rebuilt = 'f'.repeat(16);
+    fs.writeFileSync(path.join(dir, 'gas-sw.js'),
+                     fs.readFileSync(path.join(dir, 'gas-sw.js'), 'utf8').replace(version, rebuilt));
+    ({server} = await serve(dir, {'Content-Security-Policy': POLICY}, port));
+    await page.goto(url + 'gas.html');
+    await page.waitForFunction(async (name) => (await caches.keys()).join() === name, {timeout: 30000, polling: 100},
+                               'gas-page-' + rebuilt);
+    await page.goto(url + 'gas.html');
+    await waitFrames(page, 3);
+    assert.match(await page.evaluate(async () => (await fetch('gas-page.css')).text()), /rebuilt/);
+  } finally {
+    server.close();
+    server.closeAllConnections();
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+// An experiment handed out as a link: the program plays its script from the
+// first frame, while the user's keys wait; then the controls are the user's,
+// and the state is the recorder's for the script and what the user did.
+const LINKED = '1-12:Right 13:click@300,700 14-20:L+Right 21-35:PageUp 36-50:L+H 52:P 55:Period 58:P ' +
+               '60-70:Ctrl+Right';
+async function linkedScript(page, url) {
+  await page.goto(url + '#script=' + encodeURIComponent(LINKED) + '&hold=1');
+  await page.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 60000});
+  await page.focus('#screen');
+  // Heat held by the user from the start: it reaches the program once the script is over (frame 71).
+  await page.keyboard.down('KeyH');
+  await runTo(page, 76);
+  await page.keyboard.up('KeyH');
+  const script = LINKED + ' 71-75:H';
+  await sameStateAsRecorder(page, script, 'the link\'s script, then the user\'s keys');
+  await page.click('#share');
+  assert.strictEqual(scriptOf(await page.evaluate(() => window.gasPage.shared)), script, 'the link of what was done');
+}
+
+// A link whose script does not read: its reason on the page, then the program as usual.
+async function refusedScript(page, url) {
+  await page.goto(url + '#script=' + encodeURIComponent('1-10:Right 20-30:Rigth'));
+  await page.waitForFunction(() => document.getElementById('message').open, {timeout: 60000});
+  assert.match(await page.$eval('#message-text', (e) => e.textContent),
+               /bad script item 20-30:Rigth: unknown key "Rigth" \(the nearest is "Right"\)/);
+  await page.click('#message-ok');
+  await waitFrames(page, 5);
+  assert.strictEqual(await largestNumber(page), 400, 'a part of the refused script was played');
+  await page.focus('#screen');
+  await page.keyboard.down('ArrowRight');
+  await waitFrames(page, (await frames(page)) + 5);
+  await page.keyboard.up('ArrowRight');
+  assert.ok(await largestNumber(page) >= 1400, 'the keys do not reach the program');
+  await page.click('#share');
+  assert.doesNotMatch(scriptOf(await page.evaluate(() => window.gasPage.shared)), /Rigth|1-10/);
+  // A link's script put into the address of the open page starts it again with that script.
+  await Promise.all([page.waitForNavigation(), page.evaluate(() => {
+    location.hash = '#script=1-5:Right&hold=6';
+  })]);
+  await page.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 60000});
+  assert.strictEqual(await largestNumber(page), 1400, 'the script put into the address');
+}
+
+// Share: the link of what was done with the keyboard, the panel and the
+// mouse, copied to the clipboard; the recorder plays it to the page's state,
+// and so does the page that opens it.
+async function share(page, url) {
+  await browser.defaultBrowserContext().overridePermissions(new URL(url).origin,
+                                                            ['clipboard-read', 'clipboard-sanitized-write']);
+  await openHeld(page, url);
+  await page.focus('#screen');
+  const click = async (selector) => {
+    const {x, y} = await center(page, selector);
+    await page.mouse.click(x, y);
+  };
+  await page.keyboard.down('ArrowRight');
+  await runTo(page, 11);
+  await page.keyboard.up('ArrowRight');
+  // A tap on +200 and a click in the lower compartment, each quicker than a frame.
+  await click('#panel [data-key="Right"]');
+  await runTo(page, 13);
+  const [x, y] = await pagePoint(page, [300, 700]);
+  await page.mouse.click(x, y);
+  await page.keyboard.down('PageUp');
+  await runTo(page, 25);
+  await page.keyboard.up('PageUp');
+  // Ctrl held by the panel's toggle, with Right and the left button held on the canvas, moving.
+  await click('#panel [data-key="Ctrl"]');
+  await page.keyboard.down('ArrowRight');
+  const [x1, y1] = await pagePoint(page, [500, 300]);
+  await page.mouse.move(x1, y1);
+  await page.mouse.down();
+  await runTo(page, 28);
+  const [x2, y2] = await pagePoint(page, [520, 320]);
+  await page.mouse.move(x2, y2);
+  await runTo(page, 31);
+  await page.mouse.up();
+  await page.keyboard.up('ArrowRight');
+  await click('#panel [data-key="Ctrl"]');
+  // Heat held; a pause, a step and the end of the pause as quick presses.
+  await page.keyboard.down('KeyH');
+  await runTo(page, 40);
+  await page.keyboard.up('KeyH');
+  for (const k of ['KeyP', 'Period', 'KeyP']) {
+    await page.keyboard.press(k);
+    await runTo(page, (await frames(page)) + 2);
+  }
+  await runTo(page, 60);
+  await click('#share');
+  const link = await page.evaluate(() => window.gasPage.shared);
+  assert.strictEqual(await page.$eval('#share-link', (e) => e.value), link);
+  assert.ok(await page.evaluate(() => document.getElementById('share-dialog').open), 'the link is not shown');
+  await page.waitForFunction(() => window.gasPage.copied, {timeout: 5000});
+  assert.strictEqual(await page.evaluate(() => navigator.clipboard.readText()), link);
+  const script = scriptOf(link);
+  // Right held over ten frames is one item; the tap on +200 after it is let go comes a frame later.
+  assert.match(script, /^1-10:Right 12:Right 13:PageUp\+click@300,700 14-24:PageUp /, 'the link\'s script: ' + script);
+  await page.click('#share-ok');
+  await sameStateAsRecorder(page, script, 'the shared link');
+  // The link opened: the same gas.
+  const again = await browser.newPage();
+  try {
+    await again.goto(link + '&hold=60');
+    await again.waitForFunction(() => window.gasPage && window.gasPage.held, {timeout: 60000});
+    await sameStateAsRecorder(again, script, 'the shared link, opened');
+  } finally {
+    await again.close();
+  }
+}
+
 (async () => {
   browser = await launch();
   const single = 'file://' + path.join(buildWeb, 'gas-single.html');
-  const {server, url} = await serve(buildWeb);
+  const {server, url} = await serve(buildWeb, {'Content-Security-Policy': POLICY});
   try {
     await check('single file: frames, Right, F1, the cross', (p) => basics(p, single));
     await check('http: frames, Right, F1, the cross', (p) => basics(p, url + 'gas.html'));
@@ -797,6 +1034,13 @@ async function holds(page, url) {
                 (p) => germanPhone(p, single));
     await check('http: less motion starts paused', (p) => reducedMotion(p, url + 'gas.html'));
     await check('http: #hold=N holds the page and says so; anything else is ignored', (p) => holds(p, url + 'gas.html'));
+    await check('http, strict policy: manifest, service worker, a first visit, offline, a new build',
+                (p) => installable(p, buildWeb));
+    await check('http, strict policy: a link\'s script, then the user\'s keys, as the recorder plays them',
+                (p) => linkedScript(p, url + 'gas.html'));
+    await check('single file: a link\'s script that does not read', (p) => refusedScript(p, single));
+    await check('http: Share gives the link of what was done, which plays again the same',
+                (p) => share(p, url + 'gas.html'));
   } finally {
     server.close();
     await browser.close();

@@ -12,6 +12,7 @@
 #include "kit/core/internal.h"
 #include "kit/description.h"
 #include "kit/frame/frame_pixels.h"
+#include "kit/played_input.h"
 
 extern "C" {
 // Shows the parts of a frame given by `count` rectangles (x0, y0, x1, y1 each)
@@ -111,5 +112,11 @@ EMSCRIPTEN_KEEPALIVE void kit_web_mouse(int x, int y, unsigned buttons, int pres
 
 EMSCRIPTEN_KEEPALIVE void kit_web_close() {
     kit::RequestClose();
+}
+
+// Whether a script is still playing: until it is over the page keeps the
+// user's input back, so that the script's frames are the script's alone.
+EMSCRIPTEN_KEEPALIVE int kit_web_playing() {
+    return kit::PlayingInput() ? 1 : 0;
 }
 }
