@@ -84,10 +84,12 @@ std::string ReadoutJson(const readout_t& r) {
         std::snprintf(line, sizeof line, texts.readoutPart[side], ThreeDigits(p.balls).c_str(),
                       ThreeDigits(p.meanEnergy).c_str(), ThreeDigits(p.pressure).c_str(),
                       ThreeDigits(p.area).c_str());
-        lines += (side ? ", " : "") + Quoted(line);
+        // Appended piece by piece: GCC 12 at -O3 sees a false overlap in `", " + std::string` (-Wrestrict).
+        if (side) lines += ", ";
+        lines += Quoted(line);
     }
-    if (r.paused) lines += ", " + Quoted(texts.readoutPaused);
-    if (!r.note.empty()) lines += ", " + Quoted(r.note);
+    if (r.paused) lines.append(", ").append(Quoted(texts.readoutPaused));
+    if (!r.note.empty()) lines.append(", ").append(Quoted(r.note));
     json += "], \"note\": " + Quoted(r.note) + ", \"language\": " + Quoted(LanguageCode(Language())) +
             ", \"lines\": [" + lines + "]}";
     return json;

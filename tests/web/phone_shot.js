@@ -32,6 +32,9 @@ const {launch} = require('./browser');
     await hold('F2', 24);
     await page.evaluate(() => window.gasPage.runTo(300));
     await heldAt(300);
+    // Let go, so that the status line is what a user sees.
+    await page.evaluate(() => window.gasPage.runTo(Infinity));
+    await new Promise((resolve) => setTimeout(resolve, 300));
     await page.screenshot({path: process.argv[3]});
   } finally {
     await browser.close();
