@@ -138,12 +138,36 @@ void ShowChanges(benchmark::State& state) {
     state.counters["drawn"] =
         benchmark::Counter(static_cast<double>(area), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(ShowChanges)
-    ->ArgsProduct({{1280}, {720}, {400, 2000, 10000}})
-    ->Args({1920, 1080, 400})
-    ->Args({1920, 1080, 10000})
-    ->ArgNames({"w", "h", "balls"})
-    ->Unit(benchmark::kMillisecond);
+
+// The same frames as the window's thread showed them before it took only what
+// changed: each frame kept whole and scaled whole.
+void ShowWhole(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const shown_t& shown = SettledFrames(static_cast<int>(state.range(2)));
+    if (shown.frames.size() != kShownFrames) {
+        state.SkipWithError("the program's frames could not be made (run beside Pictures/)");
+        return;
+    }
+    std::vector<std::uint32_t> window(std::size_t(width) * height), kept;
+    kit::frame_scaler scaler;
+    int k = 0;
+    for (auto _ : state) {
+        kept.assign(shown.frames[k].begin(), shown.frames[k].end());
+        scaler.Draw(kept.data(), kCanvasWidth, kCanvasHeight, window.data(), width, height, width);
+        benchmark::ClobberMemory();
+        k = (k + 1) % kShownFrames;
+    }
+}
+
+void ShownFrames(benchmark::internal::Benchmark* b) {
+    b->ArgsProduct({{1280}, {720}, {400, 2000, 10000}})
+        ->Args({1920, 1080, 400})
+        ->Args({1920, 1080, 10000})
+        ->ArgNames({"w", "h", "balls"})
+        ->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(ShowChanges)->Apply(ShownFrames);
+BENCHMARK(ShowWhole)->Apply(ShownFrames);
 
 // SDL's own bilinear stretch (SDL 2.0.16 and later) into memory of the same
 // size, for comparison with Scale. It does not keep the aspect ratio or paint

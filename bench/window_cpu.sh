@@ -62,7 +62,7 @@ source "$here/tests/xvfb_lib.sh"
 start_xvfb 150 169 1920x1080x24 >/dev/null
 taskset -pc "$xcore" "$xvfb_pid" >/dev/null
 
-echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $build, $(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo '?')"
+echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $build (gas_tempo built $(date -u -r "$build/bench/gas_tempo" '+%Y-%m-%d %H:%M UTC'))"
 echo "# program and gas_bench on core $core, Xvfb on core $xcore; $runs run(s) of $seconds s; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 cd "$build"
 for balls in $populations; do
