@@ -258,8 +258,7 @@ void presenter::Present(const std::vector<std::uint32_t>& frame, int width, int 
         Keep(frame, width, height);
     }
     release();
-    // A picture kept whole may differ from the window's anywhere.
-    if (!byParts) scaler_.Forget();
+    // A picture kept whole may differ from the window's anywhere: drawn whole.
     if (Draw(shown_.data(), shownWidth_, shownHeight_, byParts ? &parts_ : nullptr)) {
         WaitForTurn();
         Update();
