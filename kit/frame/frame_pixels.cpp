@@ -16,8 +16,12 @@ using kit::frame_box;
 // Tiles of kTile × kTile pixels. Each remembers whether it was written since
 // the backdrop was last laid (so that laying the same backdrop again copies
 // back only those tiles) and since the last frame was composed (so that
-// composing the next one copies only those).
-constexpr int kTileShift = 5;
+// composing the next one copies only those). A ball covers a few tiles of
+// 16: what is copied back, and what a frame reports as changed (scaled and
+// shown by the window, put by the page), is a third less at 400 balls than
+// with tiles of 32, and a fifth less at 2000 and 10000, for the same cost of
+// the marks; tiles of 8 cost more marks than they save.
+constexpr int kTileShift = 4;
 constexpr int kTile = 1 << kTileShift;
 constexpr std::uint8_t kSinceBackdrop = 1;
 constexpr std::uint8_t kSinceFrame = 2;

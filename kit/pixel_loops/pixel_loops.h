@@ -49,6 +49,8 @@ struct loops_t {
     void (*cover)(std::uint32_t* pixels, long long stride, const std::uint8_t* cover, int width, int height,
                   std::uint32_t px);
     // Two rows mixed: out[k] = MixPixel(a[k], b[k], w) for k < n, w in 0..256.
+    // `out` overlaps neither row (a wide loop may make a pixel twice); the same
+    // for scaleAcross.
     void (*mixRows)(const std::uint32_t* a, const std::uint32_t* b, int w, int n, std::uint32_t* out);
     // A row scaled across: out[i] = MixPixel(row[first[i]], row[first[i] + 1],
     // weights[8·i + 4]) for i < n, where weights holds, per output pixel,

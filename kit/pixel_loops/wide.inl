@@ -9,8 +9,8 @@
 
 #include "kit/pixel_loops/levels.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>  // Required for: the scaler's 16-bit lanes
+#if defined(__SSE2__) && !defined(__AVX2__)
+#include <emmintrin.h>  // Required for: the scaler's 16-bit lanes at the sse2 level
 #endif
 
 namespace kit::pixels {
@@ -113,6 +113,70 @@ void Cover(std::uint32_t* pixels, long long stride, const std::uint8_t* cover, i
     for (int y = 0; y < height; y++, pixels += stride, cover += width) CoverRow(pixels, cover, width, px);
 }
 
+#if defined(__AVX2__)
+// The scaler's lanes: each channel of a pixel widened to 16 bits, eight
+// pixels (or four pairs of neighbours) a step. Every sum is at most
+// 255·256 + 128, which 16 bits unsigned hold, so the lanes give MixPixel's
+// bits exactly.
+typedef std::uint8_t u8x16 __attribute__((vector_size(16)));
+typedef std::uint8_t u8x32 __attribute__((vector_size(32)));
+typedef std::uint16_t u16x16 __attribute__((vector_size(32)));
+typedef std::uint16_t u16x32 __attribute__((vector_size(64)));
+typedef std::uint64_t u64x4 __attribute__((vector_size(32)));
+
+// A row of at least a step's pixels ends with a step that overlaps the one
+// before: the pixels made twice come out the same (`out` is neither input).
+void MixRows(const std::uint32_t* a, const std::uint32_t* b, int w, int n, std::uint32_t* out) {
+    if (n < 8) {
+        for (int i = 0; i < n; i++) out[i] = MixPixel(a[i], b[i], static_cast<std::uint32_t>(w));
+        return;
+    }
+    const std::uint16_t wb = static_cast<std::uint16_t>(w), wa = static_cast<std::uint16_t>(256 - w);
+    for (int i = 0;; i += 8) {
+        if (i > n - 8) i = n - 8;
+        u8x32 pa, pb;
+        std::memcpy(&pa, a + i, sizeof pa);
+        std::memcpy(&pb, b + i, sizeof pb);
+        const u16x32 mixed =
+            (__builtin_convertvector(pa, u16x32) * wa + __builtin_convertvector(pb, u16x32) * wb + 128) >> 8;
+        const u8x32 bytes = __builtin_convertvector(mixed, u8x32);
+        std::memcpy(out + i, &bytes, sizeof bytes);
+        if (i == n - 8) return;
+    }
+}
+
+void ScaleAcross(const std::uint32_t* row, const int* first, const std::uint16_t* weights, int n,
+                 std::uint32_t* out) {
+    if (n < 4) {
+        for (int i = 0; i < n; i++) out[i] = MixPixel(row[first[i]], row[first[i] + 1], weights[8 * i + 4]);
+        return;
+    }
+    for (int i = 0;; i += 4) {
+        if (i > n - 4) i = n - 4;
+        // Each 64-bit lane takes the pair of neighbours one window pixel needs.
+        std::uint64_t pair[4];
+        for (int k = 0; k < 4; k++) std::memcpy(&pair[k], row + first[i + k], 8);
+        const u64x4 pairs = {pair[0], pair[1], pair[2], pair[3]};
+        u8x32 bytes;
+        std::memcpy(&bytes, &pairs, sizeof bytes);
+        u16x32 lanes;
+        std::memcpy(&lanes, weights + 8 * i, sizeof lanes);
+        lanes *= __builtin_convertvector(bytes, u16x32);
+        // The left neighbours' shares plus the right neighbours' shares.
+        const u16x16 left =
+            __builtin_shufflevector(lanes, lanes, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
+        const u16x16 right =
+            __builtin_shufflevector(lanes, lanes, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31);
+        const u8x16 mixed = __builtin_convertvector((left + right + 128) >> 8, u8x16);
+        std::memcpy(out + i, &mixed, sizeof mixed);
+        if (i == n - 4) return;
+    }
+}
+
+#else
+
+// SSE2's own 16-bit lanes (the vector types above lower to slow code
+// without AVX2's widening moves and shuffles), or one pixel at a time.
 void MixRows(const std::uint32_t* a, const std::uint32_t* b, int w, int n, std::uint32_t* out) {
     int i = 0;
 #if defined(__SSE2__)
@@ -158,6 +222,8 @@ void ScaleAcross(const std::uint32_t* row, const int* first, const std::uint16_t
 #endif
     for (; i < n; i++) out[i] = MixPixel(row[first[i]], row[first[i] + 1], weights[8 * i + 4]);
 }
+
+#endif
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 // (SECONDS: each of the page's three turns at each population; BALLS: the
 // populations, 400,2000,10000 unless given). With GAS_CPU_THROTTLE=N in the
 // environment, Chromium runs the page N times slower than the machine (a
-// low-end school laptop is about 4), and only the page is timed.
+// low-end school laptop is about 4), and only the page is timed. With
+// GAS_PAGE_DRAW=webgl or 2d the page is opened with that drawing
+// (`#draw=...`) instead of its default.
 //
 // The desktop's frame is timed two ways: in the recorder, whose frames follow
 // each other without a pause, and in the benchmark FramePaced (gas_bench, in
@@ -24,6 +26,7 @@ const nativeRecord = path.resolve(process.argv[3]);
 const seconds = Number(process.argv[4] || 6);
 const populations = (process.argv[5] || '400,2000,10000').split(',').map(Number);
 const throttle = Number(process.env.GAS_CPU_THROTTLE || 1);
+const draw = process.env.GAS_PAGE_DRAW ? '#draw=' + process.env.GAS_PAGE_DRAW : '';
 const median = (a) => {
   const s = [...a].sort((x, y) => x - y);
   return s.length ? s[Math.floor(s.length / 2)] : NaN;
@@ -66,7 +69,7 @@ function nativePacedFrame(balls) {
 }
 
 async function pageFrame(browser, balls) {
-  const page = await openWithBalls(browser, 'file://' + path.join(buildWeb, 'gas-single.html'), balls);
+  const page = await openWithBalls(browser, 'file://' + path.join(buildWeb, 'gas-single.html') + draw, balls);
   if (throttle > 1) {
     const session = await page.target().createCDPSession();
     await session.send('Emulation.setCPUThrottlingRate', {rate: throttle});
@@ -99,7 +102,7 @@ async function firstFrame(browser) {
 (async () => {
   const browser = await launch();
   if (throttle > 1) {
-    console.log('the page with the CPU throttled ' + throttle + ' times');
+    console.log('the page with the CPU throttled ' + throttle + ' times' + (draw ? ', ' + draw.slice(1) : ''));
     console.log('balls  page fps  page work ms  (the program  putImageData)');
     for (const balls of populations) {
       const pages = [];

@@ -109,7 +109,7 @@ void frame_scaler::Prepare(int width, int height, int windowWidth, int windowHei
     for (auto& kept : kept_) kept.resize(std::max(fit_.width, width));
 }
 
-const std::uint32_t* frame_scaler::ScaledRow(const std::uint32_t* picture, int y) {
+const std::uint32_t* frame_scaler::ScaledRow(const std::uint32_t* picture, int y, int x0, int x1) {
     for (int k = 0; k < 2; k++)
         if (keptRow_[k] == y) {
             next_ = 1 - k;
@@ -118,13 +118,78 @@ const std::uint32_t* frame_scaler::ScaledRow(const std::uint32_t* picture, int y
     int k = next_;
     next_ = 1 - k;
     keptRow_[k] = y;
-    ScaleRowAcross(picture + std::size_t(y) * width_, column_.data(), wx_.data(), fit_.width,
-                   kept_[k].data());
+    ScaleRowAcross(picture + std::size_t(y) * width_, column_.data() + x0, wx_.data() + 8 * std::size_t(x0),
+                   x1 - x0, kept_[k].data() + x0);
     return kept_[k].data();
+}
+
+// Every window pixel is made by the same steps whether it is drawn in a block
+// of its own or with the whole window: a block's pixels are those of a whole draw.
+void frame_scaler::DrawBlock(const std::uint32_t* picture, std::uint32_t* to, int pitch, int x0, int y0,
+                             int x1, int y1) {
+    const canvas_fit f = fit_;
+    const int n = x1 - x0;
+    if (f.width == width_ && f.height == height_) {
+        // The canvas's own size: a plain copy of rows.
+        for (int y = y0; y < y1; y++)
+            std::memcpy(to + std::size_t(y) * pitch + x0, picture + std::size_t(y) * width_ + x0,
+                        std::size_t(n) * 4);
+        return;
+    }
+    if (width_ < 2 || height_ < 2) {
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++)
+                to[std::size_t(y) * pitch + x] =
+                    picture[std::size_t(std::int64_t(y) * height_ / f.height) * width_ +
+                            std::int64_t(x) * width_ / f.width];
+        return;
+    }
+    if (f.height < height_) {
+        // Fewer window rows than picture rows: each window row mixes its two
+        // picture rows down first (the columns the block reads), then scales
+        // the one mixed row across.
+        std::vector<std::uint32_t>& mixed = kept_[0];
+        mixed.resize(width_);
+        keptRow_[0] = keptRow_[1] = -1;
+        const int c0 = column_[x0], c1 = column_[x1 - 1] + 2;
+        for (int j = y0; j < y1; j++) {
+            const int w = wy_[j];
+            const std::uint32_t* upper = picture + std::size_t(row_[j]) * width_;
+            const std::uint32_t* row = upper;
+            if (w == 256) {
+                row = upper + width_;
+            } else if (w != 0) {
+                MixRows(upper + c0, upper + width_ + c0, w, c1 - c0, mixed.data() + c0);
+                row = mixed.data();
+            }
+            ScaleRowAcross(row, column_.data() + x0, wx_.data() + 8 * std::size_t(x0), n,
+                           to + std::size_t(j) * pitch + x0);
+        }
+        return;
+    }
+    // As many window rows as picture rows or more: each picture row is scaled
+    // across once and kept while the window rows that mix it are made; window
+    // rows mix two scaled rows down.
+    keptRow_[0] = keptRow_[1] = -1;
+    next_ = 0;
+    for (int j = y0; j < y1; j++) {
+        std::uint32_t* out = to + std::size_t(j) * pitch + x0;
+        const int w = wy_[j];
+        if (w == 0 || w == 256) {
+            std::memcpy(out, ScaledRow(picture, row_[j] + (w == 256), x0, x1) + x0, std::size_t(n) * 4);
+            continue;
+        }
+        // Both rows must stay kept while they are mixed: the upper one is
+        // asked for first and is not overwritten by the lower one.
+        const std::uint32_t* upper = ScaledRow(picture, row_[j], x0, x1);
+        const std::uint32_t* lower = ScaledRow(picture, row_[j] + 1, x0, x1);
+        MixRows(upper + x0, lower + x0, w, n, out);
+    }
 }
 
 void frame_scaler::Draw(const std::uint32_t* picture, int width, int height, std::uint32_t* window,
                         int windowWidth, int windowHeight, int pitch) {
+    window_ = nullptr;
     if (windowWidth <= 0 || windowHeight <= 0) return;
     Prepare(width, height, windowWidth, windowHeight);
     const canvas_fit f = fit_;
@@ -134,60 +199,63 @@ void frame_scaler::Draw(const std::uint32_t* picture, int width, int height, std
     FillBlock(window, pitch, 0, f.y, f.x, f.height, kBarPixel);
     FillBlock(window, pitch, f.x + f.width, f.y, windowWidth - f.x - f.width, f.height, kBarPixel);
     if (f.width <= 0 || f.height <= 0) return;
+    DrawBlock(picture, window + std::size_t(f.y) * pitch + f.x, pitch, 0, 0, f.width, f.height);
+    window_ = window;
+    pitch_ = pitch;
+}
 
+// A window column i mixes the picture's columns column_[i] and column_[i] + 1,
+// and column_ never falls from one window column to the next: the columns
+// that reach into [x0, x1) are those with x0 - 1 <= column_[i] <= x1 - 1, one
+// run of them. The same down the rows.
+bool frame_scaler::Reach(const frame_box& box, frame_box& reach) const {
+    const frame_box b = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, width_),
+                         std::min(box.y1, height_)};
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return false;
+    if (fit_.width == width_ && fit_.height == height_) {
+        reach = b;
+    } else if (width_ < 2 || height_ < 2) {
+        reach = {0, 0, fit_.width, fit_.height};
+    } else {
+        auto run = [](const std::vector<int>& first, int from, int to, int& lo, int& hi) {
+            lo = static_cast<int>(std::lower_bound(first.begin(), first.end(), from - 1) - first.begin());
+            hi = static_cast<int>(std::upper_bound(first.begin(), first.end(), to - 1) - first.begin());
+        };
+        run(column_, b.x0, b.x1, reach.x0, reach.x1);
+        run(row_, b.y0, b.y1, reach.y0, reach.y1);
+    }
+    return reach.x0 < reach.x1 && reach.y0 < reach.y1;
+}
+
+void frame_scaler::DrawChanges(const std::uint32_t* picture, int width, int height, std::uint32_t* window,
+                               int windowWidth, int windowHeight, int pitch,
+                               const std::vector<frame_box>& changed, std::vector<frame_box>& drawn) {
+    drawn.clear();
+    if (window != window_ || pitch != pitch_ || width != width_ || height != height_ ||
+        windowWidth != windowWidth_ || windowHeight != windowHeight_) {
+        Draw(picture, width, height, window, windowWidth, windowHeight, pitch);
+        if (windowWidth > 0 && windowHeight > 0) drawn.push_back({0, 0, windowWidth, windowHeight});
+        return;
+    }
+    const canvas_fit f = fit_;
     std::uint32_t* to = window + std::size_t(f.y) * pitch + f.x;
-    if (f.width == width && f.height == height) {
-        // The canvas's own size: a plain copy of rows.
-        for (int y = 0; y < height; y++)
-            std::memcpy(to + std::size_t(y) * pitch, picture + std::size_t(y) * width,
-                        std::size_t(width) * 4);
-        return;
+    for (const frame_box& box : changed) {
+        frame_box r;
+        if (!Reach(box, r)) continue;
+        DrawBlock(picture, to, pitch, r.x0, r.y0, r.x1, r.y1);
+        drawn.push_back({f.x + r.x0, f.y + r.y0, f.x + r.x1, f.y + r.y1});
     }
-    if (width < 2 || height < 2) {
-        for (int y = 0; y < f.height; y++)
-            for (int x = 0; x < f.width; x++)
-                to[std::size_t(y) * pitch + x] =
-                    picture[std::size_t(std::int64_t(y) * height / f.height) * width +
-                            std::int64_t(x) * width / f.width];
-        return;
-    }
-    if (f.height < height) {
-        // Fewer window rows than picture rows: each window row mixes its two
-        // picture rows down first, then scales the one mixed row across.
-        std::vector<std::uint32_t>& mixed = kept_[0];
-        mixed.resize(width);
-        keptRow_[0] = keptRow_[1] = -1;
-        for (int j = 0; j < f.height; j++) {
-            const int w = wy_[j];
-            const std::uint32_t* upper = picture + std::size_t(row_[j]) * width;
-            const std::uint32_t* row = upper;
-            if (w == 256) {
-                row = upper + width;
-            } else if (w != 0) {
-                MixRows(upper, upper + width, w, width, mixed.data());
-                row = mixed.data();
-            }
-            ScaleRowAcross(row, column_.data(), wx_.data(), f.width, to + std::size_t(j) * pitch);
-        }
-        return;
-    }
-    // As many window rows as picture rows or more: each picture row is scaled
-    // across once and kept while the window rows that mix it are made; window
-    // rows mix two scaled rows down.
-    keptRow_[0] = keptRow_[1] = -1;
-    next_ = 0;
-    for (int j = 0; j < f.height; j++) {
-        std::uint32_t* out = to + std::size_t(j) * pitch;
-        const int w = wy_[j];
-        if (w == 0 || w == 256) {
-            std::memcpy(out, ScaledRow(picture, row_[j] + (w == 256)), std::size_t(f.width) * 4);
-            continue;
-        }
-        // Both rows must stay kept while they are mixed: the upper one is
-        // asked for first and is not overwritten by the lower one.
-        const std::uint32_t* upper = ScaledRow(picture, row_[j]);
-        const std::uint32_t* lower = ScaledRow(picture, row_[j] + 1);
-        MixRows(upper, lower, w, f.width, out);
+}
+
+void CopyBoxes(const std::uint32_t* from, std::uint32_t* to, int width, int height,
+               const std::vector<frame_box>& boxes) {
+    for (const frame_box& box : boxes) {
+        const frame_box b = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, width),
+                             std::min(box.y1, height)};
+        if (b.x0 >= b.x1) continue;
+        for (int y = b.y0; y < b.y1; y++)
+            std::memcpy(to + std::size_t(y) * width + b.x0, from + std::size_t(y) * width + b.x0,
+                        std::size_t(b.x1 - b.x0) * 4);
     }
 }
 

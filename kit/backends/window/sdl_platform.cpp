@@ -323,13 +323,16 @@ void WindowEvent(window_state& w, const SDL_WindowEvent& e) {
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             AskFocus(w);
+            w.presenter.ShowWholeNext();
             ShowAgain(w);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
+            w.presenter.ShowWholeNext();
             ShowAgain(w);
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            w.presenter.ShowWholeNext();
             TakeRefreshRate(w, e.data1);
             CoverDisplay(w);
             break;
@@ -362,6 +365,7 @@ void HandleEvent(window_state& w, const SDL_Event& e) {
             break;
         case SDL_DISPLAYEVENT:
             // A display came, went or turned: the full screen follows its own.
+            w.presenter.ShowWholeNext();
             if (w.window) TakeRefreshRate(w, SDL_GetWindowDisplayIndex(w.window));
             CoverDisplay(w);
             break;

@@ -6,7 +6,12 @@
 //   Repaint, ShowKept     the kit's own repaints, the kept picture shown again
 // The pictures are scaled to the window by frame_scaler (screen_fit.h) and
 // shown with SDL_UpdateWindowSurface; no SDL renderer, whose fall-back to
-// software OpenGL where there is no GPU is twenty times slower.
+// software OpenGL where there is no GPU is twenty times slower. A frame mostly
+// repeats the one before (the backdrop; only the vessel, the table and the
+// graph change): only the boxes that changed are kept, scaled and shown
+// (SDL_UpdateWindowSurfaceRects), and the window is drawn whole only where
+// its pixels may not hold the frame before (a new window or surface, another
+// size, uncovered, restored, another display, the kit's own repaint between).
 #include "kit/backends/window/sdl_presenter.h"
 
 #include <SDL.h>
@@ -60,6 +65,11 @@ presenter::presenter(bool (*frameWaiting)())
 void presenter::Attach(SDL_Window* window) {
     window_ = window;
     if (!window) shown_.clear();
+    ShowWholeNext();
+}
+
+void presenter::ShowWholeNext() {
+    drawWhole_ = true;
 }
 
 // The frame is the gas's unit of time, so the pace must not follow the
@@ -72,24 +82,64 @@ void presenter::Pace(int hz) {
 
 // The window's size is read anew every time, so the picture follows a window
 // resized or moved to another display.
-bool presenter::Draw(const std::uint32_t* pixels, int width, int height) {
+bool presenter::Draw(const std::uint32_t* pixels, int width, int height,
+                     const std::vector<frame_box>* changed) {
     SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
     if (!surface || surface->w <= 0 || surface->h <= 0) return false;
-    if (SameLayout(surface)) {
-        scaler_.Draw(pixels, width, height, static_cast<std::uint32_t*>(surface->pixels), surface->w,
-                     surface->h, surface->pitch / 4);
-    } else {
+    // The scaler draws the whole window where it is not the one it drew
+    // last, or of another size; here it is also told of a new surface and of
+    // pixels that may have been lost.
+    if (drawWhole_ || surface != surface_ || surface->pixels != surfacePixels_) scaler_.Forget();
+    drawWhole_ = false;
+    surface_ = surface;
+    surfacePixels_ = surface->pixels;
+    const bool same = SameLayout(surface);
+    std::uint32_t* to = static_cast<std::uint32_t*>(surface->pixels);
+    int pitch = surface->pitch / 4;
+    if (!same) {
         converted_.resize(std::size_t(surface->w) * surface->h);
-        scaler_.Draw(pixels, width, height, converted_.data(), surface->w, surface->h, surface->w);
-        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, converted_.data(), surface->w * 4,
-                          surface->format->format, surface->pixels, surface->pitch);
+        to = converted_.data();
+        pitch = surface->w;
+    }
+    if (changed) {
+        scaler_.DrawChanges(pixels, width, height, to, surface->w, surface->h, pitch, *changed, drawn_);
+    } else {
+        scaler_.Draw(pixels, width, height, to, surface->w, surface->h, pitch);
+        drawn_.assign(1, frame_box{0, 0, surface->w, surface->h});
+    }
+    const frame_box all{0, 0, surface->w, surface->h};
+    drewWhole_ = drawn_.size() == 1 && drawn_[0].x0 == all.x0 && drawn_[0].y0 == all.y0 &&
+                 drawn_[0].x1 == all.x1 && drawn_[0].y1 == all.y1;
+    if (!same) {
+        const int bytes = surface->format->BytesPerPixel;
+        for (const frame_box& r : drawn_)
+            SDL_ConvertPixels(r.x1 - r.x0, r.y1 - r.y0, SDL_PIXELFORMAT_ARGB8888,
+                              converted_.data() + std::size_t(r.y0) * surface->w + r.x0, surface->w * 4,
+                              surface->format->format,
+                              static_cast<std::uint8_t*>(surface->pixels) +
+                                  std::size_t(r.y0) * surface->pitch + std::size_t(r.x0) * bytes,
+                              surface->pitch);
     }
     return true;
 }
 
-// Returns when the picture is shown.
+// Returns when the picture is shown. Nothing drawn, nothing to show.
+void presenter::Update() {
+    if (drewWhole_) {
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    if (drawn_.empty()) return;
+    rects_.resize(drawn_.size());
+    for (std::size_t k = 0; k < drawn_.size(); k++) {
+        const frame_box& r = drawn_[k];
+        rects_[k] = SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
 void presenter::Show(const std::uint32_t* pixels, int width, int height) {
-    if (Draw(pixels, width, height)) SDL_UpdateWindowSurface(window_);
+    if (Draw(pixels, width, height)) Update();
 }
 
 // The copy serves when the window must be painted again (uncovered, resized)
@@ -98,6 +148,7 @@ void presenter::Keep(const std::vector<std::uint32_t>& frame, int width, int hei
     shownWidth_ = width;
     shownHeight_ = height;
     shown_.assign(frame.begin(), frame.begin() + std::ptrdiff_t(width) * height);
+    keptWhole_ = true;
 }
 
 // The canvas as a new window finds it, with nothing yet in the console. Not
@@ -107,6 +158,7 @@ void presenter::ShowBlack() {
     if (frameWaiting_()) return;
     SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
     if (!surface) return;
+    ShowWholeNext();
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window_);
 }
@@ -116,6 +168,7 @@ void presenter::ShowBlack() {
 // first touch of the same memory), so the two costs overlap.
 void presenter::ShowFirstBlack(SDL_Surface* surface) {
     constexpr int kBands = 8;
+    ShowWholeNext();
     if (surface->format->BytesPerPixel != 4 || surface->h < kBands) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window_);
@@ -179,28 +232,36 @@ void presenter::WaitForTurn() {
     lastFrame_ = now - due < 1ms ? due : now;
 }
 
-// The whole frame is drawn and shown, whatever changed.
+// Only what changed since the program's frame before is kept, drawn and shown,
+// where the picture kept is that frame.
 void presenter::Present(const std::vector<std::uint32_t>& frame, int width, int height,
-                        const std::vector<frame_box>&, const std::function<void()>& release) {
+                        const std::vector<frame_box>& changed, const std::function<void()>& release) {
     if (shown_.empty()) {
         // A new window's first frame is shown before it is kept: the program
         // waits a little longer, its picture is seen sooner.
         if (Draw(frame.data(), width, height)) {
             WaitForTurn();
-            SDL_UpdateWindowSurface(window_);
+            Update();
         }
         Keep(frame, width, height);
         release();
         return;
     }
-    // The program goes on as soon as its picture is kept; scaling it, waiting
-    // for its turn and showing it overlap the program's next frame, which
-    // waits for this one in turn.
-    Keep(frame, width, height);
+    // The program goes on as soon as what it changed is kept (the boxes too
+    // are its own); scaling it, waiting for its turn and showing it overlap
+    // the program's next frame, which waits for this one in turn.
+    const bool byParts = keptWhole_ && width == shownWidth_ && height == shownHeight_;
+    if (byParts) {
+        parts_.assign(changed.begin(), changed.end());
+        CopyBoxes(frame.data(), shown_.data(), width, height, parts_);
+    } else {
+        Keep(frame, width, height);
+    }
     release();
-    if (Draw(shown_.data(), shownWidth_, shownHeight_)) {
+    // A picture kept whole may differ from the window's anywhere: drawn whole.
+    if (Draw(shown_.data(), shownWidth_, shownHeight_, byParts ? &parts_ : nullptr)) {
         WaitForTurn();
-        SDL_UpdateWindowSurface(window_);
+        Update();
     }
 }
 
@@ -212,6 +273,8 @@ void presenter::Repaint() {
         shown_.swap(composed_);
         shownWidth_ = width;
         shownHeight_ = height;
+        // Not the program's frame: its next one is kept whole.
+        keptWhole_ = false;
     }
 }
 

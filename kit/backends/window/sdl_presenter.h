@@ -6,6 +6,8 @@
 // here comes from the kit's thread.
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -48,11 +50,19 @@ public:
     // Shows the picture kept again (the window uncovered or resized in the
     // middle of the program's frame); black before the first.
     void ShowKept();
+    // The window's pixels may have been lost or changed (uncovered, restored,
+    // resized, on another display): the next frame is drawn and shown whole.
+    void ShowWholeNext();
 
 private:
-    // Draws a picture of the canvas into the window's surface, scaled to fit;
-    // false when the window has none.
-    bool Draw(const std::uint32_t* pixels, int width, int height);
+    // Draws a picture of the canvas into the window's surface, scaled to fit:
+    // whole, or, where the window shows the same picture but for the boxes
+    // `changed`, only what they reach. Where it drew is in `drawn_`. False
+    // when the window has no surface.
+    bool Draw(const std::uint32_t* pixels, int width, int height,
+              const std::vector<frame_box>* changed = nullptr);
+    // Shows what Draw drew.
+    void Update();
     // Draws a picture of the canvas and shows it at once.
     void Show(const std::uint32_t* pixels, int width, int height);
     // Keeps the picture to be shown, for repaints.
@@ -68,6 +78,15 @@ private:
     std::vector<std::uint32_t> shown_;  // the canvas's picture on the screen now
     int shownWidth_ = 0;
     int shownHeight_ = 0;
+    bool keptWhole_ = false;  // whether shown_ is the program's last frame, to be changed by boxes
+    bool drawWhole_ = true;   // whether the next draw must be whole, whatever changed
+    // The surface drawn last: another one is drawn whole.
+    const SDL_Surface* surface_ = nullptr;
+    const void* surfacePixels_ = nullptr;
+    std::vector<frame_box> parts_;          // what changed in the frame being shown, the presenter's own copy
+    std::vector<frame_box> drawn_;          // where the last draw drew in the window
+    bool drewWhole_ = false;                // and whether that was all of it
+    std::vector<SDL_Rect> rects_;           // drawn_ as SDL takes it
     std::vector<std::uint32_t> composed_;   // the kit's own repaints
     std::vector<std::uint32_t> converted_;  // a scaled picture for a window of another pixel layout
     frame_scaler scaler_;
