@@ -223,9 +223,9 @@ struct paced_observer : frame_observer {
 };
 
 template <class Observer>
-void Frames(benchmark::State& state) {
+void Frames(benchmark::State& state, const scene_t* lab = nullptr) {
     const int balls = static_cast<int>(state.range(0));
-    const scene_t& scene = SettledScene(balls);
+    const scene_t& scene = lab ? *lab : SettledScene(balls);
     std::vector<kit::played_item> parsed;
     std::string bad;
     ReadScript(scene.script, &parsed, &bad);
@@ -257,6 +257,16 @@ void Frame(benchmark::State& state) {
 BENCHMARK(Frame)->Arg(400)->Iterations(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Arg(2000)->Iterations(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The same 10000 balls with a heat bath in both compartments, and with the partition open.
+void FrameBaths(benchmark::State& state) {
+    Frames<frame_observer>(state, &scenes::kBaths10000);
+}
+BENCHMARK(FrameBaths)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
+void FrameOpen(benchmark::State& state) {
+    Frames<frame_observer>(state, &scenes::kOpen10000);
+}
+BENCHMARK(FrameOpen)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 void FramePaced(benchmark::State& state) {
     Frames<paced_observer>(state);

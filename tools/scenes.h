@@ -23,6 +23,12 @@ inline constexpr scene_t kSettled400 = {"", 600};
 inline constexpr scene_t kSettled2000 = {"0-7:Right", 8 + 600};
 inline constexpr scene_t kSettled10000 = {"0-47:Right", 48 + 600};
 
+// The 10000 settled balls with the lab at work: a heat bath in both
+// compartments, or the partition open, from 300 frames before the settled
+// frames begin.
+inline constexpr scene_t kBaths10000 = {"0-47:Right 348:T", 48 + 600};
+inline constexpr scene_t kOpen10000 = {"0-47:Right 348:X", 48 + 600};
+
 // The lower gas heated for a second once the default gas has run ten seconds:
 // the run of README's picture of the heating (which adds F2 and P after it).
 inline constexpr scene_t kHeating = {"600-659:L+H", 660};
