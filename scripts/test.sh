@@ -18,7 +18,7 @@ cmake --build build-release
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAS_SANITIZE=ON -DGAS_BENCH=OFF -DGAS_WERROR=ON
 cmake --build build-asan --target gas_tests kit_rgba_tests
 ctest --test-dir build --output-on-failure --timeout 600 -j2 -LE soak
-ctest --test-dir build-asan --output-on-failure --timeout 900 -j2 -E '^(recorder_cli|window_|soak_|E2eEnergyLong\.|install_check|package_install)'
+ctest --test-dir build-asan --output-on-failure --timeout 900 -j2 -E '^(recorder_cli|window_|soak_|E2eEnergyLong\.|install_check|package_install|docs_pictures|catalogues)'
 fuzz/run.sh 60
 scripts/web.sh --quiet
 tests/web/run.sh
