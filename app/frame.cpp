@@ -33,9 +33,8 @@ void StepFrame(gas_t* gas) {
 }
 
 void DrawFrame(const gas_t& gas, const lesson_t& lesson, int pass) {
-    // A later ball covers an earlier one.
-    for (int i = 0; i < gas.count; i++)
-        if (!GetAsyncKeyState(VK_SPACE)) DrawBall(gas.balls[i]);
+    // A later ball covers an earlier one; Space, asked for every ball, leaves it out.
+    DrawBalls(gas.balls, gas.count, [] { return !GetAsyncKeyState(VK_SPACE); });
     DrawPartition(gas.partition);
     DrawCaptions();
     DrawAreas();

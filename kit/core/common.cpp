@@ -14,13 +14,6 @@
 
 namespace kit {
 
-long long Round(double v) {
-    // Far beyond any screen; keeps the conversion defined.
-    const double limit = 1e15;
-    if (std::isnan(v)) return 0;
-    return static_cast<long long>(std::floor(std::clamp(v, -limit, limit) + 0.5));
-}
-
 void Fail(const char* operation, const char* why) {
     static std::mutex lock;
     static std::set<std::string> told;

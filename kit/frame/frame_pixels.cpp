@@ -439,6 +439,28 @@ void CanvasWritten(long long x0, long long y0, long long x1, long long y1) {
     Touch({x0, y0, x1, y1});
 }
 
+void FillSmallDiscs(const small_disc* discs, int count) {
+    kit_surface& canvas = frame.canvas;
+    std::uint8_t* tiles = frame.tiles.data();
+    constexpr std::uint8_t kWritten = kSinceBackdrop | kSinceFrame;
+    for (int k = 0; k < count; k++) {
+        const small_disc& d = discs[k];
+        frame.loops->fillSpans(canvas.pixels + d.at, canvas.stride, d.spans, d.y1 - d.y0, d.px);
+        // A side of at most one tile lies on at most two tiles, the first and
+        // the last; a longer one (up to 64 pixels) on one more between them.
+        const int tx0 = d.x0 >> kTileShift, tx1 = (d.x1 - 1) >> kTileShift;
+        const int ty0 = d.y0 >> kTileShift, ty1 = (d.y1 - 1) >> kTileShift;
+        std::uint8_t* top = tiles + ty0 * frame.tilesX;
+        std::uint8_t* bottom = tiles + ty1 * frame.tilesX;
+        top[tx0] = top[tx1] = bottom[tx0] = bottom[tx1] = kWritten;
+        if ((d.x1 - d.x0 > kTile) | (d.y1 - d.y0 > kTile)) [[unlikely]] {
+            const int txm = (tx0 + tx1) / 2, tym = (ty0 + ty1) / 2;
+            std::uint8_t* middle = tiles + tym * frame.tilesX;
+            top[txm] = bottom[txm] = middle[tx0] = middle[txm] = middle[tx1] = kWritten;
+        }
+    }
+}
+
 void QueueSpans(const std::vector<pixels::span_t>* spans, long long at, std::uint32_t px, long long x0,
                 long long y0, long long x1, long long y1) {
     DrawQueued();
