@@ -94,27 +94,34 @@ struct run_t {
 };
 
 // Runs `start` for `frames` frames both ways, comparing after every frame;
-// the grid's way twice, with the wide search where the processor has it and
-// with the portable one, which must find the same candidates.
-// `counts` gives the number of live balls frame by frame, cyclically (all of
-// them when empty).
+// the grid's way once with each search the processor runs (the widest, whose
+// gas the run returns, the others, the portable one), all of which must find
+// the same candidates. `counts` gives the number of live balls frame by
+// frame, cyclically (all of them when empty).
 run_t RunBothWays(const gas_t& start, int frames, const std::vector<int>& counts = {}, int ctrlEvery = 0,
                   int ctrlBefore = 0) {
+    const char* names[] = {"portable", "avx2", "avx512"};
+    std::vector<grid_search_t> searches;
+    for (grid_search_t search : {grid_search_t::avx512, grid_search_t::avx2, grid_search_t::portable})
+        if (GridSearchAvailable(search)) searches.push_back(search);
+    std::vector<gas_t> gases(searches.size(), start);
+    std::vector<collision_grid_t> grids(searches.size());
+    for (std::size_t k = 0; k < searches.size(); k++) grids[k].search = searches[k];
     run_t run = {start, 0};
-    gas_t portable = start;
     gas_t oracle = start;
-    collision_grid_t grid;
-    collision_grid_t portableGrid;
-    portableGrid.wide = false;
     for (int frame = 0; frame < frames; frame++) {
         int count = counts.empty() ? static_cast<int>(start.balls.size()) : counts[frame % counts.size()];
-        run.farthest = std::max(run.farthest, Frame(&run.end, count, &grid, ctrlEvery, ctrlBefore));
-        Frame(&portable, count, &portableGrid, ctrlEvery, ctrlBefore);
+        for (std::size_t k = 0; k < searches.size(); k++) {
+            const double farthest = Frame(&gases[k], count, &grids[k], ctrlEvery, ctrlBefore);
+            if (k == 0) run.farthest = std::max(run.farthest, farthest);
+        }
         Frame(&oracle, count, nullptr, ctrlEvery, ctrlBefore);
-        EXPECT_TRUE(SameBits(run.end, oracle)) << "frame " << frame;
-        EXPECT_TRUE(SameBits(portable, oracle)) << "portable search, frame " << frame;
+        for (std::size_t k = 0; k < searches.size(); k++)
+            EXPECT_TRUE(SameBits(gases[k], oracle))
+                << names[static_cast<int>(searches[k])] << " search, frame " << frame;
         if (::testing::Test::HasFailure()) break;
     }
+    run.end = gases[0];
     return run;
 }
 
