@@ -81,15 +81,20 @@
 // free slot holds an infinite position, which fails the test for every finite
 // ball i.
 //
-// So every candidate collides, and the turn works out the collisions itself
-// (CollideAll's halves, BallsCollide's arithmetic once its tests pass): the
-// same operations on the same operands, only not in CheckBalls's order. Each
-// normal and each later ball's new place read positions alone, which no call
-// of the turn changes but that ball's own, and each later ball's velocity
-// changes in its one call only; what passes from call to call is ball i's
-// velocity alone. So the normals and the new places come first, for the
+// So every candidate collides, and a turn may work out the collisions itself
+// (motion.h's CollisionPlaces and Collide, made of BallsCollide's own steps):
+// the same operations on the same operands, only not in CheckBalls's order.
+// Each normal and each later ball's place after read positions alone, which
+// no call of the turn changes but that ball's own, and each later ball's
+// velocity changes in its one call only; what passes from call to call is
+// ball i's velocity alone. So the normals and the places come first, for the
 // candidates as the search found them, and ball i's velocity then goes
 // through the calls in increasing j, each one's steps in CheckBalls's order.
+// The bits are BallsCollide's where no step can make a NaN, whose bits would
+// depend on the order in which a compiler takes an addition's operands: where
+// every ball of the turn is tame for collisions (TameForCollision), as those
+// of a gas always are. A turn with any other ball, or in a pile of more than
+// FewCandidates, calls BallsCollide itself on the candidates in order.
 //
 // Positions that are not finite: a NaN in dx or dy passes the test (NaN > R is
 // false) and inf - inf is NaN, so such a ball can overlap any ball of its side,
@@ -711,21 +716,28 @@ void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i) {
 
     // Every candidate collides (see above). First what waits on nothing of
     // ball i's velocity, for the list as it came (each normal, each ball's
-    // new place), while the list's order is worked out; then the chain of
-    // ball i's velocities through the collisions, in increasing j. Then the
-    // grid follows the balls that moved, as it is not searched again before
-    // the next turn: the chain of collisions does not wait for the grid's
-    // branches as well.
+    // place after), while the list's order is worked out; then, where every
+    // ball is tame for collisions (every turn of a gas), the chain of ball i's
+    // velocities through the collisions in increasing j, and the balls' new
+    // places. Otherwise, and in a pile of balls, BallsCollide itself, in
+    // increasing j.
+    // Then the grid follows the balls that moved, as it is not searched
+    // again before the next turn: the chain of collisions does not wait for
+    // the grid's branches as well.
     if (n <= FewCandidates) {
-        xy_t normals[FewCandidates], across[FewCandidates];
+        xy_t normals[FewCandidates], across[FewCandidates], places[FewCandidates];
         int order[FewCandidates];
-        CollidePlaces(&balls[i], balls, candidates, n, normals, across);
+        const bool tame = CollisionPlaces(&balls[i], balls, candidates, n, normals, across, places);
         OrderCandidates(candidates, n, order);
-        CollideVelocities(&balls[i], balls, candidates, order, n, normals, across);
+        if (tame) {
+            Collide(&balls[i], balls, candidates, order, n, normals, across, places);
+        } else {
+            for (int k = 0; k < n; k++) BallsCollide(&balls[i], &balls[candidates[order[k]]]);
+        }
     } else {
         // A turn in a pile of balls.
         SortMany(candidates, n, grid->marks.data());
-        CollideAll(&balls[i], balls, candidates, n);
+        for (int k = 0; k < n; k++) BallsCollide(&balls[i], &balls[candidates[k]]);
     }
     for (int k = 0; k < n; k++) Follow(grid, balls, candidates[k]);
 }

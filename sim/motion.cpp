@@ -54,38 +54,6 @@ double BallPartition(ball_t* ball, partition_t* partition) {
     return hit;
 }
 
-namespace {
-
-// The unit normal from ball 1 to ball 2, so that the turns into and out of
-// its frame keep every length and the collision keeps the pair's momentum
-// and energy. Coincident centres have no line between them: they meet along x.
-inline xy_t Normal(xy_t p1, xy_t p2) {
-    double D = Dist(p1, p2);
-    return D == 0 ? xy_t{1, 0} : xy_t{(p2.x - p1.x) / D, (p2.y - p1.y) / D};
-}
-
-// Ball 2's place after: three pixels beyond touching ball 1, so the pair is
-// clear of each other.
-inline xy_t ClearPlace(const ball_t& ball1, const ball_t& ball2, xy_t n) {
-    int gap = ball1.r + ball2.r + 3;
-    return {ball1.pos.x + gap * n.x, ball1.pos.y + gap * n.y};
-}
-
-// The exchange along the line of centres (x in the normal's frame; y across
-// it): ball 1's velocity `v1` (its mass m1) becomes its velocity after, and
-// ball 2's is set; `u2` is ball 2's velocity before, turned into that frame.
-inline void Exchange(xy_t* v1, double m1, ball_t* ball2, xy_t n, xy_t u2) {
-    xy_t u1 = TurnVect(*v1, -n.y, n.x);
-    double m2 = ball2->m;
-    double u1x = u1.x;
-    u1.x = ((m1 - m2) * u1.x + 2 * m2 * u2.x) / (m1 + m2);
-    u2.x = ((m2 - m1) * u2.x + 2 * m1 * u1x) / (m1 + m2);
-    *v1 = TurnVect(u1, n.y, n.x);
-    ball2->v = TurnVect(u2, n.y, n.x);
-}
-
-}  // namespace
-
 void CheckBalls(ball_t* ball1, ball_t* ball2) {
     BallsCollide(ball1, ball2);
 }
@@ -101,55 +69,8 @@ bool BallsCollide(ball_t* ball1, ball_t* ball2) {
     if (std::fabs(dy) > R) return false;
     if (dx * dx + dy * dy > R * R) return false;
 
-    const int first = 0;
-    xy_t normal, across;
-    CollidePlaces(ball1, ball2, &first, 1, &normal, &across);
-    CollideVelocities(ball1, ball2, &first, &first, 1, &normal, &across);
+    const xy_t n = CollisionNormal(ball1->pos, ball2->pos);
+    ExchangeVelocities(&ball1->v, ball1->m, ball2, n, TurnVect(ball2->v, -n.y, n.x));
+    ball2->pos = ClearPlace(*ball1, *ball2, n);
     return true;
-}
-
-// Neither is copied into a caller or specialised for one: every collision runs
-// these very instructions (see motion.h).
-#if defined(__clang__)
-#define ONE_COPY __attribute__((noinline))
-#else
-#define ONE_COPY __attribute__((noinline, noclone))
-#endif
-
-ONE_COPY void CollidePlaces(const ball_t* ball1, ball_t* balls, const int* later, int count, xy_t* normals,
-                            xy_t* across) {
-    for (int k = 0; k < count; k++) {
-        ball_t* ball2 = &balls[later[k]];
-        normals[k] = Normal(ball1->pos, ball2->pos);
-        across[k] = TurnVect(ball2->v, -normals[k].y, normals[k].x);
-        ball2->pos = ClearPlace(*ball1, *ball2, normals[k]);
-    }
-}
-
-ONE_COPY void CollideVelocities(ball_t* ball1, ball_t* balls, const int* later, const int* order, int count,
-                                const xy_t* normals, const xy_t* across) {
-    xy_t v1 = ball1->v;
-    const double m1 = ball1->m;
-    for (int k = 0; k < count; k++) {
-        const int at = order[k];
-        Exchange(&v1, m1, &balls[later[at]], normals[at], across[at]);
-    }
-    ball1->v = v1;
-}
-
-void CollideAll(ball_t* ball1, ball_t* balls, const int* later, int count) {
-    // A run of 64 at a time, in order.
-    constexpr int Run = 64;
-    static constexpr struct in_order_t {
-        int at[Run];
-        constexpr in_order_t() : at() {
-            for (int k = 0; k < Run; k++) at[k] = k;
-        }
-    } inOrder;
-    xy_t normals[Run], across[Run];
-    for (int first = 0; first < count; first += Run) {
-        const int n = count - first < Run ? count - first : Run;
-        CollidePlaces(ball1, balls, later + first, n, normals, across);
-        CollideVelocities(ball1, balls, later + first, inOrder.at, n, normals, across);
-    }
 }
