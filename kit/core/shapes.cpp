@@ -97,8 +97,12 @@ const std::vector<span_t>& CachedSpans(int w, int h) {
     return spans;
 }
 
+// The same spans by a pointer kept per size: one load for every ball.
 const span_t* Spans(int w, int h) {
-    return CachedSpans(w, h).data();
+    static const span_t* kept[kCachedSide + 1][kCachedSide + 1];
+    const span_t*& spans = kept[w][h];
+    if (!spans) spans = CachedSpans(w, h).data();
+    return spans;
 }
 
 // kit::Round of a disc's sides, two at a time, for a box whose sides lie
