@@ -718,12 +718,11 @@ void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i) {
     // ball i's velocity, for the list as it came (each normal, each ball's
     // place after), while the list's order is worked out; then, where every
     // ball is tame for collisions (every turn of a gas), the chain of ball i's
-    // velocities through the collisions in increasing j, and the balls' new
-    // places. Otherwise, and in a pile of balls, BallsCollide itself, in
-    // increasing j.
-    // Then the grid follows the balls that moved, as it is not searched
-    // again before the next turn: the chain of collisions does not wait for
-    // the grid's branches as well.
+    // velocities through the collisions in increasing j, and the new places;
+    // otherwise, and in a pile of balls, BallsCollide itself in increasing j.
+    // Only then does the grid follow the balls that moved, as it is not
+    // searched again before the next turn: the chain of collisions does not
+    // wait for the grid's branches as well.
     if (n <= FewCandidates) {
         xy_t normals[FewCandidates], across[FewCandidates], places[FewCandidates];
         int order[FewCandidates];
