@@ -53,10 +53,9 @@ void StepFrame(gas_t* gas) {
 }
 
 void DrawFrame(const gas_t& gas, const lesson_t& lesson, int pass) {
-    // A later ball covers an earlier one.
+    // A later ball covers an earlier one; Space, asked for every ball, leaves it out.
     if (!lesson.originColours) {
-        for (int i = 0; i < gas.count; i++)
-            if (!GetAsyncKeyState(VK_SPACE)) DrawBall(gas.balls[i]);
+        DrawBalls(gas.balls, gas.count, [] { return !GetAsyncKeyState(VK_SPACE); });
     } else {
         // By origin (K): each gas its hue, each ball as bright as its speed makes it.
         for (int i = 0; i < gas.count; i++)

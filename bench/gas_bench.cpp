@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -94,7 +95,18 @@ struct screen {
     ~screen() { kit::headless::End(); }
 };
 
+// The balls as a frame draws them.
 void DrawBalls(benchmark::State& state) {
+    screen on;
+    gas_scene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        ::DrawBalls(scene.balls.data(), static_cast<int>(scene.balls.size()), [] { return true; });
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(DrawBalls)->Arg(400)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same balls one call of DrawBall each.
+void DrawBallEach(benchmark::State& state) {
     screen on;
     gas_scene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -103,7 +115,43 @@ void DrawBalls(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(DrawBalls)->Arg(400)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawBallEach)->Arg(400)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// What the balls' pixels cost at the least: the same discs' spans filled
+// straight into the canvas by the fill loop, every place, span list and colour
+// worked out beforehand, and nothing else done (no lock, no rounding, no marks).
+void DrawBallsIdeal(benchmark::State& state) {
+    screen on;
+    gas_scene scene(static_cast<int>(state.range(0)));
+    struct disc_t {
+        std::uint32_t* at;
+        std::vector<kit::pixels::span_t> spans;
+        std::uint32_t px;
+    };
+    std::vector<disc_t> discs;
+    kit_surface* canvas = kit::Canvas();
+    for (const ball_t& b : scene.balls) {
+        // The box as txEllipse rounds it, and the rows of the disc inscribed in it.
+        const long long x0 = kit::Round(b.pos.x - b.r), y0 = kit::Round(b.pos.y - b.r);
+        const long long w = kit::Round(b.pos.x + b.r) - x0, h = kit::Round(b.pos.y + b.r) - y0;
+        disc_t d{canvas->pixels + y0 * canvas->stride + x0, {}, kit::Pixel(b.color)};
+        for (long long row = 0; row < h; row++) {
+            const double r = h / 2.0, a = w / 2.0, dy = (row + 0.5 - r) / r;
+            const double half = dy * dy > 1 ? -1 : a * std::sqrt(1 - dy * dy);
+            const int s0 = static_cast<int>(std::ceil(a - half - 0.5));
+            const int s1 = static_cast<int>(std::floor(a + half - 0.5)) + 1;
+            d.spans.push_back({s0, s1});
+        }
+        discs.push_back(std::move(d));
+    }
+    const kit::pixels::loops_t& loops = kit::pixels::Loops();
+    const long long stride = canvas->stride;
+    for (auto _ : state)
+        for (const disc_t& d : discs)
+            loops.fillSpans(d.at, stride, d.spans.data(), static_cast<int>(d.spans.size()), d.px);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(DrawBallsIdeal)->Arg(400)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The program's two pictures, loaded for a benchmark and released after it.
 struct loaded_pictures {

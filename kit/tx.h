@@ -178,6 +178,15 @@ bool txSetFillColor(COLORREF color);
 bool txClear();
 // An ellipse inscribed in the box (x0, y0)-(x1, y1), right and bottom edges excluded.
 bool txEllipse(double x0, double y0, double x1, double y1);
+// Circles filled and outlined in one colour each (the balls of a frame).
+struct tx_disc {
+    double x0, y0, x1, y1;  // the box, as txEllipse takes it
+    COLORREF color;
+};
+// Draws each disc in order as txSetColor(color, 1), txSetFillColor(color) and
+// txEllipse(x0, y0, x1, y1) draw it, pixel for pixel, with the canvas held
+// once for them all; the pen and the fill end as the last disc set them.
+bool txDiscs(const tx_disc* discs, int count);
 // A rectangle (x0, y0)-(x1, y1), right and bottom edges excluded.
 bool txRectangle(double x0, double y0, double x1, double y1);
 // A line from (x0, y0) to (x1, y1) in the current pen.

@@ -20,12 +20,6 @@ bool LeftClickIn(double top, double bottom) {
     return txMouseButtons() == MK_LBUTTON && InZone(txMousePos(), top, bottom);
 }
 
-// Truncated toward zero, then only the low byte kept: 200 * 1.5 gives 44. The
-// program's factors keep the product well inside int.
-unsigned ScaleChannel(unsigned channel, double factor) {
-    return static_cast<unsigned>(static_cast<int>(channel * factor)) & 0xFFu;
-}
-
 }  // namespace
 
 int ChosenCompartment(partition_t partition) {
@@ -72,13 +66,6 @@ COLORREF RandColor() {
     COLORREF red = static_cast<COLORREF>(Rand()) & 0xFFu;
     COLORREF green = static_cast<COLORREF>(Rand()) & 0xFFu;
     COLORREF blue = static_cast<COLORREF>(Rand()) & 0xFFu;
-    return red | green << 8 | blue << 16;
-}
-
-COLORREF MulColor(COLORREF color, double factor) {
-    unsigned red = ScaleChannel(color & 0xFFu, factor);
-    unsigned green = ScaleChannel((color >> 8) & 0xFFu, factor);
-    unsigned blue = ScaleChannel((color >> 16) & 0xFFu, factor);
     return red | green << 8 | blue << 16;
 }
 

@@ -30,8 +30,16 @@ int ChosenCompartment(partition_t partition);
 // A random colour from three draws: red, green, blue.
 COLORREF RandColor();
 
-// The colour with each channel scaled by `factor`, truncated and wrapped to 8 bits.
-COLORREF MulColor(COLORREF color, double factor);
+// The colour with each channel scaled by `factor`, truncated and wrapped to 8
+// bits. Inline: every ball's move takes two.
+inline COLORREF MulColor(COLORREF color, double factor) {
+    // Truncated toward zero, then only the low byte kept: 200 * 1.5 gives 44.
+    // The program's factors keep the product well inside int.
+    auto scale = [factor](unsigned channel) {
+        return static_cast<unsigned>(static_cast<int>(channel * factor)) & 0xFFu;
+    };
+    return scale(color & 0xFFu) | scale((color >> 8) & 0xFFu) << 8 | scale((color >> 16) & 0xFFu) << 16;
+}
 
 // Adds or removes balls while an arrow key is held, within 0 and `*capacity`,
 // and then recounts the balls per compartment into `stats` slots 6 and 7.

@@ -7,8 +7,9 @@
 #include <limits>
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-// The search four slots at once, for processors with AVX2; the build targets
-// any x86-64, so it is compiled for AVX2 alone and chosen when the grid is made.
+// The search four slots at once, for processors with AVX2, and eight at once
+// with AVX-512; the build targets any x86-64, so each is compiled for its own
+// instructions alone and chosen when the grid is made.
 #define GRID_WIDE 1
 #include <immintrin.h>
 #elif defined(__wasm_simd128__)
@@ -31,8 +32,9 @@
 // to gather, at the start of i's turn, a set of later balls that holds every
 // one that overlaps ball i, and to call CheckBalls on them in increasing j:
 // the calls that act come in the all-pairs order, with the same operands, and
-// the others change nothing. Extra candidates are harmless; a missing one, a
-// repeated one or one out of order is not.
+// the others change nothing. A missing candidate, a repeated one or one out of
+// order would change the result; so would an extra one below, where the
+// collisions are worked out without CheckBalls's test.
 //
 // The grid must therefore hold every later ball at its current position. It
 // is filed at the first turn that has collisions, from the balls after that
@@ -45,17 +47,21 @@
 //
 // Which cells: CheckBalls acts on no pair of different sides, and no call
 // changes a side, so each side has cells of its own and a search reads those
-// of ball i's side only. With the partition open (`open`), the pass collides
-// every pair whatever its sides: every ball is filed with one side's cells,
-// and the rest of the argument holds as it stands. A ball's side may then
-// change, but only between passes (the frame renews every side after its
-// pass, and the grid is filed anew at each pass), never during one, so within
-// a pass no call changes a side, and sides do not enter the search at all. Then the overlap test, with R =
-// r_i + r_j, rejects unless |fl(x_i - x_j)| <= R and |fl(y_i - y_j)| <= R, where fl is the double arithmetic.
-// A ball with a finite position lies in the cell Cell(x) = clamp(floor(fl(fl(x - left) * (1 / CellSize))), 0,
-// columns - 1), a non-decreasing function of x (each rounding and the clamp are monotone), so x_i - s <= x_j
-// <= x_i + s puts x_j's column between those of the bounds. (Clamping to [0, columns - 1] first and then
-// dropping the fraction gives the same whole number: below 0 both give 0, and above 0 the fraction's drop is
+// of ball i's side only (SideOf gives the side that files a ball and that its
+// search reads). With the partition open (`open`), the pass collides every
+// pair whatever its sides: every ball is filed with one side's cells, and the
+// rest of the argument holds as it stands. A ball's side may then change, but
+// only between passes (the frame renews every side after its pass, and the
+// grid is filed anew at each pass), never during one, so within a pass no
+// call changes a side, and sides do not enter the search at all.
+// Then the overlap test, with R = r_i + r_j, rejects unless
+// |fl(x_i - x_j)| <= R and |fl(y_i - y_j)| <= R, where fl is the double
+// arithmetic. A ball with a finite position lies in the cell
+// Cell(x) = clamp(floor(fl(fl(x - left) * (1 / CellSize))), 0, columns - 1), a
+// non-decreasing function of x (each rounding and the clamp are monotone), so
+// x_i - s <= x_j <= x_i + s puts x_j's column between those of the bounds.
+// (Clamping to [0, columns - 1] first and then dropping the fraction gives the
+// same whole number: below 0 both give 0, and above 0 the fraction's drop is
 // the floor.) The bounds are taken as fl(x_i -+ s), with s = r_i + maxR + 1/64
 // (no call changes a radius, so the filing's maxR holds for the whole pass):
 // rounding moves them by less than 2^-31 px while |x_i| < 2^20, and
@@ -74,11 +80,26 @@
 // or fl(fl(dx * dx) + fl(dy * dy)) > R * R, as CheckBalls does, and a NaN,
 // which fails every comparison, is kept by both. Each step is one rounding of
 // IEEE double arithmetic (the build fuses no multiply-add), so the wide
-// search, the portable one and CheckBalls get the same bits, and the
-// candidates are exactly the later balls that CheckBalls(i, j) will act on:
-// no call is made in vain (though the pass would stay exact with extra
-// candidates). A free slot holds an infinite position, which fails the test
-// for every finite ball i.
+// searches (four slots at once with AVX2, eight with AVX-512, two in the
+// page's vectors), the portable one and CheckBalls get the same bits, and the
+// candidates are exactly the later balls that CheckBalls(i, j) will act on. A
+// free slot holds an infinite position, which fails the test for every finite
+// ball i.
+//
+// So every candidate collides, and a turn may work out the collisions itself
+// (motion.h's CollisionPlaces and Collide, made of BallsCollide's own steps):
+// the same operations on the same operands, only not in CheckBalls's order.
+// Each normal and each later ball's place after read positions alone, which
+// no call of the turn changes but that ball's own, and each later ball's
+// velocity changes in its one call only; what passes from call to call is
+// ball i's velocity alone. So the normals and the places come first, for the
+// candidates as the search found them, and ball i's velocity then goes
+// through the calls in increasing j, each one's steps in CheckBalls's order.
+// The bits are BallsCollide's where no step can make a NaN, whose bits would
+// depend on the order in which a compiler takes an addition's operands: where
+// every ball of the turn is tame for collisions (TameForCollision), as those
+// of a gas always are. A turn with any other ball, or in a pile of more than
+// FewCandidates, calls BallsCollide itself on the candidates in order.
 //
 // Positions that are not finite: a NaN in dx or dy passes the test (NaN > R is
 // false) and inf - inf is NaN, so such a ball can overlap any ball of its side,
@@ -88,11 +109,13 @@
 
 namespace {
 
-// Wide enough that a search seldom reads more than two cells across and two
-// down (a reach is about 20 pixels at most each way): fewer, fuller cells cost
-// less than more, emptier ones, each with its own loop (measured: 24 and 30
-// pixels are slower, 50 no faster).
-constexpr double CellSize = 40;
+// Wide enough that a search reads one or two cells across and down (a reach is
+// about 20 pixels at most each way): fewer, fuller cells cost less than more,
+// emptier ones, as a ball that a collision pushes into another cell costs
+// more than the slots of a fuller cell cost the searches, and each cell has
+// its own loop (measured at 10000 balls: cells of 20 to 56 pixels are slower,
+// 72 to 128 too).
+constexpr double CellSize = 64;
 constexpr double InvCellSize = 1 / CellSize;
 // Margin cells around the vessel, each side; balls pushed out farther than
 // this share the outermost ring, which costs time but never a collision.
@@ -128,6 +151,12 @@ bool Finite(xy_t p) {
 int CellIndex(double coordinate, double origin, int cells) {
     double c = (coordinate - origin) * InvCellSize;
     return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(cells - 1)));
+}
+
+// The side whose cells hold a ball and whose cells its search reads: its
+// compartment, as no collision crosses the partition.
+bool SideOf(const ball_t& ball) {
+    return ball.side;
 }
 
 // The cells of one side: the grid's, then the one for positions that are not finite.
@@ -279,15 +308,13 @@ void Fill(collision_grid_t* grid, const ball_t* balls, int first, int count) {
     for (grid_cell_t& c : grid->cells) c.size = 0;
     grid->placeOf.assign(count, grid_place_t{-1, 0});
     // Room for every later ball, for the padding of a short list, and for the
-    // wide search's four-slot writes past the last candidate.
-    grid->candidates.resize(count + FewCandidates + Group);
-    grid->sorted.resize(FewCandidates);
+    // widest search's eight-slot writes past the last candidate.
+    grid->candidates.resize(count + FewCandidates + 2 * Group);
     grid->marks.assign(count / 64 + 1, 0);
-    grid->moved.resize(count);
     grid->maxR = 0;
     for (int j = first; j < count; j++) {
         grid->maxR = std::max(grid->maxR, balls[j].r);
-        const int cell = CellOf(*grid, balls[j].pos, balls[j].side);
+        const int cell = CellOf(*grid, balls[j].pos, SideOf(balls[j]));
         grid->placeOf[j].cell = cell;
         grid->cells[cell].size++;
     }
@@ -325,7 +352,7 @@ __attribute__((noinline)) void Refile(collision_grid_t* grid, const ball_t* ball
 // The grid follows ball j, which a collision moved.
 inline __attribute__((always_inline)) void Follow(collision_grid_t* grid, const ball_t* balls, int j) {
     const xy_t pos = balls[j].pos;
-    const int cell = CellOf(*grid, pos, balls[j].side);
+    const int cell = CellOf(*grid, pos, SideOf(balls[j]));
     const grid_place_t place = grid->placeOf[j];
     if ((cell == place.cell) & (place.slot >= 0)) {
         grid_group_t& g = grid->groups[GroupOf(place.slot)];
@@ -388,19 +415,18 @@ int GatherOverflow(const std::vector<grid_entry_t>& overflow, const search_t& s,
     return n;
 }
 
-// The cells that a search reaches, in order: `group(g, n)` tests each group of
-// their slots, writes its kept balls' indices from out[n] on and returns the
-// new n; the overflows are tested one entry at a time. Inlined into each
-// search, so that its test is inlined too.
-template <class GroupTest>
+// The cells that a search reaches, in order: `test(g, end, n)` tests the
+// groups of a cell's slots from g up to end, writes the kept balls' indices
+// from out[n] on and returns the new n; the overflows are tested one entry at
+// a time. Inlined into each search, so that its test is inlined too.
+template <class RunTest>
 inline __attribute__((always_inline)) int WalkCells(const collision_grid_t& grid, const search_t& s, int* out,
-                                                    GroupTest group) {
+                                                    RunTest test) {
     int n = 0;
     auto cell = [&](int index) __attribute__((always_inline)) {
         const grid_cell_t& c = grid.cells[index];
         const grid_group_t* g = grid.groups.data() + GroupOf(c.start);
-        const grid_group_t* end = g + GroupOf(c.size + Group - 1);
-        for (; g != end; ++g) n = group(*g, n);
+        n = test(g, g + GroupOf(c.size + Group - 1), n);
         if (c.start + c.size == c.end) n = GatherOverflow(grid.overflow[index], s, out, n);
     };
     for (int row = s.cells.top; row <= s.cells.bottom; row++)
@@ -422,7 +448,7 @@ int GatherPortable(const collision_grid_t& grid, const search_t& s, int* out) {
     const pair_t x = {s.pos.x, s.pos.x};
     const pair_t y = {s.pos.y, s.pos.y};
     const pair_t r = {s.r, s.r};
-    return WalkCells(grid, s, out, [&](const grid_group_t& g, int n) {
+    auto group = [&](const grid_group_t& g, int n) __attribute__((always_inline)) {
         for (int half = 0; half < Group; half += 2) {
             pair_t gx, gy, gr;
             std::memcpy(&gx, g.x + half, sizeof gx);
@@ -439,6 +465,10 @@ int GatherPortable(const collision_grid_t& grid, const search_t& s, int* out) {
             out[n] = g.ball[half + 1];
             n += far[1] == 0;
         }
+        return n;
+    };
+    return WalkCells(grid, s, out, [&](const grid_group_t* g, const grid_group_t* end, int n) {
+        for (; g != end; ++g) n = group(*g, n);
         return n;
     });
 }
@@ -479,24 +509,78 @@ __attribute__((target("avx2"))) int GatherWide(const collision_grid_t& grid, con
     const __m256d y = _mm256_set1_pd(s.pos.y);
     const __m256d r = _mm256_set1_pd(s.r);
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+    auto group = [&](const grid_group_t& g, int n) __attribute__((always_inline, target("avx2"))) {
+        const __m256d R =
+            _mm256_add_pd(r, _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(g.r))));
+        const __m256d dx = _mm256_sub_pd(x, _mm256_load_pd(g.x));
+        const __m256d dy = _mm256_sub_pd(y, _mm256_load_pd(g.y));
+        const __m256d square = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+        const __m256d farX = _mm256_cmp_pd(_mm256_and_pd(dx, magnitude), R, _CMP_GT_OQ);
+        const __m256d farY = _mm256_cmp_pd(_mm256_and_pd(dy, magnitude), R, _CMP_GT_OQ);
+        const __m256d farXY = _mm256_cmp_pd(square, _mm256_mul_pd(R, R), _CMP_GT_OQ);
+        const __m256d far = _mm256_or_pd(_mm256_or_pd(farX, farY), farXY);
+        const int kept = ~_mm256_movemask_pd(far) & 15;
+        const __m128i balls = _mm_load_si128(reinterpret_cast<const __m128i*>(g.ball));
+        const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(Compress.bytes[kept]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_shuffle_epi8(balls, order));
+        return n + Compress.kept[kept];
+    };
     return WalkCells(
-        grid, s, out, [&](const grid_group_t& g, int n) __attribute__((target("avx2"))) {
-            const __m256d R =
-                _mm256_add_pd(r, _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(g.r))));
-            const __m256d dx = _mm256_sub_pd(x, _mm256_load_pd(g.x));
-            const __m256d dy = _mm256_sub_pd(y, _mm256_load_pd(g.y));
-            const __m256d square = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
-            const __m256d farX = _mm256_cmp_pd(_mm256_and_pd(dx, magnitude), R, _CMP_GT_OQ);
-            const __m256d farY = _mm256_cmp_pd(_mm256_and_pd(dy, magnitude), R, _CMP_GT_OQ);
-            const __m256d farXY = _mm256_cmp_pd(square, _mm256_mul_pd(R, R), _CMP_GT_OQ);
-            const __m256d far = _mm256_or_pd(_mm256_or_pd(farX, farY), farXY);
-            const int kept = ~_mm256_movemask_pd(far) & 15;
-            const __m128i balls = _mm_load_si128(reinterpret_cast<const __m128i*>(g.ball));
-            const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(Compress.bytes[kept]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_shuffle_epi8(balls, order));
-            return n + Compress.kept[kept];
+        grid, s,
+        out, [&](const grid_group_t* g, const grid_group_t* end, int n) __attribute__((target("avx2"))) {
+            for (; g != end; ++g) n = group(*g, n);
+            return n;
         });
 }
+
+// GCC 12's AVX-512 headers leave the unused half of a register undefined by
+// reading a variable before it is set, which its warning takes for a value
+// used uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// The widest search: two groups in one test of eight lanes (the second's
+// four masked off where a cell has an odd number of groups), and the kept
+// ones' indices written in one store.
+__attribute__((target("avx512f,avx512vl,avx512dq,popcnt"))) int GatherWidest(const collision_grid_t& grid,
+                                                                             const search_t& s, int* out) {
+    const __m512d x = _mm512_set1_pd(s.pos.x);
+    const __m512d y = _mm512_set1_pd(s.pos.y);
+    const __m512d r = _mm512_set1_pd(s.r);
+    return WalkCells(
+        grid, s, out,
+        [&](const grid_group_t* g, const grid_group_t* end,
+            int n) __attribute__((target("avx512f,avx512vl,avx512dq,popcnt"))) {
+            for (; g < end; g += 2) {
+                // Past a cell's last group the first one is read again, unused.
+                const bool two = g + 1 < end;
+                const grid_group_t* h = two ? g + 1 : g;
+                const __mmask8 lanes = two ? 0xFF : 0x0F;
+                const __m512d gx =
+                    _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_load_pd(g->x)), _mm256_load_pd(h->x), 1);
+                const __m512d gy =
+                    _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_load_pd(g->y)), _mm256_load_pd(h->y), 1);
+                const __m256i radii = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(g->r))),
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(h->r)), 1);
+                const __m256i balls = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(g->ball))),
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(h->ball)), 1);
+                const __m512d R = _mm512_add_pd(r, _mm512_cvtepi32_pd(radii));
+                const __m512d dx = _mm512_sub_pd(x, gx);
+                const __m512d dy = _mm512_sub_pd(y, gy);
+                const __m512d square = _mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy));
+                const __mmask8 far = _mm512_cmp_pd_mask(_mm512_abs_pd(dx), R, _CMP_GT_OQ) |
+                                     _mm512_cmp_pd_mask(_mm512_abs_pd(dy), R, _CMP_GT_OQ) |
+                                     _mm512_cmp_pd_mask(square, _mm512_mul_pd(R, R), _CMP_GT_OQ);
+                const __mmask8 kept = _kandn_mask8(far, lanes);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n),
+                                    _mm256_maskz_compress_epi32(kept, balls));
+                n += __builtin_popcount(_cvtmask8_u32(kept));
+            }
+            return n;
+        });
+}
+#pragma GCC diagnostic pop
 #endif
 
 #ifdef GRID_WASM
@@ -516,7 +600,7 @@ int GatherWasm(const collision_grid_t& grid, const search_t& s, int* out) {
             wasm_v128_or(wasm_f64x2_gt(wasm_f64x2_abs(dx), R), wasm_f64x2_gt(wasm_f64x2_abs(dy), R)),
             wasm_f64x2_gt(square, wasm_f64x2_mul(R, R)));
     };
-    return WalkCells(grid, s, out, [&](const grid_group_t& g, int n) {
+    auto group = [&](const grid_group_t& g, int n) __attribute__((always_inline)) {
         const v128_t radii = wasm_v128_load(g.r);
         const v128_t farLow = far(g.x, g.y, radii);
         const v128_t farHigh = far(g.x + 2, g.y + 2, wasm_i32x4_shuffle(radii, radii, 2, 3, 2, 3));
@@ -524,6 +608,10 @@ int GatherWasm(const collision_grid_t& grid, const search_t& s, int* out) {
         const v128_t order = wasm_v128_load(Compress.bytes[kept]);
         wasm_v128_store(out + n, wasm_i8x16_swizzle(wasm_v128_load(g.ball), order));
         return n + Compress.kept[kept];
+    };
+    return WalkCells(grid, s, out, [&](const grid_group_t* g, const grid_group_t* end, int n) {
+        for (; g != end; ++g) n = group(*g, n);
+        return n;
     });
 }
 #endif
@@ -549,21 +637,11 @@ __attribute__((noinline)) void SortMany(int* candidates, int n, std::uint64_t* m
 }
 
 // The cells hold their balls in no useful order; the all-pairs order is by
-// index. A turn has a handful of candidates, all different: one or none is in
-// order, two are put in order by one comparison, and up to FewCandidates get
-// each one's place as the number of smaller ones, counted four at a time over
-// a list padded with values above every index.
-const int* SortCandidates(int* candidates, int n, int* sorted, std::uint64_t* marks) {
-    if (n <= 1) return candidates;
-    if (n == 2) {
-        sorted[0] = std::min(candidates[0], candidates[1]);
-        sorted[1] = std::max(candidates[0], candidates[1]);
-        return sorted;
-    }
-    if (n > FewCandidates) {
-        SortMany(candidates, n, marks);
-        return candidates;
-    }
+// index. A turn has a handful of candidates, all different: up to
+// FewCandidates get each one's place as the number of smaller ones, counted
+// four at a time over the list padded with values above every index, and
+// order[place] = k is written for candidates[k].
+void OrderCandidates(int* candidates, int n, int* order) {
     const int groups = (n + 3) / 4;
     // The list has room past its end for the padding (see Fill).
     for (int k = 0; k < 3; k++) candidates[n + k] = Beyond;
@@ -576,9 +654,8 @@ const int* SortCandidates(int* candidates, int n, int* sorted, std::uint64_t* ma
             std::memcpy(&lane, candidates + 4 * g, sizeof lane);
             smaller += lane < all;  // -1 where smaller
         }
-        sorted[-(smaller[0] + smaller[1] + smaller[2] + smaller[3])] = value;
+        order[-(smaller[0] + smaller[1] + smaller[2] + smaller[3])] = k;
     }
-    return sorted;
 }
 
 // Asks for the slots that the next turn will most likely search, from where
@@ -586,7 +663,7 @@ const int* SortCandidates(int* candidates, int n, int* sorted, std::uint64_t* ma
 void FetchAhead(const collision_grid_t& grid, const ball_t& ball) {
     if (!Finite(ball.pos)) return;
     const reach_t cells = Reach(grid, ball.pos, ball.r);
-    const int base = SideBase(grid, ball.side);
+    const int base = SideBase(grid, SideOf(ball));
     for (int row = cells.top; row <= cells.bottom; row++) {
         const grid_cell_t& first = grid.cells[base + row * grid.columns + cells.left];
         const grid_cell_t& last = grid.cells[base + row * grid.columns + cells.right];
@@ -598,12 +675,26 @@ void FetchAhead(const collision_grid_t& grid, const ball_t& ball) {
 
 }  // namespace
 
-bool GridWideAvailable() {
+bool GridSearchAvailable(grid_search_t search) {
+    switch (search) {
+        case grid_search_t::portable:
+            return true;
 #ifdef GRID_WIDE
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
+        case grid_search_t::avx2:
+            return __builtin_cpu_supports("avx2");
+        case grid_search_t::avx512:
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                   __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("popcnt");
 #endif
+        default:
+            return false;
+    }
+}
+
+grid_search_t GridWidestSearch() {
+    for (grid_search_t search : {grid_search_t::avx512, grid_search_t::avx2})
+        if (GridSearchAvailable(search)) return search;
+    return grid_search_t::portable;
 }
 
 void GridStart(collision_grid_t* grid) {
@@ -623,33 +714,43 @@ void CheckLaterBalls(collision_grid_t* grid, ball_t* balls, int count, int i) {
 
     if (i + 1 < count) FetchAhead(*grid, balls[i + 1]);
     const search_t search = {ball.pos, static_cast<double>(ball.r), Reach(*grid, ball.pos, ball.r),
-                             SideBase(*grid, ball.side), NonFiniteCell(*grid, ball.side)};
+                             SideBase(*grid, SideOf(ball)), NonFiniteCell(*grid, SideOf(ball))};
     int* candidates = grid->candidates.data();
 #if defined(GRID_WIDE)
-    const int n =
-        grid->wide ? GatherWide(*grid, search, candidates) : GatherPortable(*grid, search, candidates);
+    const int n = grid->search == grid_search_t::avx512 ? GatherWidest(*grid, search, candidates)
+                  : grid->search == grid_search_t::avx2 ? GatherWide(*grid, search, candidates)
+                                                        : GatherPortable(*grid, search, candidates);
 #elif defined(GRID_WASM)
     const int n = GatherWasm(*grid, search, candidates);
 #else
     const int n = GatherPortable(*grid, search, candidates);
 #endif
 
-    // The candidates lie anywhere in the array of balls: their records are
-    // asked for now, to arrive while the list is put in order.
-    for (int k = 0; k < n; k++) __builtin_prefetch(&balls[candidates[k]]);
-    const int* sorted = SortCandidates(candidates, n, grid->sorted.data(), grid->marks.data());
-    // The grid is not searched again before the next turn, so it follows the
-    // balls that moved once all the collisions are done: the chain of
-    // collisions, each of which waits for ball i's velocity from the last,
-    // does not wait for the grid's branches as well.
-    int* moved = grid->moved.data();
-    int m = 0;
-    for (int k = 0; k < n; k++) {
-        const int j = sorted[k];
-        moved[m] = j;
-        m += Collide(*grid, &balls[i], &balls[j]);
+    // Every candidate collides (see above). First what waits on nothing of
+    // ball i's velocity, for the list as it came (each normal, each ball's
+    // place after), while the list's order is worked out; then, where every
+    // ball is tame for collisions (every turn of a gas), the chain of ball i's
+    // velocities through the collisions in increasing j, and the new places;
+    // otherwise, and in a pile of balls, BallsCollide itself in increasing j.
+    // Only then does the grid follow the balls that moved, as it is not
+    // searched again before the next turn: the chain of collisions does not
+    // wait for the grid's branches as well.
+    if (n <= FewCandidates) {
+        xy_t normals[FewCandidates], across[FewCandidates], places[FewCandidates];
+        int order[FewCandidates];
+        const bool tame = CollisionPlaces(&balls[i], balls, candidates, n, normals, across, places);
+        OrderCandidates(candidates, n, order);
+        if (tame) {
+            Collide(&balls[i], balls, candidates, order, n, normals, across, places);
+        } else {
+            for (int k = 0; k < n; k++) Collide(*grid, &balls[i], &balls[candidates[order[k]]]);
+        }
+    } else {
+        // A turn in a pile of balls.
+        SortMany(candidates, n, grid->marks.data());
+        for (int k = 0; k < n; k++) Collide(*grid, &balls[i], &balls[candidates[k]]);
     }
-    for (int k = 0; k < m; k++) Follow(grid, balls, moved[k]);
+    for (int k = 0; k < n; k++) Follow(grid, balls, candidates[k]);
 }
 
 void SkipTurn(collision_grid_t* grid, int i) {

@@ -46,8 +46,14 @@ struct grid_place_t {
     int slot;  // its slot, or (below 0) its place in its cell's overflow
 };
 
-// Whether this processor can run the wide search (AVX2).
-bool GridWideAvailable();
+// How a search tests the slots: one at a time (the portable search, two at a
+// time where the processor has the registers for it), four (AVX2) or eight
+// (AVX-512) at a time. All give the same candidates.
+enum class grid_search_t { portable, avx2, avx512 };
+// Whether this build and this processor run the search.
+bool GridSearchAvailable(grid_search_t search);
+// The widest search that this build and this processor run.
+grid_search_t GridWidestSearch();
 
 // Square cells over the vessel and a ring of margin cells around it, the
 // outermost of which also holds every ball beyond it, and one more cell for the
@@ -66,18 +72,14 @@ struct collision_grid_t {
     bool filed = false;  // whether this pass has filed the balls yet
     // Whether the partition is open: every pair collides, whatever its sides. Set between passes.
     bool open = false;
-    // Whether the search reads four slots at once with the processor's wide
-    // registers; the portable search, which the tests run as well, gives the
-    // same candidates.
-    bool wide = GridWideAvailable();
+    // The search in use; the tests run every one the processor has.
+    grid_search_t search = GridWidestSearch();
     std::vector<grid_group_t> groups;
     std::vector<grid_cell_t> cells;
     std::vector<std::vector<grid_entry_t>> overflow;  // per cell
     std::vector<grid_place_t> placeOf;                // per ball
     std::vector<int> candidates;                      // CheckLaterBalls's working lists, room for every ball
-    std::vector<int> sorted;
-    std::vector<std::uint64_t> marks;  // a bit per ball, all clear between turns
-    std::vector<int> moved;            // the candidates that collided with ball i
+    std::vector<std::uint64_t> marks;                 // a bit per ball, all clear between turns
 };
 
 // Begins a ball pass. The balls are filed at the first turn with collisions,

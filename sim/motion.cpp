@@ -70,28 +70,9 @@ inline bool CollidePair(ball_t* ball1, ball_t* ball2) {
     if (std::fabs(dy) > R) return false;
     if (dx * dx + dy * dy > R * R) return false;
 
-    // The unit normal from ball 1 to ball 2, so that the turns into and out of
-    // its frame keep every length and the collision keeps the pair's momentum
-    // and energy. Coincident centres have no line between them: they meet along x.
-    double D = Dist(ball1->pos, ball2->pos);
-    xy_t n = D == 0 ? xy_t{1, 0} : xy_t{(ball2->pos.x - ball1->pos.x) / D, (ball2->pos.y - ball1->pos.y) / D};
-
-    // Along the line of centres (x) and across it (y).
-    xy_t u1 = TurnVect(ball1->v, -n.y, n.x);
-    xy_t u2 = TurnVect(ball2->v, -n.y, n.x);
-
-    double m1 = ball1->m;
-    double m2 = ball2->m;
-    double u1x = u1.x;
-    u1.x = ((m1 - m2) * u1.x + 2 * m2 * u2.x) / (m1 + m2);
-    u2.x = ((m2 - m1) * u2.x + 2 * m1 * u1x) / (m1 + m2);
-
-    ball1->v = TurnVect(u1, n.y, n.x);
-    ball2->v = TurnVect(u2, n.y, n.x);
-
-    // Three pixels beyond touching, so the pair is clear of each other.
-    int gap = ball1->r + ball2->r + 3;
-    ball2->pos = {ball1->pos.x + gap * n.x, ball1->pos.y + gap * n.y};
+    const xy_t n = CollisionNormal(ball1->pos, ball2->pos);
+    ExchangeVelocities(&ball1->v, ball1->m, ball2, n, TurnVect(ball2->v, -n.y, n.x));
+    ball2->pos = ClearPlace(*ball1, *ball2, n);
     return true;
 }
 

@@ -70,6 +70,12 @@ TEST_F(KitFrame, FramesOfWhatChangedEqualWholeFrames) {
              txSetFillColor(0x00FF00);
              txEllipse(140, 60, 150, 70);
          }},
+        {"discs",
+         [] {
+             // Across tiles, and one of more than a tile a side: three tiles each way.
+             const tx_disc discs[] = {{25, 25, 39, 39, 0x00FF00}, {60, 10, 110, 60, 0xFF00FF}};
+             txDiscs(discs, 2);
+         }},
         {"hollow rectangle",
          [] {
              txSetColor(0x0000FF, 2);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,62 @@ TEST_F(KitShapes, EllipseOutlineInItsPenAroundTheFill) {
     txEllipse(10, 10, 30, 30);
     EXPECT_EQ(At(10, 20), kit::Pixel(0xFFFFFF));
     EXPECT_EQ(At(20, 20), kBlack) << "no fill inside the outline";
+}
+
+// txDiscs against the three calls a ball makes for each disc, over discs of
+// every kind: balls on the canvas, cut by each edge, off it, larger than the
+// spans kept, turned about, not finite, transparent, on a pixel's half.
+TEST_F(KitShapes, DiscsDrawWhatEachBallsThreeCallsDraw) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const tx_disc discs[] = {
+        {93.4, 43.6, 107.4, 57.6, 0x00FF00},
+        {45.5, 55.5, 55.5, 65.5, 0x0000FF},
+        {100, 50, 109, 59, 0xFF0000},
+        {-4, 40, 6, 50, 0x123456},  // cut by the left edge
+        {194.5, 3, 204.5, 13, 0x654321},
+        {20, -5, 30, 5, 0xABCDEF},  // the right, the top
+        {120, 94, 130, 104, 0x0F0F0F},
+        {0, 0, 200, 100, 0x102030},  // the bottom; the whole canvas
+        {300, 300, 310, 310, 0xFFFFFF},
+        {110, 20, 100, 10, 0x808080},  // off it; turned about
+        {10, 10, 80, 80, 0x00FFFF},
+        {NAN, 10, 20, 20, 0xFF00FF},  // beyond the kept spans; a NaN
+        {5, 5, inf, 15, 0xFFFF00},
+        {60, 60, 70, 70, TX_TRANSPARENT},
+        {-1e300, -1e300, 1e300, 1e300, 0x445566},
+        {150, 30, 150.4, 30.4, 0x778899},  // huge; less than a pixel
+        {170.5, 70.5, 186.5, 86.5, 0x99AA00},
+        {33, 33, 97, 97, 0x0A0B0C},  // sixty-four pixels a side
+    };
+    const int n = static_cast<int>(std::size(discs));
+    auto canvas = [] {
+        kit_surface* c = kit::Canvas();
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < c->height; y++)
+            pixels.insert(pixels.end(), c->pixels + y * c->stride, c->pixels + y * c->stride + c->width);
+        return pixels;
+    };
+    // Every prefix and every run that starts later, so that each kind of disc
+    // begins, ends and interrupts a run of balls.
+    for (int first = 0; first < n; first++)
+        for (int last = first; last <= n; last++) {
+            txSetColor(0x336699, 3);
+            txSetFillColor(0x000000);
+            txClear();
+            for (int k = first; k < last; k++) {
+                txSetColor(discs[k].color, 1);
+                txSetFillColor(discs[k].color);
+                txEllipse(discs[k].x0, discs[k].y0, discs[k].x1, discs[k].y1);
+            }
+            txRectangle(2, 2, 12, 12);  // in the pen and the fill the discs leave
+            const std::vector<std::uint32_t> want = canvas();
+            txSetColor(0x336699, 3);
+            txSetFillColor(0x000000);
+            txClear();
+            txDiscs(discs + first, last - first);
+            txRectangle(2, 2, 12, 12);
+            ASSERT_TRUE(canvas() == want) << "discs " << first << " to " << last - 1;
+        }
 }
 
 TEST_F(KitShapes, RectangleRoundsMinusTwoAndAHalfUp) {

@@ -95,27 +95,34 @@ struct run_t {
 };
 
 // Runs `start` for `frames` frames both ways, comparing after every frame;
-// the grid's way twice, with the wide search where the processor has it and
-// with the portable one, which must find the same candidates.
-// `counts` gives the number of live balls frame by frame, cyclically (all of
-// them when empty).
+// the grid's way once with each search the processor runs (the widest, whose
+// gas the run returns, the others, the portable one), all of which must find
+// the same candidates. `counts` gives the number of live balls frame by
+// frame, cyclically (all of them when empty).
 run_t RunBothWays(const gas_t& start, int frames, const std::vector<int>& counts = {}, int ctrlEvery = 0,
                   int ctrlBefore = 0) {
+    const char* names[] = {"portable", "avx2", "avx512"};
+    std::vector<grid_search_t> searches;
+    for (grid_search_t search : {grid_search_t::avx512, grid_search_t::avx2, grid_search_t::portable})
+        if (GridSearchAvailable(search)) searches.push_back(search);
+    std::vector<gas_t> gases(searches.size(), start);
+    std::vector<collision_grid_t> grids(searches.size());
+    for (std::size_t k = 0; k < searches.size(); k++) grids[k].search = searches[k];
     run_t run = {start, 0};
-    gas_t portable = start;
     gas_t oracle = start;
-    collision_grid_t grid;
-    collision_grid_t portableGrid;
-    portableGrid.wide = false;
     for (int frame = 0; frame < frames; frame++) {
         int count = counts.empty() ? static_cast<int>(start.balls.size()) : counts[frame % counts.size()];
-        run.farthest = std::max(run.farthest, Frame(&run.end, count, &grid, ctrlEvery, ctrlBefore));
-        Frame(&portable, count, &portableGrid, ctrlEvery, ctrlBefore);
+        for (std::size_t k = 0; k < searches.size(); k++) {
+            const double farthest = Frame(&gases[k], count, &grids[k], ctrlEvery, ctrlBefore);
+            if (k == 0) run.farthest = std::max(run.farthest, farthest);
+        }
         Frame(&oracle, count, nullptr, ctrlEvery, ctrlBefore);
-        EXPECT_TRUE(SameBits(run.end, oracle)) << "frame " << frame;
-        EXPECT_TRUE(SameBits(portable, oracle)) << "portable search, frame " << frame;
+        for (std::size_t k = 0; k < searches.size(); k++)
+            EXPECT_TRUE(SameBits(gases[k], oracle))
+                << names[static_cast<int>(searches[k])] << " search, frame " << frame;
         if (::testing::Test::HasFailure()) break;
     }
+    run.end = gases[0];
     return run;
 }
 
@@ -192,12 +199,18 @@ TEST(SimCollisionGrid, CtrlReleasedInThePassMatchesAllPairs) {
 // The balls start on both sides of the partition's line, so that pairs of
 // the two sides meet from the first frame on.
 TEST(SimCollisionGrid, OpenPartitionMatchesAllPairs) {
-    gas_t grid = PlacedGas(2000, 0), portable = grid, oracle = grid;
-    lab_t labs[3];
-    for (lab_t& lab : labs) lab.used = lab.open = lab.opened = true;
-    collision_grid_t search, portableSearch;
-    portableSearch.wide = false;
-    search.open = portableSearch.open = true;
+    const gas_t start = PlacedGas(2000, 0);
+    gas_t oracle = start;
+    lab_t oracleLab;
+    oracleLab.used = oracleLab.open = oracleLab.opened = true;
+    // The grid's way once with each search the processor runs.
+    std::vector<grid_search_t> searches;
+    for (grid_search_t search : {grid_search_t::avx512, grid_search_t::avx2, grid_search_t::portable})
+        if (GridSearchAvailable(search)) searches.push_back(search);
+    std::vector<gas_t> gases(searches.size(), start);
+    std::vector<collision_grid_t> grids(searches.size());
+    std::vector<lab_t> labs(searches.size(), oracleLab);
+    for (std::size_t k = 0; k < searches.size(); k++) grids[k].search = searches[k], grids[k].open = true;
     auto frame = [](gas_t* gas, collision_grid_t* grid, lab_t* lab) {
         const energy_ledger_t before = gas->ledger;
         const double energy[2] = {GasEnergy(gas->balls.data(), 2000, 0),
@@ -216,14 +229,15 @@ TEST(SimCollisionGrid, OpenPartitionMatchesAllPairs) {
     for (int f = 0; f < 1000; f++) {
         std::vector<bool> sides;
         for (const ball_t& b : oracle.balls) sides.push_back(b.side);
-        frame(&grid, &search, &labs[0]);
-        frame(&portable, &portableSearch, &labs[1]);
-        frame(&oracle, nullptr, &labs[2]);
+        frame(&oracle, nullptr, &oracleLab);
         for (std::size_t j = 0; j < sides.size(); j++) changedSides += sides[j] != oracle.balls[j].side;
-        ASSERT_TRUE(SameBits(grid, oracle)) << "frame " << f;
-        ASSERT_TRUE(SameBits(portable, oracle)) << "portable search, frame " << f;
-        for (std::size_t j = 0; j < grid.balls.size(); j++)
-            ASSERT_EQ(grid.balls[j].side, oracle.balls[j].side) << "ball " << j << ", frame " << f;
+        for (std::size_t k = 0; k < searches.size(); k++) {
+            frame(&gases[k], &grids[k], &labs[k]);
+            ASSERT_TRUE(SameBits(gases[k], oracle))
+                << "search " << static_cast<int>(searches[k]) << ", frame " << f;
+            for (std::size_t j = 0; j < oracle.balls.size(); j++)
+                ASSERT_EQ(gases[k].balls[j].side, oracle.balls[j].side) << "ball " << j << ", frame " << f;
+        }
     }
     // The premise: balls did cross from one half into the other.
     EXPECT_GT(changedSides, 1000);

@@ -22,6 +22,24 @@ void DrawBall(ball_t ball) {
     txEllipse(ball.pos.x - ball.r, ball.pos.y - ball.r, ball.pos.x + ball.r, ball.pos.y + ball.r);
 }
 
+void DrawBalls(const ball_t* balls, int count, bool (*shown)()) {
+    // Ten kilobytes on the stack, and one hold of the canvas for 256 balls.
+    constexpr int Batch = 256;
+    tx_disc discs[Batch];
+    int n = 0;
+    for (int i = 0; i < count; i++) {
+        if (!shown()) continue;
+        const ball_t& ball = balls[i];
+        discs[n++] = {ball.pos.x - ball.r, ball.pos.y - ball.r, ball.pos.x + ball.r, ball.pos.y + ball.r,
+                      ball.color};
+        if (n == Batch) {
+            txDiscs(discs, n);
+            n = 0;
+        }
+    }
+    txDiscs(discs, n);
+}
+
 void DrawPartition(partition_t partition) {
     txSetColor(0x808080, 1);
     txSetFillColor(0x808080);

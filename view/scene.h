@@ -8,6 +8,10 @@
 
 // A ball: a circle filled and outlined in its own colour.
 void DrawBall(ball_t ball);
+// The first `count` balls, each as DrawBall draws it, a later one over an
+// earlier one, leaving out those that `shown`, asked once for each ball in
+// turn, turns down; the canvas is held once for many balls.
+void DrawBalls(const ball_t* balls, int count, bool (*shown)());
 // The partition: a grey bar at its place of this frame.
 void DrawPartition(partition_t partition);
 // The white 2-pixel frame of the information panel.

@@ -42,7 +42,17 @@ namespace kit {
 void PreferHugePages(void* data, std::size_t bytes);
 
 // Rounds a coordinate as floor(v + 0.5), clamped to a range that cannot overflow.
-long long Round(double v);
+// Inline, and without a call of floor: every ball's box is rounded.
+inline long long Round(double v) {
+    // Far beyond any screen; keeps the conversion defined.
+    const double limit = 1e15;
+    if (v != v) return 0;
+    const double x = std::clamp(v, -limit, limit) + 0.5;
+    // Toward zero, then one less where that went up: the floor, as every
+    // whole number of this range converts exactly.
+    const long long t = static_cast<long long>(x);
+    return t - (static_cast<double>(t) > x);
+}
 // COLORREF 0x00BBGGRR to an opaque canvas pixel (0xFFRRGGBB on the desktop).
 inline std::uint32_t Pixel(COLORREF c) {
     return 0xFF000000u | ((c & 0xFFu) << kRedShift) | (c & 0xFF00u) | (((c >> 16) & 0xFFu) << kBlueShift);

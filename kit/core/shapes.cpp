@@ -81,9 +81,11 @@ bool EllipseSpan(long long w, long long h, double inset, long long row, long lon
 using kit::pixels::span_t;
 constexpr int kCachedSide = 64;
 
+// Constant-initialised (empty), so a lookup takes no guard of a static.
+std::vector<span_t> spansCache[kCachedSide + 1][kCachedSide + 1];
+
 const std::vector<span_t>& CachedSpans(int w, int h) {
-    static std::vector<span_t> cache[kCachedSide + 1][kCachedSide + 1];
-    std::vector<span_t>& spans = cache[w][h];
+    std::vector<span_t>& spans = spansCache[w][h];
     if (spans.empty()) {
         spans.resize(h);
         for (int row = 0; row < h; row++) {
@@ -93,6 +95,36 @@ const std::vector<span_t>& CachedSpans(int w, int h) {
         }
     }
     return spans;
+}
+
+// The same spans by a pointer kept per size: one load for every ball.
+const span_t* Spans(int w, int h) {
+    static const span_t* kept[kCachedSide + 1][kCachedSide + 1];
+    const span_t*& spans = kept[w][h];
+    if (!spans) spans = CachedSpans(w, h).data();
+    return spans;
+}
+
+// kit::Round of a disc's sides, two at a time, for a box whose sides lie
+// within a billion pixels (which a NaN does not) and in order: false for any
+// other. There Round is floor(v + 0.5), unclamped, and the floor is the
+// conversion toward zero less one where that went up.
+typedef double pair_t __attribute__((vector_size(16)));
+typedef long long pair_mask_t __attribute__((vector_size(16)));
+typedef int whole_pair_t __attribute__((vector_size(8)));
+
+inline bool RoundBox(const tx_disc& d, int& x0, int& y0, int& x1, int& y1) {
+    const pair_t low = {d.x0, d.y0}, high = {d.x1, d.y1};
+    const pair_t limit = {1e9, 1e9}, half = {0.5, 0.5};
+    const pair_mask_t fits = (low > -limit) & (high < limit) & (low <= high);
+    if (!(fits[0] & fits[1])) return false;
+    const pair_t a = low + half, b = high + half;
+    whole_pair_t ta = __builtin_convertvector(a, whole_pair_t), tb = __builtin_convertvector(b, whole_pair_t);
+    // A comparison gives -1 where it holds: where the conversion went up.
+    ta += __builtin_convertvector(__builtin_convertvector(ta, pair_t) > a, whole_pair_t);
+    tb += __builtin_convertvector(__builtin_convertvector(tb, pair_t) > b, whole_pair_t);
+    x0 = ta[0], y0 = ta[1], x1 = tb[0], y1 = tb[1];
+    return true;
 }
 
 // A thin line, pixel by pixel, without its last point as GDI draws it.
@@ -127,6 +159,69 @@ void ThinLine(kit_surface& canvas, long long x0, long long y0, long long x1, lon
         if (e2 >= dy) err += dy, x0 += sx;
         if (e2 <= dx) err += dx, y0 += sy;
     }
+}
+
+// An ellipse inscribed in the box, in the current pen and fill (txEllipse's work).
+bool Ellipse(kit_surface& canvas, double x0, double y0, double x1, double y1) {
+    if (!Finite({x0, y0, x1, y1})) return false;
+    box b = {kit::Round(std::min(x0, x1)), kit::Round(std::min(y0, y1)), kit::Round(std::max(x0, x1)),
+             kit::Round(std::max(y0, y1))};
+    box rows = Clip(b, canvas);
+    bool fill = fillColor != TX_TRANSPARENT, pen = penColor != TX_TRANSPARENT;
+    std::uint32_t fillPx = kit::Pixel(fillColor), penPx = kit::Pixel(penColor);
+    // With the pen and the fill alike (every ball) the ring need not be told apart.
+    bool ring = pen && !(fill && fillPx == penPx);
+    const long long w = b.x1 - b.x0, h = b.y1 - b.y0;
+    if (!ring && w > 0 && h > 0 && w <= kCachedSide && h <= kCachedSide) {
+        if (!fill && !pen) return true;
+        const std::vector<span_t>& spans = CachedSpans(static_cast<int>(w), static_cast<int>(h));
+        const std::uint32_t px = fill ? fillPx : penPx;
+        if (b.x0 >= 0 && b.y0 >= 0 && b.x1 <= canvas.width && b.y1 <= canvas.height) {
+            // Wholly on the canvas (every ball): no cutting, its tiles marked
+            // once, and drawn at the next operation on the canvas. Its rows
+            // are asked for now, and have arrived by then, while the program
+            // works out its next ball, instead of holding up the stores (and
+            // the lock's release behind them).
+            const long long at = b.y0 * canvas.stride + b.x0;
+            kit::QueueSpans(&spans, at, px, b.x0, b.y0, b.x1, b.y1);
+            const std::uint32_t* row = canvas.pixels + at;
+            for (const span_t& span : spans) {
+                if (span.x0 < span.x1) {
+                    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(row + span.x0) >> 6;
+                    __builtin_prefetch(row + span.x0, 1);
+                    // The row's end, if it lies on another line of 64 bytes.
+                    if (reinterpret_cast<std::uintptr_t>(row + span.x1 - 1) >> 6 != first)
+                        __builtin_prefetch(row + span.x1 - 1, 1);
+                }
+                row += canvas.stride;
+            }
+            return true;
+        }
+        for (long long y = rows.y0; y < rows.y1; y++) {
+            const span_t& span = spans[y - b.y0];
+            if (span.x0 < span.x1) FillSpan(canvas, y, b.x0 + span.x0, b.x0 + span.x1, fill ? fillPx : penPx);
+        }
+        return true;
+    }
+    for (long long y = rows.y0; y < rows.y1; y++) {
+        long long ox0, ox1;
+        if (!EllipseSpan(w, h, 0, y - b.y0, ox0, ox1)) continue;
+        ox0 += b.x0, ox1 += b.x0;
+        if (!ring) {
+            if (fill || pen) FillSpan(canvas, y, ox0, ox1, fill ? fillPx : penPx);
+            continue;
+        }
+        long long ix0, ix1;
+        if (EllipseSpan(w, h, double(penWidth), y - b.y0, ix0, ix1)) {
+            ix0 += b.x0, ix1 += b.x0;
+            if (fill) FillSpan(canvas, y, ix0, ix1, fillPx);
+            FillSpan(canvas, y, ox0, ix0, penPx);
+            FillSpan(canvas, y, ix1, ox1, penPx);
+        } else {
+            FillSpan(canvas, y, ox0, ox1, penPx);
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -201,66 +296,47 @@ bool txEllipse(double x0, double y0, double x1, double y1) {
     std::lock_guard<std::mutex> hold(kit::CanvasLock());
     kit_surface* canvas = Ready("txEllipse");
     if (!canvas) return false;
-    if (!Finite({x0, y0, x1, y1})) return false;
-    box b = {kit::Round(std::min(x0, x1)), kit::Round(std::min(y0, y1)), kit::Round(std::max(x0, x1)),
-             kit::Round(std::max(y0, y1))};
-    box rows = Clip(b, *canvas);
-    bool fill = fillColor != TX_TRANSPARENT, pen = penColor != TX_TRANSPARENT;
-    std::uint32_t fillPx = kit::Pixel(fillColor), penPx = kit::Pixel(penColor);
-    // With the pen and the fill alike (every ball) the ring need not be told apart.
-    bool ring = pen && !(fill && fillPx == penPx);
-    const long long w = b.x1 - b.x0, h = b.y1 - b.y0;
-    if (!ring && w > 0 && h > 0 && w <= kCachedSide && h <= kCachedSide) {
-        if (!fill && !pen) return true;
-        const std::vector<span_t>& spans = CachedSpans(static_cast<int>(w), static_cast<int>(h));
-        const std::uint32_t px = fill ? fillPx : penPx;
-        if (b.x0 >= 0 && b.y0 >= 0 && b.x1 <= canvas->width && b.y1 <= canvas->height) {
-            // Wholly on the canvas (every ball): no cutting, its tiles marked
-            // once, and drawn at the next operation on the canvas. Its rows
-            // are asked for now, and have arrived by then, while the program
-            // works out its next ball, instead of holding up the stores (and
-            // the lock's release behind them).
-            const long long at = b.y0 * canvas->stride + b.x0;
-            kit::QueueSpans(&spans, at, px, b.x0, b.y0, b.x1, b.y1);
-            const std::uint32_t* row = canvas->pixels + at;
-            for (const span_t& span : spans) {
-                if (span.x0 < span.x1) {
-                    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(row + span.x0) >> 6;
-                    __builtin_prefetch(row + span.x0, 1);
-                    // The row's end, if it lies on another line of 64 bytes.
-                    if (reinterpret_cast<std::uintptr_t>(row + span.x1 - 1) >> 6 != first)
-                        __builtin_prefetch(row + span.x1 - 1, 1);
-                }
-                row += canvas->stride;
-            }
-            return true;
-        }
-        for (long long y = rows.y0; y < rows.y1; y++) {
-            const span_t& span = spans[y - b.y0];
-            if (span.x0 < span.x1)
-                FillSpan(*canvas, y, b.x0 + span.x0, b.x0 + span.x1, fill ? fillPx : penPx);
-        }
-        return true;
+    return Ellipse(*canvas, x0, y0, x1, y1);
+}
+
+bool txDiscs(const tx_disc* discs, int count) {
+    std::lock_guard<std::mutex> hold(kit::CanvasLock());
+    kit_surface* canvas = Ready("txDiscs");
+    if (count > 0) {
+        penColor = fillColor = discs[count - 1].color;
+        penWidth = 1;
     }
-    for (long long y = rows.y0; y < rows.y1; y++) {
-        long long ox0, ox1;
-        if (!EllipseSpan(w, h, 0, y - b.y0, ox0, ox1)) continue;
-        ox0 += b.x0, ox1 += b.x0;
-        if (!ring) {
-            if (fill || pen) FillSpan(*canvas, y, ox0, ox1, fill ? fillPx : penPx);
-            continue;
+    if (!canvas) return false;
+    // Every ball is a small disc wholly on the canvas, with its box's sides in
+    // order: such discs are worked out a run at a time and then filled, in
+    // order. A disc of another kind ends the run and is drawn after it, the
+    // way of txEllipse.
+    constexpr int Run = 64;
+    kit::small_disc run[Run];
+    bool drawn = true;
+    for (int k = 0; k < count;) {
+        int n = 0;
+        for (; k < count && n < Run; k++) {
+            const tx_disc& d = discs[k];
+            int x0, y0, x1, y1;
+            if (!RoundBox(d, x0, y0, x1, y1) || d.color == TX_TRANSPARENT) break;
+            if (!(x0 < x1 && y0 < y1 && x1 - x0 <= kCachedSide && y1 - y0 <= kCachedSide && x0 >= 0 &&
+                  y0 >= 0 && x1 <= canvas->width && y1 <= canvas->height))
+                break;
+            run[n++] = {
+                Spans(x1 - x0, y1 - y0), static_cast<long long>(y0) * canvas->stride + x0, x0, y0, x1, y1,
+                kit::Pixel(d.color)};
         }
-        long long ix0, ix1;
-        if (EllipseSpan(w, h, double(penWidth), y - b.y0, ix0, ix1)) {
-            ix0 += b.x0, ix1 += b.x0;
-            if (fill) FillSpan(*canvas, y, ix0, ix1, fillPx);
-            FillSpan(*canvas, y, ox0, ix0, penPx);
-            FillSpan(*canvas, y, ix1, ox1, penPx);
-        } else {
-            FillSpan(*canvas, y, ox0, ox1, penPx);
+        kit::FillSmallDiscs(run, n);
+        if (n < Run && k < count) {
+            const tx_disc& d = discs[k++];
+            penColor = fillColor = d.color;
+            drawn &= Ellipse(*canvas, d.x0, d.y0, d.x1, d.y1);
+            kit::Canvas();  // an ellipse that waits to be drawn is drawn before the next disc
         }
     }
-    return true;
+    if (count > 0) penColor = fillColor = discs[count - 1].color;
+    return drawn;
 }
 
 bool txLine(double x0, double y0, double x1, double y1) {

@@ -443,6 +443,29 @@ void CanvasWritten(long long x0, long long y0, long long x1, long long y1) {
     Touch({x0, y0, x1, y1});
 }
 
+void FillSmallDiscs(const small_disc* discs, int count) {
+    kit_surface& canvas = frame.canvas;
+    std::uint8_t* tiles = frame.tiles.data();
+    constexpr std::uint8_t kWritten = kSinceBackdrop | kSinceFrame;
+    for (int k = 0; k < count; k++) {
+        const small_disc& d = discs[k];
+        frame.loops->fillSpans(canvas.pixels + d.at, canvas.stride, d.spans, d.y1 - d.y0, d.px);
+        // A box on at most two tiles each way has them all among its corners'
+        // tiles; a larger one (a side of more than a tile, up to 64 pixels) has
+        // every tile of its range marked.
+        const int tx0 = d.x0 >> kTileShift, tx1 = (d.x1 - 1) >> kTileShift;
+        const int ty0 = d.y0 >> kTileShift, ty1 = (d.y1 - 1) >> kTileShift;
+        if ((tx1 - tx0 <= 1) & (ty1 - ty0 <= 1)) {
+            std::uint8_t* top = tiles + ty0 * frame.tilesX;
+            std::uint8_t* bottom = tiles + ty1 * frame.tilesX;
+            top[tx0] = top[tx1] = bottom[tx0] = bottom[tx1] = kWritten;
+        } else {
+            for (int ty = ty0; ty <= ty1; ty++)
+                for (int tx = tx0; tx <= tx1; tx++) tiles[ty * frame.tilesX + tx] = kWritten;
+        }
+    }
+}
+
 void QueueSpans(const std::vector<pixels::span_t>* spans, long long at, std::uint32_t px, long long x0,
                 long long y0, long long x1, long long y1) {
     DrawQueued();

@@ -48,6 +48,18 @@ kit_surface* CanvasHandle();
 // (cut to the canvas here). The caller holds the canvas lock.
 void CanvasWritten(long long x0, long long y0, long long x1, long long y1);
 
+// A small filled disc wholly on the canvas (a ball), its box at most 64
+// pixels a side.
+struct small_disc {
+    const pixels::span_t* spans;  // one per row of its box
+    long long at;                 // its box's corner, in pixels from the canvas's first
+    int x0, y0, x1, y1;           // its box
+    std::uint32_t px;
+};
+// Fills the discs now, one after the other, and marks their tiles. The caller
+// holds the canvas lock and has made the canvas ready (Canvas).
+void FillSmallDiscs(const small_disc* discs, int count);
+
 // A small filled ellipse wholly on the canvas (every ball) is drawn at the
 // next operation on the canvas, not at once: its rows are asked for now and
 // have arrived by then. `spans` (one per row of its box) must outlive it;

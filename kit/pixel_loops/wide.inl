@@ -12,16 +12,29 @@
 #if defined(__SSE2__) && !defined(__AVX2__)
 #include <emmintrin.h>  // Required for: the scaler's 16-bit lanes at the sse2 level
 #endif
+#if defined(__AVX512F__)
+#include <immintrin.h>  // Required for: the masked stores of a fill
+#endif
 
 namespace kit::pixels {
 
 namespace {
 
 // Four pixels at a time, the last four overlapping the ones before, so a
-// ball's row of a dozen pixels takes three stores, not twelve.
+// ball's row of a dozen pixels takes three stores, not twelve; with 512-bit
+// vectors sixteen at a time, the last store masked, so that row takes one.
 typedef std::uint32_t u32x4 __attribute__((vector_size(16)));
 
 inline void FillRun(std::uint32_t* p, long long n, std::uint32_t px) {
+#if defined(__AVX512F__)
+    // Sixteen pixels a store, the last store masked to the row's end: a
+    // ball's row is one store.
+    const __m512i all = _mm512_set1_epi32(static_cast<int>(px));
+    long long k = 0;
+    for (; k + 16 <= n; k += 16) _mm512_storeu_si512(p + k, all);
+    if (k < n) _mm512_mask_storeu_epi32(p + k, static_cast<__mmask16>((1u << (n - k)) - 1), all);
+    return;
+#else
     if (n < 4) {
         for (long long k = 0; k < n; k++) p[k] = px;
         return;
@@ -29,6 +42,7 @@ inline void FillRun(std::uint32_t* p, long long n, std::uint32_t px) {
     const u32x4 q = {px, px, px, px};
     for (long long k = 0; k + 4 < n; k += 4) std::memcpy(p + k, &q, sizeof q);
     std::memcpy(p + n - 4, &q, sizeof q);
+#endif
 }
 
 void Fill(std::uint32_t* p, long long n, std::uint32_t px) {
