@@ -1,17 +1,12 @@
 // A closed vessel that keeps its energy over long runs: minutes of frames of
 // the real frame loop (left out of the sanitizers' run for its length).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <string>
-#include <vector>
 
-#include "app/script.h"
-#include "kit/backends/headless/headless.h"
+#include "program_run.h"
 #include "sim/energy.h"
-#include "sim/random.h"
-#include "tools/watched_run.h"
 
 namespace {
 
@@ -36,28 +31,15 @@ TEST(E2eEnergyLong, ClosedVesselKeepsItsEnergy) {
                  {"1-13:Right 30:V", 31, 6000, true}};
     for (const closed_case& c : cases) {
         SCOPED_TRACE(c.script);
-        std::vector<kit::played_item> script;
-        std::string bad;
-        ASSERT_TRUE(ReadScript(c.script, &script, &bad));
         double start = NAN, end = NAN;
         partition_t from{}, to{};
         int count = 0;
-        kit::headless::Begin(std::move(script));
-        SeedRand(1);
-        watched_run_t observer{c.setUp + c.frames, [&](const loop_state_t& s) {
-                                   end = TotalEnergy(*s.gas);
-                                   to = s.gas->partition;
-                                   count = s.gas->count;
-                               }};
-        observer.each = [&](const loop_state_t& s) {
+        WatchProgram(c.script, c.setUp + c.frames, [&](const loop_state_t& s) {
             if (s.gas->frame == c.setUp) start = TotalEnergy(*s.gas), from = s.gas->partition;
-        };
-        char previous[4096];
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        ASSERT_EQ(chdir(GAS_BUILD_DIR), 0);
-        RunWatched(observer);
-        kit::headless::End();
-        ASSERT_EQ(chdir(previous), 0);
+            // The last pass's top sees the state the loop ends in.
+            if (s.pass == c.setUp + c.frames)
+                end = TotalEnergy(*s.gas), to = s.gas->partition, count = s.gas->count;
+        });
         EXPECT_GE(count, 400);
         EXPECT_NEAR(end, start, 1e-9 * start);
         // Locked, the partition has not moved: the balls met a wall.

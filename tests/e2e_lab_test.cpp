@@ -146,9 +146,6 @@ TEST(E2eLab, LockingAMovingPartitionBooksItsEnergyOnce) {
 // the partition's energy stay what they were, and the weight's work is its
 // force times the partition's fall.
 TEST(E2eLab, WeightKeepsTheVesselsEnergy) {
-    std::vector<kit::played_item> script;
-    std::string bad;
-    ASSERT_TRUE(ReadScript("0-1:Left 2:L+Right 10:W 12:W 14:W 16:W 18:W 20:W 22:W 24:W", &script, &bad));
     struct moment_t {
         double energy, yc, weight;
     };
@@ -157,18 +154,11 @@ TEST(E2eLab, WeightKeepsTheVesselsEnergy) {
                         g.work.weight};
     };
     moment_t from{}, to{};
-    kit::headless::Begin(std::move(script));
-    SeedRand(1);
-    watched_run_t observer{4825, [&](const loop_state_t& s) { to = moment(*s.gas); }};
-    observer.each = [&](const loop_state_t& s) {
-        if (s.gas->frame == 25) from = moment(*s.gas);
-    };
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(GAS_BUILD_DIR), 0);
-    RunWatched(observer);
-    kit::headless::End();
-    ASSERT_EQ(chdir(previous), 0);
+    WatchProgram("0-1:Left 2:L+Right 10:W 12:W 14:W 16:W 18:W 20:W 22:W 24:W", 4825,
+                 [&](const loop_state_t& s) {
+                     if (s.gas->frame == 25) from = moment(*s.gas);
+                     to = moment(*s.gas);
+                 });
     const double force = kPartitionMass * kWeightStep * 8;
     const double fall = force * (to.yc - from.yc);
     EXPECT_NEAR(to.weight - from.weight, fall, 1e-6 * from.energy);
