@@ -50,15 +50,8 @@ for tool in Xvfb xdpyinfo taskset python3; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (Debian: xvfb, x11-utils, util-linux, python3)"
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 source "$here/tests/xvfb_lib.sh"
+xvfb_scratch
 start_xvfb 150 169 1920x1080x24 >/dev/null
 taskset -pc "$xcore" "$xvfb_pid" >/dev/null
 

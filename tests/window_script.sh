@@ -20,15 +20,8 @@ for tool in Xvfb xdpyinfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (Debian: xvfb, x11-utils)"
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
+xvfb_scratch
 start_xvfb 81 89 1920x1080x24
 
 script="0-2:Right 10-15:PageUp 40:O+Up 62:F5 70:Escape"

@@ -61,19 +61,10 @@ SEED=${SEED:-$(( $(date +%s) % 100000 ))}
 echo "SEED=$SEED"
 RANDOM=$SEED
 
-work=$(mktemp -d)
-xvfb_pid=""
-gas_pid=""
-cleanup() {
-    [ -z "$gas_pid" ] || kill -9 "$gas_pid" 2>/dev/null || true
-    [ -z "$gas_pid" ] || wait "$gas_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
+gas_signal=KILL
+xvfb_scratch
+
 
 stop_xvfb() {
     local signal=${1:-TERM}

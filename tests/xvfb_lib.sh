@@ -1,5 +1,26 @@
 # Shared by the scripts that run the program under Xvfb. The caller defines
-# `fail` and the scratch folder `work`, and ends `xvfb_pid` in its clean-up.
+# `fail`, and calls xvfb_scratch before it starts anything.
+
+# xvfb_scratch: the scratch folder `work`, and a clean-up at the script's exit
+# that ends the program (`gas_pid`, with the signal `gas_signal`, TERM unless
+# set) and the server (`xvfb_pid`), and removes the folder.
+xvfb_scratch() {
+    work=$(mktemp -d)
+    xvfb_pid=""
+    gas_pid=""
+    trap xvfb_cleanup EXIT
+}
+xvfb_cleanup() {
+    if [ -n "$gas_pid" ]; then
+        kill -"${gas_signal:-TERM}" "$gas_pid" 2>/dev/null || true
+        wait "$gas_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
 
 # start_xvfb FIRST LAST GEOMETRY: an X server of that screen (e.g. 1920x1080x24) on
 # the first free display from :FIRST to :LAST; DISPLAY is set to it.

@@ -42,16 +42,9 @@ else
     echo "$screen" | grep -Eq '^[0-9]+x[0-9]+$' || fail "bad screen size $screen"
 fi
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
+xvfb_scratch
+
 
 start_xvfb 71 79 "${screen}x24"
 if [ "$what" = "--window" ]; then

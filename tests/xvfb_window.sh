@@ -29,17 +29,8 @@ for tool in Xvfb xdpyinfo xdotool xwininfo xprop import python3; do
         fail "$tool is not installed (Debian: xvfb, x11-utils, xdotool, imagemagick, python3)"
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-gas_pid=""
-cleanup() {
-    [ -z "$gas_pid" ] || kill "$gas_pid" 2>/dev/null || true
-    [ -z "$gas_pid" ] || wait "$gas_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
+xvfb_scratch
 
 # What xdotool cannot do. "close WINDOW" sends WM_DELETE_WINDOW to a window, as
 # a window manager's close button does (xdotool's windowclose destroys the
@@ -90,7 +81,6 @@ x.XSync(display, 0)
 x.XCloseDisplay(display)
 PYTHON
 
-source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 
 show_stderr() {
     if [ -s "$work/stderr" ]; then
