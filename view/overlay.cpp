@@ -91,29 +91,40 @@ constexpr unsigned kLine = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
 constexpr unsigned kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 constexpr unsigned kRight = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
 
+// A histogram's bars in the bars' colour: bin k, `binWidth` wide in the
+// plot's units (`unit` pixels each) from x0, as high as its share of the
+// `count` balls per unit; `inset` pixels between a bar and the one before.
+void DrawBars(const int* bins, int n, int count, double x0, double binWidth, double unit, double perDensity,
+              double inset) {
+    txSetColor(Colours().bars, 1);
+    txSetFillColor(Colours().bars);
+    for (int k = 0; k < n; k++) {
+        const double density = double(bins[k]) / count / binWidth;
+        const double top = std::fmax(kPlotBase - density * perDensity, kPlotTop);
+        const double a = x0 + k * binWidth * unit;
+        if (bins[k] > 0) txRectangle(a + inset, top, a + binWidth * unit - 1, kPlotBase);
+    }
+}
+
+// A law's curve in the law's colour, over [0, xMax] in `steps` pieces.
+template <typename Law>
+void DrawLaw(double x0, double unit, double xMax, int steps, double perDensity, Law law) {
+    txSetColor(Colours().law, 3);
+    for (int i = 0; i < steps; i++) {
+        const double xa = xMax * i / steps, xb = xMax * (i + 1) / steps;
+        txLine(x0 + xa * unit, kPlotBase - law(xa) * perDensity, x0 + xb * unit, kPlotBase - law(xb) * perDensity);
+    }
+}
+
 // The histogram's bars, the law's curve and the axes, without texts, in a plot `width` wide.
 void DrawHistogram(const energy_histogram_t& h, double left, double width = kPlotWidth) {
     const double x0 = left + kPlotLeftInset, unit = width / (kEnergyBins * kEnergyBinWidth);
     const double perDensity = (kPlotBase - kPlotTop) / kTopDensity;
 
-    txSetColor(Colours().bars, 1);
-    txSetFillColor(Colours().bars);
-    if (h.count > 0)
-        for (int k = 0; k < kEnergyBins; k++) {
-            const double density = double(h.bins[k]) / h.count / kEnergyBinWidth;
-            const double top = std::fmax(kPlotBase - density * perDensity, kPlotTop);
-            const double a = x0 + k * kEnergyBinWidth * unit;
-            if (h.bins[k] > 0) txRectangle(a + 2, top, a + kEnergyBinWidth * unit - 1, kPlotBase);
-        }
+    if (h.count > 0) DrawBars(h.bins, kEnergyBins, h.count, x0, kEnergyBinWidth, unit, perDensity, 2);
 
     // The law exp(-x) for x = E / <E>, as a share per unit of x.
-    txSetColor(Colours().law, 3);
-    constexpr int kSteps = 64;
-    for (int i = 0; i < kSteps; i++) {
-        const double xa = 4.0 * i / kSteps, xb = 4.0 * (i + 1) / kSteps;
-        txLine(x0 + xa * unit, kPlotBase - std::exp(-xa) * perDensity, x0 + xb * unit,
-               kPlotBase - std::exp(-xb) * perDensity);
-    }
+    DrawLaw(x0, unit, 4.0, 64, perDensity, [](double x) { return std::exp(-x); });
 
     txSetColor(kDimText, 1);
     txLine(x0, kPlotTop, x0, kPlotBase);
@@ -148,20 +159,8 @@ void DrawSpeeds(const speed_histogram_t& h, double left) {
     constexpr int kSteps = 48;
     for (int i = 0; i <= kSteps; i++) top = std::fmax(top, SpeedLaw(h, h.maxSpeed * i / kSteps));
     const double perDensity = (kPlotBase - kPlotTop) / (1.25 * top);
-    txSetColor(Colours().bars, 1);
-    txSetFillColor(Colours().bars);
-    for (int k = 0; k < kSpeedBins; k++) {
-        const double density = double(h.bins[k]) / h.count / binWidth;
-        const double y = std::fmax(kPlotBase - density * perDensity, kPlotTop);
-        const double a = x0 + k * binWidth * unit;
-        if (h.bins[k] > 0) txRectangle(a + 1, y, a + binWidth * unit - 1, kPlotBase);
-    }
-    txSetColor(Colours().law, 3);
-    for (int i = 0; i < kSteps; i++) {
-        const double va = h.maxSpeed * i / kSteps, vb = h.maxSpeed * (i + 1) / kSteps;
-        txLine(x0 + va * unit, kPlotBase - SpeedLaw(h, va) * perDensity, x0 + vb * unit,
-               kPlotBase - SpeedLaw(h, vb) * perDensity);
-    }
+    DrawBars(h.bins, kSpeedBins, h.count, x0, binWidth, unit, perDensity, 1);
+    DrawLaw(x0, unit, h.maxSpeed, kSteps, perDensity, [&](double v) { return SpeedLaw(h, v); });
     txSetColor(kDimText, 1);
     txLine(x0, kPlotTop, x0, kPlotBase);
     txLine(x0, kPlotBase, x0 + kHalfPlot, kPlotBase);
