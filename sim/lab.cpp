@@ -37,11 +37,11 @@ double BallLockedPartition(ball_t* ball, const partition_t& partition) {
     return hit;
 }
 
-// The compartment's mean energy, or the bath's temperature for one without balls.
-double MeanEnergy(const ball_t* balls, int count, int side) {
+// The compartment's mean energy, or `empty` for one without balls.
+double MeanEnergy(const ball_t* balls, int count, int side, double empty = kBathWithoutBalls) {
     int n = 0;
     for (int i = 0; i < count; i++) n += Side(balls[i]) == side;
-    return n > 0 ? GasEnergy(balls, count, side) / n : kBathWithoutBalls;
+    return n > 0 ? GasEnergy(balls, count, side) / n : empty;
 }
 
 }  // namespace
@@ -56,10 +56,8 @@ void FollowBaths(lab_t* lab, const ball_t* balls, int count) {
     for (int side = 0; side < 2; side++) {
         bath_t& bath = lab->bath[side];
         if (!bath.on) continue;
-        int n = 0;
-        for (int i = 0; i < count; i++) n += Side(balls[i]) == side;
-        if (n == 0) continue;
-        const double mean = GasEnergy(balls, count, side) / n;
+        // Without balls (NaN) or without energy, nothing to follow.
+        const double mean = MeanEnergy(balls, count, side, NAN);
         if (!(mean > 0)) continue;
         bath.draw *= PortablePow(bath.temperature / mean, kFollow);
         bath.draw = std::fmin(std::fmax(bath.draw, 0.5), 2.0);
