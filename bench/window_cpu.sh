@@ -52,7 +52,7 @@ done
 
 source "$here/tests/xvfb_lib.sh"
 xvfb_scratch
-start_xvfb 150 169 1920x1080x24 >/dev/null
+start_xvfb 1920x1080x24 >/dev/null
 taskset -pc "$xcore" "$xvfb_pid" >/dev/null
 
 echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $build (gas_tempo built $(date -u -r "$build/bench/gas_tempo" '+%Y-%m-%d %H:%M UTC'))"

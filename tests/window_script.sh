@@ -22,7 +22,7 @@ done
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 xvfb_scratch
-start_xvfb 81 89 1920x1080x24
+start_xvfb 1920x1080x24
 
 script="0-2:Right 10-15:PageUp 40:O+Up 62:F5 70:Escape"
 mkdir "$work/window" "$work/recorder"

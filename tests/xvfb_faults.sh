@@ -29,7 +29,7 @@
 #       nothing on standard error, RUNS times (5).
 #
 # The random moments come from SEED (printed; set it to repeat a run). Run in
-# the folder that holds Pictures/. Uses displays :61 to :69.
+# the folder that holds Pictures/. Each X server takes a display it finds free.
 set -eu
 
 fail() {
@@ -157,7 +157,7 @@ case "$mode" in
 startup)
     # A write to the socket of a display that is gone raises SIGPIPE, which
     # would end the program without a word: the running program ignores it.
-    start_xvfb 61 69 1920x1080x24
+    start_xvfb 1920x1080x24
     start_gas
     wait_first_frame
     ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$gas_pid/status")
@@ -166,7 +166,7 @@ startup)
     end_display 0
     expect_display_line 0 1
     for run in $(seq 1 "$runs"); do
-        start_xvfb 61 69 1920x1080x24
+        start_xvfb 1920x1080x24
         start_gas
         delay=$(random_delay 1000)
         sleep "$delay"
@@ -183,7 +183,7 @@ box)
     cp "$gas" "$work/alone/gas"
     gas=$work/alone/gas
     for run in $(seq 1 "$runs"); do
-        start_xvfb 61 69 1920x1080x24
+        start_xvfb 1920x1080x24
         start_gas "$work/no_pictures"
         for _ in $(seq 1 100); do
             xwininfo -root -children 2>/dev/null | grep -q '"Windows"' && break
@@ -203,7 +203,7 @@ box)
 lost)
     during_frames=0
     for run in $(seq 1 "$runs"); do
-        start_xvfb 61 69 1920x1080x24
+        start_xvfb 1920x1080x24
         start_gas
         # Odd runs: somewhere in start-up. Even runs: among the frames.
         if [ $((run % 2)) -eq 1 ]; then
@@ -233,7 +233,7 @@ lost)
     echo "PASS: $runs runs ($during_frames among the frames): the program ended each time, status 1, one line"
     ;;
 click)
-    start_xvfb 61 69 1920x1080x24
+    start_xvfb 1920x1080x24
     for run in $(seq 1 "$runs"); do
         start_gas
         wait_first_frame
@@ -248,7 +248,7 @@ click)
     echo "PASS: $runs runs: one quick click on the cross ends the program with status 0"
     ;;
 folder_box)
-    start_xvfb 61 69 1366x768x24
+    start_xvfb 1366x768x24
     for run in $(seq 1 "$runs"); do
         for lang in en ru; do
             mkdir -p "$work/lesson-folder-with-a-long-name/of-the-second-group"
@@ -289,7 +289,7 @@ folder_box)
     echo "PASS: $runs runs: the box of F5 in a removed folder fits a 1366x768 screen, in English and Russian"
     ;;
 destroyed)
-    start_xvfb 61 69 1920x1080x24
+    start_xvfb 1920x1080x24
     for run in $(seq 1 "$runs"); do
         start_gas
         wait_first_frame

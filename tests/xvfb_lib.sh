@@ -22,29 +22,29 @@ xvfb_cleanup() {
     rm -rf "$work"
 }
 
-# start_xvfb FIRST LAST GEOMETRY: an X server of that screen (e.g. 1920x1080x24) on
-# the first free display from :FIRST to :LAST; DISPLAY is set to it.
+# start_xvfb GEOMETRY: an X server of that screen (e.g. 1920x1080x24) on a
+# display that the server itself finds free and tells (-displayfd), so that
+# scripts run side by side never share one; DISPLAY is set to it.
 # -noreset: atoms made before the program starts stay when their maker leaves.
 # -br: a black root, so that nothing but the program's window shows.
 start_xvfb() {
-    local first=$1 last=$2 geometry=$3 n
-    for n in $(seq "$first" "$last"); do
-        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-        Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp -noreset -br >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 1 100); do
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then
-                export DISPLAY=":$n"
-                echo "Xvfb runs on :$n at $geometry"
-                return 0
-            fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break  # another server took this number
-            sleep 0.1
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
+    local geometry=$1 n=""
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset -br 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 100); do
+        n=$(tr -d '[:space:]' <"$work/display")
+        if [ -n "$n" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+            export DISPLAY=":$n"
+            echo "Xvfb runs on :$n at $geometry"
+            return 0
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
     done
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
     cat "$work/xvfb.log"
-    fail "could not start Xvfb on any display from :$first to :$last"
+    fail "could not start Xvfb"
 }

@@ -14,8 +14,8 @@
 #     resized to 1200 x 900 it shows the scene letterboxed; F11 makes it cover
 #     the screen and F11 again gives the window back; Escape ends it with 0.
 #
-# Run in the folder that holds Pictures/. Uses the first free display of :71
-# to :79. The checks themselves are in xvfb_screens.py.
+# Run in the folder that holds Pictures/; the X server takes a display it
+# finds free. The checks themselves are in xvfb_screens.py.
 set -eu
 
 fail() {
@@ -46,7 +46,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 xvfb_scratch
 
 
-start_xvfb 71 79 "${screen}x24"
+start_xvfb "${screen}x24"
 if [ "$what" = "--window" ]; then
     python3 "$here/xvfb_screens.py" window "$gas"
 else

@@ -135,7 +135,7 @@ window_field() {
     echo "$geometry" | sed -n "s/^ *$1: *//p"
 }
 
-start_xvfb 90 129 1920x1080x24
+start_xvfb 1920x1080x24
 # SDL asks window managers for no decorations through the Motif hints only when
 # their atom exists, as it does wherever a window manager runs.
 python3 "$work/x_helper.py" intern _MOTIF_WM_HINTS || fail "could not make the atom _MOTIF_WM_HINTS"
