@@ -112,7 +112,8 @@ void DrawLaw(double x0, double unit, double xMax, int steps, double perDensity, 
     txSetColor(Colours().law, 3);
     for (int i = 0; i < steps; i++) {
         const double xa = xMax * i / steps, xb = xMax * (i + 1) / steps;
-        txLine(x0 + xa * unit, kPlotBase - law(xa) * perDensity, x0 + xb * unit, kPlotBase - law(xb) * perDensity);
+        txLine(x0 + xa * unit, kPlotBase - law(xa) * perDensity, x0 + xb * unit,
+               kPlotBase - law(xb) * perDensity);
     }
 }
 
