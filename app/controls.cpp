@@ -45,7 +45,7 @@ const control_t kRows[] = {
     {'P', "P", press, false, g::lesson, 1, false, nullptr, N_("Pause"), N_("Pause or go on")},
     {VK_OEM_PERIOD, "Period", press, false, g::lesson, 2, false, nullptr, N_("Step"), N_("One step in a pause")},
     {VK_F2, "F2", press, false, g::view, 3, false,
-     N_("Analysis (Shift: large) - F2, P-V diagram - F3, save - F5, window - F11"), N_("Analysis"),
+     N_("Analysis (Shift: large) - F2, P-V - F3, save (Shift: script) - F5, window - F11"), N_("Analysis"),
      N_("Show the analysis")},
     {VK_F3, "F3", press, false, g::view, 4, false, nullptr, N_("P–V"), N_("Show the P–V diagram")},
     {VK_F5, "F5", press, false, g::lesson, 4, false, nullptr, N_("Save"), N_("Save the data to a file")},

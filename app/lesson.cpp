@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/controls.h"
+#include "app/script.h"
 #include "kit/tx.h"
 #include "kit/whole_file.h"
 #include "sim/keys.h"
@@ -65,7 +66,13 @@ bool LessonKeys(lesson_t* lesson, int pass) {
         lesson->pvSeen = true;
         if (lesson->pv) lesson->overlay = false;
     }
-    if (Pressed(VK_F5)) ExportSamples(lesson, pass);
+    // F5 writes the samples; with Shift it prints the script of what was done.
+    if (Pressed(VK_F5)) {
+        if (Held(VK_SHIFT))
+            ShareWhatWasDone(lesson, pass);
+        else
+            ExportSamples(lesson, pass);
+    }
     const bool advance = !lesson->paused || step;
     if (!advance) ForgetSimulationKeys(lesson);
     return advance;
@@ -166,5 +173,17 @@ void ExportSamples(lesson_t* lesson, int pass) {
     lesson->note = note;
     const std::string notKept = NotKeptText(lesson->samples, Texts().samplesNotKept);
     if (!notKept.empty()) lesson->note.append(". ").append(notKept);
+    lesson->noteUntil = pass + kNotePasses;
+}
+
+void ShareWhatWasDone(lesson_t* lesson, int pass) {
+    std::vector<kit::played_item> done;
+    if (!kit::InputSoFar(&done)) return;  // the page keeps its own, and shares it with its button
+    const std::string script = WriteScript(done);
+    // Standard output is the program's console on the canvas; the terminal is standard error's.
+    std::fprintf(stderr, "%s\n  gas --script '%s'\n  gas.html#script=%s\n", Texts().sharedHeading, script.c_str(),
+                 ScriptInLink(script).c_str());
+    std::fflush(stderr);
+    lesson->note = Texts().sharedNote;
     lesson->noteUntil = pass + kNotePasses;
 }

@@ -38,7 +38,7 @@ struct lesson_t {
 // Passes of the frame loop a note stays: 3 seconds at 60 frames per second.
 constexpr int kNotePasses = 180;
 
-// Reads P, the period key, F2 (Shift+F2), K, F3 and F5 once per pass of the frame loop (pass
+// Reads P, the period key, F2 (Shift+F2), K, F3 and F5 (Shift+F5) once per pass of the frame loop (pass
 // numbers count from 0) and acts on each press; true when the simulation
 // advances by one frame in this pass: it runs, or it is paused and steps.
 // A pass that stands still forgets the presses made during the pause.
@@ -65,3 +65,9 @@ csv_names_t CsvNames();
 // on success, shows a message box with the path and the reason on failure.
 // The samples stay either way.
 void ExportSamples(lesson_t* lesson, int pass);
+
+// Shift+F5: prints the script of what was done since the start (every frame's
+// keys and mouse, the script the program was started with included) on
+// standard error, as the program's command line and as the page's link, and
+// notes that it did. Where the program does not know it (the page) nothing.
+void ShareWhatWasDone(lesson_t* lesson, int pass);

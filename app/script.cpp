@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "app/controls.h"
@@ -159,7 +160,80 @@ bool Item(const std::string& text, kit::played_item* item, std::string* why) {
     }
 }
 
+// What one item holds, as a script's WHAT ("" when it holds nothing a script names).
+std::string What(const kit::played_item& item) {
+    std::string what;
+    auto add = [&what](const std::string& part) { what += (what.empty() ? "" : "+") + part; };
+    for (const control_t& c : kControls) {
+        bool held = false;
+        for (int vk : item.keys) {
+            if (c.key == VK_SHIFT)
+                held = held || vk == VK_LSHIFT || vk == VK_RSHIFT;
+            else if (c.key == VK_CONTROL)
+                held = held || vk == VK_LCONTROL || vk == VK_RCONTROL;
+            else
+                held = held || vk == c.key;
+        }
+        if (held) add(c.name);
+    }
+    auto at = [](const char* name, int x, int y) {
+        return std::string(name) + "@" + std::to_string(x) + "," + std::to_string(y);
+    };
+    for (const kit::played_click& click : item.clicks) add(at("click", click.x, click.y));
+    if (item.mouse) {
+        if (item.buttons & MK_LBUTTON) add(at("left", item.x, item.y));
+        if (item.buttons & MK_RBUTTON) add(at("right", item.x, item.y));
+        if (!(item.buttons & (MK_LBUTTON | MK_RBUTTON))) add(at("move", item.x, item.y));
+    }
+    return what;
+}
+
 }  // namespace
+
+std::string WriteScript(const std::vector<kit::played_item>& items) {
+    struct run {
+        int first, last;
+        std::string what;
+        bool clicks;
+    };
+    std::vector<run> runs;
+    for (const kit::played_item& item : items) {
+        std::string what = What(item);
+        if (what.empty()) continue;
+        const bool clicks = !item.clicks.empty();
+        // A click is made before each frame of its item: a run with clicks stays one frame long.
+        if (!runs.empty() && !clicks && !runs.back().clicks && runs.back().last + 1 == item.first &&
+            runs.back().what == what) {
+            runs.back().last = item.last;
+            continue;
+        }
+        runs.push_back({item.first, item.last, std::move(what), clicks});
+    }
+    std::string script;
+    for (const run& r : runs) {
+        if (!script.empty()) script += ' ';
+        script += std::to_string(r.first);
+        if (r.last != r.first) script += "-" + std::to_string(r.last);
+        script += ":" + r.what;
+    }
+    return script;
+}
+
+std::string ScriptInLink(const std::string& script) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string link;
+    for (const char ch : script) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || (c && std::strchr("-_.!~*'():@,+", c))) {
+            link += ch;
+        } else {
+            link += '%';
+            link += kHex[c >> 4];
+            link += kHex[c & 15];
+        }
+    }
+    return link;
+}
 
 bool ReadScript(const std::string& text, std::vector<kit::played_item>* items, std::string* error) {
     std::istringstream words(text);

@@ -56,6 +56,16 @@ void StopPlaying();
 // Whether a script is being played and has items left for frames to come.
 bool PlayingInput();
 
+// What the frames held since the program started, as a script's items (frame
+// k the k-th frame shown, as above): each frame's keys, clicks and mouse as
+// they were handed to the program, whether from a script or from the user's
+// hands in the window, a run of frames with the same input as one item; the
+// keys in order, the generic Shift and Ctrl left out (their left and right
+// keys are there). So played again from the start, they give the same
+// frames. False where the user's input reaches the program between frames
+// (the page, which keeps its own).
+bool InputSoFar(std::vector<played_item>* items);
+
 // The input of frame `frame` of `items`, merged as a played frame merges them
 // (for the tests and the script's own checks).
 played_frame PlayedFrame(const std::vector<played_item>& items, int frame);

@@ -1,14 +1,22 @@
 // The window's keys and mouse as the program sees them: SDL's events, made by
-// hand (no display needed), through the translation into the kit's state.
+// hand (no display needed), through the translation into the kit's hands, as
+// the frames that follow hold them.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "kit/backends/window/sdl_input.h"
 #include "kit/core/internal.h"
 
 namespace {
+
+// A frame shown, as txSleep shows one: the hands become the next frame's input.
+void Shown() {
+    kit::MouseFrameShown();
+    kit::PlayedFrameShown();
+}
 
 constexpr int VK_NUMPAD8 = 0x68;
 constexpr int VK_DECIMAL = 0x6E;
@@ -101,6 +109,9 @@ TEST(KitSdlInput, KeysTable) {
         kit::ResetInput();
         kit::sdl::input in;
         for (const key_step& s : c.steps) in.Key(KeyEvent(s));
+        // The first frame holds the taps too; the second the keys down now.
+        Shown();
+        Shown();
         for (const key_expect& e : c.expect)
             EXPECT_EQ(kit::KeyDown(e.vk), e.down) << c.what << ": key 0x" << std::hex << e.vk;
     }
@@ -112,10 +123,13 @@ TEST(KitSdlInput, LostFocusLetsGoOfEveryKey) {
     kit::sdl::input in;
     for (SDL_Scancode key : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_UP, SDL_SCANCODE_KP_8})
         in.Key(KeyEvent({key, true}));
+    Shown();
     in.ReleaseKeys();
+    Shown();
     for (int vk : {VK_CONTROL, VK_LCONTROL, VK_UP}) EXPECT_FALSE(kit::KeyDown(vk)) << vk;
     // Nothing is held any more: a key coming up later changes nothing.
     in.Key(KeyEvent({SDL_SCANCODE_UP, false}));
+    Shown();
     EXPECT_FALSE(kit::KeyDown(VK_UP));
 }
 
@@ -138,8 +152,8 @@ SDL_Event Motion(Uint32 state, int x, int y) {
     return e;
 }
 
-// The point of a window that the program sees, in canvas pixels: scaled, and
-// outside the canvas on the bars.
+// The point of a window where the program sees the left button held, in
+// canvas pixels: scaled; on the bars, outside the canvas, no button is held.
 TEST(KitSdlInput, MouseThroughTheScale) {
     struct {
         int windowWidth, windowHeight, x, y;
@@ -167,10 +181,18 @@ TEST(KitSdlInput, MouseThroughTheScale) {
         kit::ResetInput();
         kit::sdl::input in;
         const kit::canvas_fit fit = kit::FitCanvas(c.windowWidth, c.windowHeight, 1920, 1080);
-        in.Mouse(Motion(0, c.x, c.y), fit, 1920, 1080);
+        in.Mouse(Motion(SDL_BUTTON_LMASK, c.x, c.y), fit, 1920, 1080);
+        Shown();
+        const bool on = c.canvasX >= 0 && c.canvasX < 1920 && c.canvasY >= 0 && c.canvasY < 1080;
         const POINT p = txMousePos();
-        EXPECT_EQ(p.x, c.canvasX) << c.windowWidth << "x" << c.windowHeight << " at " << c.x << "," << c.y;
-        EXPECT_EQ(p.y, c.canvasY) << c.windowWidth << "x" << c.windowHeight << " at " << c.x << "," << c.y;
+        const auto where = [&] {
+            return std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight) + " at " +
+                   std::to_string(c.x) + "," + std::to_string(c.y);
+        };
+        EXPECT_EQ(txMouseButtons(), on ? MK_LBUTTON : 0u) << where();
+        if (!on) continue;
+        EXPECT_EQ(p.x, c.canvasX) << where();
+        EXPECT_EQ(p.y, c.canvasY) << where();
     }
     kit::ResetInput();
 }
@@ -180,18 +202,24 @@ TEST(KitSdlInput, ButtonsWithShiftAndCtrl) {
     kit::ResetInput();
     kit::sdl::input in;
     in.Mouse(Button(true, SDL_BUTTON_LEFT, 1355, 8), fit, 1920, 1080);
+    Shown();
     EXPECT_EQ(txMouseButtons(), MK_LBUTTON);
     EXPECT_EQ(txMousePos().x, 1906);
     in.Mouse(Button(true, SDL_BUTTON_RIGHT, 1355, 8), fit, 1920, 1080);
+    Shown();
     EXPECT_EQ(txMouseButtons(), MK_LBUTTON | MK_RBUTTON);
     in.Mouse(Button(false, SDL_BUTTON_LEFT, 1355, 8), fit, 1920, 1080);
+    Shown();
     EXPECT_EQ(txMouseButtons(), MK_RBUTTON);
-    // A motion reports the buttons SDL says are held, with the keys held now.
+    // A motion reports the buttons SDL says are held; the frame adds the keys
+    // held with them. The middle button is left out.
     in.Key(KeyEvent({SDL_SCANCODE_RSHIFT, true}));
     in.Mouse(Motion(SDL_BUTTON_MMASK, 100, 100), fit, 1920, 1080);
-    EXPECT_EQ(txMouseButtons(), MK_MBUTTON | MK_SHIFT);
+    Shown();
+    EXPECT_EQ(txMouseButtons(), 0u);
     in.Key(KeyEvent({SDL_SCANCODE_LCTRL, true}));
     in.Mouse(Motion(SDL_BUTTON_LMASK, 100, 100), fit, 1920, 1080);
+    Shown();
     EXPECT_EQ(txMouseButtons(), MK_LBUTTON | MK_SHIFT | MK_CONTROL);
     kit::ResetInput();
 }

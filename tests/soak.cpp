@@ -141,6 +141,11 @@ std::string MakeScript(int frames, std::uint32_t seed) {
             }
             add(std::string(button) + "@" + std::to_string(x) + "," + std::to_string(y));
         }
+        // A run whose only draw was P during a pause holds nothing: it is left out.
+        if (what.empty()) {
+            f += length;
+            continue;
+        }
         // Appended piece by piece: GCC 12 at -O3 sees a false overlap in
         // `" " + std::string` (-Wrestrict).
         script.append(" ").append(std::to_string(f)).append("-");

@@ -58,6 +58,9 @@ const texts_t kEnglishTexts = {
        "lost: "
        "the "
        "program keeps them in memory until it ends."),
+    N_("What was done since the start, as a script that plays it again (in the program, or as the "
+       "page's link):"),
+    N_("The script of what was done since the start is printed in the terminal"),
 
     N_("PAUSED"),
     N_("P — go on, period — one frame"),

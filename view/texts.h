@@ -109,6 +109,10 @@ struct texts_t {
     const char* exportFolder;
     const char* exportWorkingFolder;
     const char* exportFolderGone;
+    // Shift+F5: the line on standard error before the script of what was done;
+    // the note that says where it is.
+    const char* sharedHeading;
+    const char* sharedNote;
 
     // The pause mark and the keys that go on.
     const char* paused;

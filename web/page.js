@@ -594,6 +594,12 @@
       }
       return;
     }
+    // Shift+F5 is the desktop's key that prints what was done: here it is the Share button.
+    if (e.code === 'F5' && e.shiftKey && !(e.ctrlKey || e.altKey || e.metaKey)) {
+      e.preventDefault();
+      if (down && !e.repeat) document.getElementById('share').click();
+      return;
+    }
     const modifier = MODIFIERS.has(e.code);
     if (down && (e.ctrlKey || e.altKey || e.metaKey) && !modifier) return;
     if (!(e.code in VK) || browserKeys.has(e.code)) return;

@@ -1,5 +1,6 @@
-// Keyboard and mouse state. The backends (and a script played,
-// played_input.cpp) write the keys and the mouse as they are now, and report
+// Keyboard and mouse state. A script played and the window's hands, at each
+// frame (played_input.cpp), and the page as they come, write the keys and the
+// mouse as they are now, and report
 // each press of a mouse button as it comes (MousePressed). A key's "pressed
 // since the last query" the kit derives itself from its going down, so a
 // quick tap is not lost.
@@ -117,6 +118,8 @@ POINT MousePosition() {
 }
 
 void ResetInput() {
+    ResetPlayed();
+    ResetHands();
     for (key_state& k : keys) {
         k.down = false;
         k.pressed = false;

@@ -11,7 +11,8 @@
 //
 // The kit's thread (the window backend only; started by the first call into
 // the backend): every SDL video call, the window, its events and the display.
-// It writes the input (SetKeyDown, SetMouse, MousePressed, RequestClose),
+// It hands over the user's input (HandKey, HandMouse, HandLeftPress, which
+// the program thread takes at each frame shown) and RequestClose,
 // shows the frames the program hands it, shows message boxes, and repaints on
 // its own timer while the refresh lock is 0 or less (ComposeFrame). It never
 // calls the public drawing operations. The program thread talks to it only
@@ -65,6 +66,8 @@
 // - known faces lock (core/text.cpp): the answers of txFontExist. Alone.
 // - press lock (core/input.cpp): the kept mouse presses and whether the mouse
 //   was asked about since the last frame was shown. Alone.
+// - hands lock (core/hands.cpp): the user's hands gathered since the last
+//   frame was shown. Alone.
 // - the request slot's lock (backends/window/request_slot.cpp): the request
 //   and its answer, and the kit's thread's state (started, ready, stopped,
 //   claimed for the end, the failure, the display's size). Alone.
@@ -90,6 +93,7 @@
 #include <vector>
 
 #include "kit/base/base.h"
+#include "kit/played_input.h"
 #include "kit/pixel_loops/pixel_loops.h"
 #include "kit/tx.h"
 
@@ -125,8 +129,27 @@ POINT MousePosition();
 void ResetInput();
 // Whether a key is down now (not the query of GetAsyncKeyState: no side effect).
 bool KeyDown(int virtualKey);
-// A frame was shown: a script being played (kit/played_input.h) holds the next frame's input.
+// A frame was shown: a script being played (kit/played_input.h), or else the
+// user's hands gathered since the frame before, hold the next frame's input.
 void PlayedFrameShown();
+// Forgets the script, the frames shown and what they held.
+void ResetPlayed();
+// The backend writes its user's input itself, at any moment (the page): what
+// was done is not known to the kit.
+void InputNotKept();
+
+// The user's hands in the window (hands.cpp), written by the backend as they
+// come, on any thread: a key down or up, the mouse now (its MK_ buttons), a
+// left press at the mouse now.
+void HandKey(int virtualKey, bool down);
+void HandMouse(int x, int y, unsigned buttons);
+void HandLeftPress();
+// The hands as the next frame's input, into `frame` when `given` (else the
+// frame's taps are forgotten and no key counts as held before): false, and
+// nothing taken, while no hands were ever handed over.
+bool TakeHands(played_frame* frame, bool given);
+// Forgets the hands.
+void ResetHands();
 
 // The console: the program's standard output, kept as rows and columns.
 // Bytes written to standard output (the backend's capture calls it).

@@ -3,6 +3,10 @@
 // in a frame are found by walking the items in order of their first frames
 // and keeping those whose ranges are not over yet, so a frame costs the items
 // that hold in it, however long their ranges are.
+//
+// Every frame's input, a script's or a user's hands' (hands.cpp), is also
+// kept as it was handed to the program, a run of frames with the same input
+// as one item: what was done since the start, which a script plays again.
 #include "kit/played_input.h"
 
 #include <algorithm>
@@ -19,6 +23,37 @@ std::size_t started = 0;   // items of byFirst whose first frame has come
 std::vector<int> holding;  // items that hold now, in their order
 int frame = 0;             // the frame whose input holds now
 bool on = false;
+
+// What was done: the frames shown so far, and the input each frame held.
+int shown = 0;
+std::vector<kit::played_item> done;
+bool kept = true;  // false once input came past the frames (the page's own)
+
+bool Same(const kit::played_item& item, const kit::played_frame& in) {
+    if (!item.clicks.empty() || !in.clicks.empty() || item.keys != in.keys || item.mouse != in.mouse)
+        return false;
+    return !in.mouse || (item.x == in.x && item.y == in.y && item.buttons == in.buttons);
+}
+
+// Keeps frame `k`'s input, its keys in order and each once.
+void Keep(int k, kit::played_frame in) {
+    std::sort(in.keys.begin(), in.keys.end());
+    in.keys.erase(std::unique(in.keys.begin(), in.keys.end()), in.keys.end());
+    if (in.keys.empty() && in.clicks.empty() && !in.mouse) return;
+    if (!done.empty() && done.back().last == k - 1 && Same(done.back(), in)) {
+        done.back().last = k;
+        return;
+    }
+    kit::played_item item;
+    item.first = item.last = k;
+    item.keys = std::move(in.keys);
+    item.mouse = in.mouse;
+    item.x = in.x;
+    item.y = in.y;
+    item.buttons = in.buttons;
+    item.clicks = std::move(in.clicks);
+    done.push_back(std::move(item));
+}
 
 // Holds the input of `in` for the whole of a frame, after delivering its
 // clicks: keys not named are up, a pointer not set stays where it is with no
@@ -67,6 +102,7 @@ void HoldFrame() {
     kit::played_frame in;
     for (int i : holding) Merge(in, playing[i]);
     Hold(in);
+    Keep(shown, std::move(in));
     // Past the last item nothing is held any more: the script is over.
     if (holding.empty() && started == byFirst.size()) on = false;
 }
@@ -106,9 +142,34 @@ played_frame PlayedFrame(const std::vector<played_item>& items, int k) {
 }
 
 void PlayedFrameShown() {
-    if (!on) return;
-    frame = frame + 1;
-    HoldFrame();
+    shown = shown + 1;
+    played_frame in;
+    if (on) {
+        frame = frame + 1;
+        HoldFrame();
+        // While a script plays, the user's hands wait for its end.
+        TakeHands(&in, false);
+    } else if (TakeHands(&in, true)) {
+        Hold(in);
+        Keep(shown, std::move(in));
+    }
+}
+
+bool InputSoFar(std::vector<played_item>* items) {
+    if (!kept) return false;
+    *items = done;
+    return true;
+}
+
+void InputNotKept() {
+    kept = false;
+}
+
+void ResetPlayed() {
+    StopPlaying();
+    shown = 0;
+    done.clear();
+    kept = true;
 }
 
 }  // namespace kit

@@ -41,6 +41,7 @@ constexpr long long kPutWaste = 1024;
 namespace kit {
 
 bool BackendOpenWindow(int, int, bool, bool) {
+    kit::InputNotKept();  // the page hands its user's input over itself, and keeps what was done
     return true;
 }
 

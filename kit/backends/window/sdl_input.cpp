@@ -49,13 +49,11 @@ int KeypadDigit(SDL_Scancode sc) {
     return -1;
 }
 
-// Hands the kit the mouse at a window point, with the keys held at that moment.
+// Hands the kit the mouse at a window point (the frame adds Shift and Ctrl).
 void Report(unsigned buttons, const canvas_fit& fit, int canvasWidth, int canvasHeight, int x, int y) {
-    if (kit::KeyDown(VK_SHIFT)) buttons |= MK_SHIFT;
-    if (kit::KeyDown(VK_CONTROL)) buttons |= MK_CONTROL;
     int cx, cy;
     WindowToCanvas(fit, canvasWidth, canvasHeight, x, y, cx, cy);
-    kit::SetMouse(cx, cy, buttons);
+    kit::HandMouse(cx, cy, buttons);
 }
 
 // The MK_ bits of SDL's mask of held buttons.
@@ -106,19 +104,19 @@ int input::Key(const SDL_KeyboardEvent& e) {
         int vk = VirtualKey(static_cast<SDL_Scancode>(sc), numLock);
         if (!vk) return 0;
         keyCode_[sc] = vk;
-        kit::SetKeyDown(vk, true);
+        kit::HandKey(vk, true);
         return vk;
     }
     // A key is let go as the code it went down as, though Num Lock may have changed since.
     int vk = keyCode_[sc] ? keyCode_[sc] : VirtualKey(static_cast<SDL_Scancode>(sc), numLock);
     keyCode_[sc] = 0;
-    if (vk && !HeldElsewhere(sc, vk)) kit::SetKeyDown(vk, false);
+    if (vk && !HeldElsewhere(sc, vk)) kit::HandKey(vk, false);
     return vk;
 }
 
 void input::ReleaseKeys() {
     for (int& vk : keyCode_) {
-        if (vk) kit::SetKeyDown(vk, false);
+        if (vk) kit::HandKey(vk, false);
         vk = 0;
     }
 }

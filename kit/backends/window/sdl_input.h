@@ -1,6 +1,7 @@
 // The window's keyboard and mouse in the kit's terms: SDL's physical keys as
 // Windows key codes, SDL's buttons as the MK_ bits, points of the window as
-// canvas pixels. It feeds the kit's input state and makes no SDL call, so a
+// canvas pixels. It hands them to the kit's hands (kit/core/hands.cpp), which
+// give them to the program at its next frame, and makes no SDL call, so a
 // test can hand it events without a display.
 #pragma once
 

@@ -361,7 +361,7 @@ void HandleEvent(window_state& w, const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             w.input.Mouse(e, MouseFit(w), w.canvasWidth, w.canvasHeight);
-            if (e.type == SDL_MOUSEBUTTONDOWN) kit::MousePressed();  // kept until the program saw it
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) kit::HandLeftPress();
             break;
         case SDL_DISPLAYEVENT:
             // A display came, went or turned: the full screen follows its own.
