@@ -181,8 +181,8 @@ void ShareWhatWasDone(lesson_t* lesson, int pass) {
     if (!kit::InputSoFar(&done)) return;  // the page keeps its own, and shares it with its button
     const std::string script = WriteScript(done);
     // Standard output is the program's console on the canvas; the terminal is standard error's.
-    std::fprintf(stderr, "%s\n  gas --script '%s'\n  gas.html#script=%s\n", Texts().sharedHeading, script.c_str(),
-                 ScriptInLink(script).c_str());
+    std::fprintf(stderr, "%s\n  gas --script '%s'\n  gas.html#script=%s\n", Texts().sharedHeading,
+                 script.c_str(), ScriptInLink(script).c_str());
     std::fflush(stderr);
     lesson->note = Texts().sharedNote;
     lesson->noteUntil = pass + kNotePasses;

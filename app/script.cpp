@@ -191,23 +191,20 @@ std::string What(const kit::played_item& item) {
 }  // namespace
 
 std::string WriteScript(const std::vector<kit::played_item>& items) {
+    // A run of frames that hold the same, clicks included (an item's clicks come before each of its frames).
     struct run {
         int first, last;
         std::string what;
-        bool clicks;
     };
     std::vector<run> runs;
     for (const kit::played_item& item : items) {
         std::string what = What(item);
         if (what.empty()) continue;
-        const bool clicks = !item.clicks.empty();
-        // A click is made before each frame of its item: a run with clicks stays one frame long.
-        if (!runs.empty() && !clicks && !runs.back().clicks && runs.back().last + 1 == item.first &&
-            runs.back().what == what) {
+        if (!runs.empty() && runs.back().last + 1 == item.first && runs.back().what == what) {
             runs.back().last = item.last;
             continue;
         }
-        runs.push_back({item.first, item.last, std::move(what), clicks});
+        runs.push_back({item.first, item.last, std::move(what)});
     }
     std::string script;
     for (const run& r : runs) {

@@ -76,8 +76,8 @@ TEST(KitHands, EachFrameHoldsTheHandsAsTheFrameBeginsAndKeepsThem) {
         {"a left button held is held where the mouse is as each frame begins",
          "at 10,20,1 press | at 30,40,1 | at 30,40,0 |", "1:click@10,20+left@10,20 2:left@30,40"},
         {"the right button held", "at 5,6,2 | | at 5,6,0 |", "1-2:right@5,6"},
-        {"off the canvas no button is held and no press counts", "at -1,5,1 press | at 1920,5,2 | at 3,1080,1 |",
-         ""},
+        {"off the canvas no button is held and no press counts",
+         "at -1,5,1 press | at 1920,5,2 | at 3,1080,1 |", ""},
         {"the middle button is left out", "at 5,5,16 | |", ""},
         {"while a script plays the hands wait: its taps are forgotten, a key still held counts after its end",
          "play 0-2:Down +Up | -Up +P | | |", "0-2:Down 4:P"},
@@ -125,7 +125,7 @@ TEST(KitHands, WhatWasDoneWrittenAsAScriptPlaysTheSameFrames) {
             EXPECT_TRUE(a.clicks[i].x == b.clicks[i].x && a.clicks[i].y == b.clicks[i].y) << "frame " << k;
     }
     // Runs of equal frames are one item each.
-    EXPECT_EQ(written.substr(0, 32), "0-2:Right 3:Right+click@100,200 ");
+    EXPECT_EQ(written.substr(0, 34), "0-2:Right 3-5:Right+click@100,200 ");
 }
 
 TEST(KitHands, ThePageKeepsWhatWasDoneItself) {

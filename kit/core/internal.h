@@ -93,8 +93,8 @@
 #include <vector>
 
 #include "kit/base/base.h"
-#include "kit/played_input.h"
 #include "kit/pixel_loops/pixel_loops.h"
+#include "kit/played_input.h"
 #include "kit/tx.h"
 
 namespace kit {

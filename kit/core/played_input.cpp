@@ -29,9 +29,12 @@ int shown = 0;
 std::vector<kit::played_item> done;
 bool kept = true;  // false once input came past the frames (the page's own)
 
+// Whether a frame holds what an item holds in each of its frames (its clicks too: they come before each).
 bool Same(const kit::played_item& item, const kit::played_frame& in) {
-    if (!item.clicks.empty() || !in.clicks.empty() || item.keys != in.keys || item.mouse != in.mouse)
+    if (item.keys != in.keys || item.mouse != in.mouse || item.clicks.size() != in.clicks.size())
         return false;
+    for (std::size_t i = 0; i < in.clicks.size(); i++)
+        if (item.clicks[i].x != in.clicks[i].x || item.clicks[i].y != in.clicks[i].y) return false;
     return !in.mouse || (item.x == in.x && item.y == in.y && item.buttons == in.buttons);
 }
 

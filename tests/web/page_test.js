@@ -999,6 +999,13 @@ async function share(page, url) {
   assert.match(script, /^1-10:Right 12:Right 13:PageUp\+click@300,700 14-24:PageUp /, 'the link\'s script: ' + script);
   await page.click('#share-ok');
   await sameStateAsRecorder(page, script, 'the shared link');
+  // Shift+F5, the desktop's key that prints what was done, is the Share button here.
+  await page.keyboard.down('ShiftLeft');
+  await page.keyboard.press('F5');
+  await page.keyboard.up('ShiftLeft');
+  await page.waitForFunction(() => document.getElementById('share-dialog').open, {timeout: 5000});
+  assert.strictEqual(scriptOf(await page.evaluate(() => window.gasPage.shared)), script, 'Shift+F5\'s link');
+  await page.click('#share-ok');
   // The link opened: the same gas.
   const again = await browser.newPage();
   try {
