@@ -163,7 +163,10 @@ bool Item(const std::string& text, kit::played_item* item, std::string* why) {
 // What one item holds, as a script's WHAT ("" when it holds nothing a script names).
 std::string What(const kit::played_item& item) {
     std::string what;
-    auto add = [&what](const std::string& part) { what += (what.empty() ? "" : "+") + part; };
+    auto add = [&what](const std::string& part) {
+        if (!what.empty()) what += '+';
+        what.append(part);
+    };
     for (const control_t& c : kControls) {
         bool held = false;
         for (int vk : item.keys) {
@@ -177,7 +180,9 @@ std::string What(const kit::played_item& item) {
         if (held) add(c.name);
     }
     auto at = [](const char* name, int x, int y) {
-        return std::string(name) + "@" + std::to_string(x) + "," + std::to_string(y);
+        std::string part(name);
+        part.append("@").append(std::to_string(x)).append(",").append(std::to_string(y));
+        return part;
     };
     for (const kit::played_click& click : item.clicks) add(at("click", click.x, click.y));
     if (item.mouse) {
@@ -206,12 +211,13 @@ std::string WriteScript(const std::vector<kit::played_item>& items) {
         }
         runs.push_back({item.first, item.last, std::move(what)});
     }
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in `"-" + std::string` (-Wrestrict).
     std::string script;
     for (const run& r : runs) {
         if (!script.empty()) script += ' ';
-        script += std::to_string(r.first);
-        if (r.last != r.first) script += "-" + std::to_string(r.last);
-        script += ":" + r.what;
+        script.append(std::to_string(r.first));
+        if (r.last != r.first) script.append("-").append(std::to_string(r.last));
+        script.append(":").append(r.what);
     }
     return script;
 }

@@ -111,7 +111,7 @@ double txSleep(double milliseconds) {
     if (width > 0) kit::BackendPresent(frame, width, height, changed);
     // A frame of queries is over: mouse presses it has seen are let go.
     kit::MouseFrameShown();
-    // A user's keys come while the program waits for its next frame; a script's come here.
+    // The next frame's input: a script's, or the user's hands gathered while this one was made.
     kit::PlayedFrameShown();
     _txCanvas_SetRefreshLock(lock);
     kit::BackendSleep(milliseconds);
