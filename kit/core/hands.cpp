@@ -3,9 +3,12 @@
 // played_input.cpp). So what each frame saw is known exactly, and a script of
 // it plays the same frames again.
 //
-// The rules for the keys are the page's: a key tapped between two frames is
-// held for the next one; a key held in the frame before and let go since is
-// up for this one, and if it went down again meanwhile, down for the next. The
+// The rules for the keys are the page's for a key read by its press, here
+// for every key: a key tapped between two frames is held for the next one; a
+// key held in the frame before and let go since is up for this one, and if it
+// went down again meanwhile, down for the next. (The page keeps a key read
+// while held held through such a quick let-go; the kit does not know which
+// keys the program reads how, and a frame up is what the hands did.) The
 // mouse is where it is at the frame's start with the left and right buttons
 // held then, and each left press since the frame before is a click at its
 // place; off the canvas no button is held and no press counts. The middle
