@@ -193,6 +193,102 @@ TEST_F(KitFrame, FramesWithoutTheBackdropBetweenOnesWithItEqualWholeFrames) {
     txDeleteDC(under);
 }
 
+// Whether every pixel in which frame `now` differs from the frame before lies
+// in a box that the frame reports as changed.
+bool ChangesHoldEveryDifference(const std::vector<std::uint32_t>& before,
+                                const std::vector<std::uint32_t>& now, int width) {
+    const std::vector<kit::frame_box>& changed = kit::headless::LastChanges();
+    for (std::size_t i = 0; i < now.size(); i++) {
+        if (now[i] == before[i]) continue;
+        const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+        auto holds = [&](const kit::frame_box& b) { return b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1; };
+        if (std::none_of(changed.begin(), changed.end(), holds)) return false;
+    }
+    return true;
+}
+
+// A frame that draws what the one before drew, in the same order over the
+// same backdrop, reports no change, however much it drew; one that differs
+// anywhere, even by what lies under the same drawing, or by a ball (which
+// never says what it wrote) drawn or gone, reports every pixel that differs.
+TEST_F(KitFrame, AFrameDrawnAsTheOneBeforeReportsNoChange) {
+    HDC under = txLoadImage(GAS_BUILD_DIR "/Pictures/background.bmp");
+    ASSERT_NE(under, nullptr);
+    struct drawing_t {
+        COLORREF text = 0xFFFFFF;
+        int textLeft = 100;
+        bool ball = false;       // a disc under the text
+        bool lineAfter = false;  // the line drawn over the text rather than under it
+        bool block = false;      // a block of a picture, which says nothing of what it wrote
+        bool backdrop = true;
+    };
+    const struct {
+        const char* what;
+        drawing_t drawing;
+        bool changes;
+    } frames[] = {
+        {"the first", {}, true},
+        // The fresh canvas held what no record says: its first frame is shown whole again.
+        {"the same", {}, true},
+        {"the same again", {}, false},
+        {"the text in another colour", {0x00FFFF}, true},
+        {"the same", {0x00FFFF}, false},
+        {"a ball under the text", {0x00FFFF, 100, true}, true},
+        {"the ball again", {0x00FFFF, 100, true}, true},
+        {"the ball gone", {0x00FFFF}, true},
+        {"the same", {0x00FFFF}, false},
+        {"the text a pixel to the right", {0x00FFFF, 101}, true},
+        {"the line over the text", {0x00FFFF, 101, false, true}, true},
+        {"the same", {0x00FFFF, 101, false, true}, false},
+        {"a block of a picture", {0x00FFFF, 101, false, true, true}, true},
+        {"the block gone", {0x00FFFF, 101, false, true}, true},
+        {"the same", {0x00FFFF, 101, false, true}, false},
+        {"the same without laying the backdrop", {0x00FFFF, 101, false, true, false, false}, true},
+        {"the backdrop again", {0x00FFFF, 101, false, true}, true},
+        {"the same", {0x00FFFF, 101, false, true}, false},
+    };
+    _txConsole_IsBlinking = false;
+    HDC glow = txLoadImage(GAS_BUILD_DIR "/Pictures/r.bmp");
+    ASSERT_NE(glow, nullptr);
+    std::vector<std::uint32_t> before;
+    kit::headless::OnFrame([&](int, const std::vector<std::uint32_t>& pixels, int, int) {
+        if (before.empty()) before = pixels;
+    });
+    txSleep(0);
+    for (const auto& f : frames) {
+        const drawing_t& d = f.drawing;
+        if (d.backdrop) txBitBlt(txDC(), 0, 0, 200, 100, under, 0, 0);
+        if (d.ball) {
+            const tx_disc disc = {d.textLeft + 4.0, 52, d.textLeft + 20.0, 68, 0x00FF00};
+            txDiscs(&disc, 1);
+        }
+        auto line = [] {
+            txSetColor(0xFF00FF, 3);
+            txLine(90, 60, 190, 70);
+        };
+        if (!d.lineAfter) line();
+        txSetColor(d.text);
+        txSelectFont("Arial", 20);
+        txDrawText(d.textLeft, 50, d.textLeft + 90, 80, "Text");
+        txSetColor(0x0000FF, 1);
+        txSetFillColor(0x404040);
+        txRectangle(10, 10, 60, 40);
+        if (d.lineAfter) line();
+        if (d.block) txBitBlt(txDC(), 20, 20, 30, 30, glow, 300, 300);
+        std::vector<std::uint32_t> now;
+        kit::headless::OnFrame(
+            [&](int, const std::vector<std::uint32_t>& pixels, int, int) { now = pixels; });
+        txSleep(0);
+        ASSERT_EQ(now.size(), before.size()) << f.what;
+        EXPECT_TRUE(ChangesHoldEveryDifference(before, now, 200)) << f.what << ": a change not reported";
+        EXPECT_EQ(!kit::headless::LastChanges().empty(), f.changes) << f.what;
+        before = now;
+    }
+    _txConsole_IsBlinking = true;
+    txDeleteDC(under);
+    txDeleteDC(glow);
+}
+
 // The page puts a frame's changes as a few rectangles: boxes that meet or
 // nearly meet become one, boxes far apart stay apart, and each box lies in one.
 TEST_F(KitFrame, CoverBoxesJoinsOnlyWhatWastesLittle) {

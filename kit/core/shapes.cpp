@@ -25,8 +25,16 @@ COLORREF fillColor = 0x000000;
 using box = kit::pixel_box;
 using kit::Clip;
 
-void Touch(box b) {
-    kit::CanvasWritten(b.x0, b.y0, b.x1, b.y1);
+// The kinds of what an operation wrote (kit::written_t).
+enum written_kind : std::uint64_t { kFilled = 1, kThinLine, kWideLine };
+
+void Touch(box b, std::uint64_t what = 0) {
+    kit::CanvasWritten(b.x0, b.y0, b.x1, b.y1, what);
+}
+
+// A box filled with one pixel: the same whichever operation filled it.
+std::uint64_t Filled(const box& b, std::uint32_t px) {
+    return (kit::written_t(kFilled) << b.x0 << b.y0 << b.x1 << b.y1 << px).Value();
 }
 
 void FillSpan(kit_surface& canvas, long long y, long long x0, long long x1, std::uint32_t px) {
@@ -35,7 +43,8 @@ void FillSpan(kit_surface& canvas, long long y, long long x0, long long x1, std:
     x1 = std::min<long long>(x1, canvas.width);
     if (x0 >= x1) return;
     kit::pixels::Loops().fill(canvas.pixels + y * canvas.stride + x0, x1 - x0, px);
-    Touch({x0, y, x1, y + 1});
+    const box row = {x0, y, x1, y + 1};
+    Touch(row, Filled(row, px));
 }
 
 void FillBox(kit_surface& canvas, box b, std::uint32_t px) {
@@ -44,7 +53,7 @@ void FillBox(kit_surface& canvas, box b, std::uint32_t px) {
     const kit::pixels::loops_t& loops = kit::pixels::Loops();
     for (long long y = b.y0; y < b.y1; y++)
         loops.fill(canvas.pixels + y * canvas.stride + b.x0, b.x1 - b.x0, px);
-    Touch(b);
+    Touch(b, Filled(b, px));
 }
 
 bool Finite(std::initializer_list<double> values) {
@@ -347,14 +356,18 @@ bool txLine(double x0, double y0, double x1, double y1) {
     if (penColor == TX_TRANSPARENT) return true;
     long long ax = kit::Round(x0), ay = kit::Round(y0), bx = kit::Round(x1), by = kit::Round(y1);
     if (penWidth <= 1) {
-        ThinLine(*canvas, ax, ay, bx, by, kit::Pixel(penColor));
-        Touch({std::min(ax, bx), std::min(ay, by), std::max(ax, bx) + 1, std::max(ay, by) + 1});
+        const std::uint32_t px = kit::Pixel(penColor);
+        ThinLine(*canvas, ax, ay, bx, by, px);
+        Touch({std::min(ax, bx), std::min(ay, by), std::max(ax, bx) + 1, std::max(ay, by) + 1},
+              (kit::written_t(kThinLine) << ax << ay << bx << by << px).Value());
         return true;
     }
     // A wide pen has round ends, as GDI's geometric pen does.
-    kit::FillWideLine(*canvas, ax, ay, bx, by, penWidth, kit::Pixel(penColor));
+    const std::uint32_t px = kit::Pixel(penColor);
+    kit::FillWideLine(*canvas, ax, ay, bx, by, penWidth, px);
     Touch({std::min(ax, bx) - penWidth, std::min(ay, by) - penWidth, std::max(ax, bx) + penWidth + 1,
-           std::max(ay, by) + penWidth + 1});
+           std::max(ay, by) + penWidth + 1},
+          (kit::written_t(kWideLine) << ax << ay << bx << by << penWidth << px).Value());
     return true;
 }
 

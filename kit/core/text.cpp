@@ -220,10 +220,19 @@ bool txDrawText(double x0, double y0, double x1, double y1, const char* text, un
                                     static_cast<int>(cx1 - cx0), static_cast<int>(cy1 - cy0)};
     // A text without a line break is laid out on one line, unless it asks to be a paragraph.
     if (!(format & DT_KIT_PARAGRAPH) && !std::strchr(text, '\n')) format |= DT_SINGLELINE;
-    const kit::text::mask_t& mask = kit::text::RenderCached(
-        current, kit::ValidUtf8(text), static_cast<int>(boxWidth), static_cast<int>(boxHeight), format, part);
+    const std::string valid = kit::ValidUtf8(text);
+    const kit::text::mask_t& mask = kit::text::RenderCached(current, valid, static_cast<int>(boxWidth),
+                                                            static_cast<int>(boxHeight), format, part);
     if (mask.cut) kit::NoteCutText(text);
-    kit::text::Blend(canvas->pixels, canvas->stride, mask, left, top, kit::PenColor());
-    kit::CanvasWritten(left + mask.x, top + mask.y, left + mask.x + mask.width, top + mask.y + mask.height);
+    const COLORREF color = kit::PenColor();
+    kit::text::Blend(canvas->pixels, canvas->stride, mask, left, top, color);
+    // The mask is made from the font, the text, the box and the format alone.
+    kit::written_t what(0x7E47);
+    what << current.family << current.cellHeight << current.averageWidth << current.weight << current.italic
+         << current.underline << current.strikeout << current.angle << valid << boxWidth << boxHeight
+         << format << part.x << part.y << part.width << part.height << left << top
+         << static_cast<unsigned>(color);
+    kit::CanvasWritten(left + mask.x, top + mask.y, left + mask.x + mask.width, top + mask.y + mask.height,
+                       what.Value());
     return true;
 }

@@ -30,6 +30,28 @@ constexpr std::uint8_t kSinceFrame = 2;
 // and what they hold is in the presented frame (`stalePixels`) until they are
 // copied back or laid afresh.
 constexpr std::uint8_t kStale = 4;
+// Written since the last frame was composed by an operation that does not
+// say what it wrote (a ball, a picture's block), so the tile changed.
+constexpr std::uint8_t kUnknown = 8;
+// The last frame composed holds in the tile what no record says (something
+// unknown was written, or the console drew over it), so the next one shows
+// it whatever the record says.
+constexpr std::uint8_t kShownUnknown = 16;
+constexpr std::uint8_t kWritten = kSinceBackdrop | kSinceFrame;
+
+// What a tile holds, as a record of how it was made: the backdrop, then
+// every operation that wrote it since, in order, each one by the number that
+// says what it wrote (kit::Written). Two frames whose tile has the same record
+// hold the same pixels there, so a tile drawn again as it was (the table's
+// words, the graph's lines) is not a change, however often it is drawn.
+constexpr std::uint64_t kLaid = 0x6A09E667F3BCC908ULL;
+
+std::uint64_t Mix(std::uint64_t record, std::uint64_t what) {
+    std::uint64_t x = (record ^ what) * 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 31;
+    x *= 0x94D049BB133111EBULL;
+    return x ^ (x >> 29);
+}
 
 using box = kit::pixel_box;
 using kit::Clip;
@@ -76,6 +98,8 @@ struct frame_pixels_t {
 
     std::vector<std::uint8_t> tiles;
     long long tilesX = 0, tilesY = 0;
+    // Each tile's record now, and as the last frame composed showed it.
+    std::vector<std::uint64_t> record, shownRecord;
     const std::uint32_t* stalePixels = nullptr;
     bool anyStale = false;
 
@@ -103,19 +127,36 @@ frame_pixels_t frame;
 
 // ---- The tiles ----
 
-// Marks the tiles under a box, cut to the canvas first.
-void Touch(box b) {
+// Marks the tiles under a box, cut to the canvas first, as written by an
+// operation that says what it wrote (`what`, not 0) or not.
+void Touch(box b, std::uint64_t what = 0) {
     b = Clip(b, frame.canvas);
     if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
     const long long tx0 = b.x0 >> kTileShift, tx1 = (b.x1 - 1) >> kTileShift;
-    for (long long ty = b.y0 >> kTileShift; ty <= (b.y1 - 1) >> kTileShift; ty++)
-        std::fill(frame.tiles.data() + ty * frame.tilesX + tx0,
-                  frame.tiles.data() + ty * frame.tilesX + tx1 + 1, kSinceBackdrop | kSinceFrame);
+    for (long long ty = b.y0 >> kTileShift; ty <= (b.y1 - 1) >> kTileShift; ty++) {
+        std::uint8_t* row = frame.tiles.data() + ty * frame.tilesX;
+        if (!what) {
+            std::fill(row + tx0, row + tx1 + 1, kWritten | kUnknown);
+            continue;
+        }
+        std::uint64_t* records = frame.record.data() + ty * frame.tilesX;
+        for (long long tx = tx0; tx <= tx1; tx++) {
+            row[tx] = static_cast<std::uint8_t>((row[tx] & (kUnknown | kShownUnknown)) | kWritten);
+            records[tx] = Mix(records[tx], what);
+        }
+    }
+}
+
+// Lays the record of the backdrop on the tiles under a box of whole tiles.
+void LaidRecords(long long tx0, long long ty0, long long tx1, long long ty1) {
+    for (long long ty = ty0; ty <= ty1; ty++)
+        std::fill(frame.record.data() + ty * frame.tilesX + tx0,
+                  frame.record.data() + ty * frame.tilesX + tx1 + 1, kLaid);
 }
 
 // Calls `copy(y, x0, x1)` for every row of every run of tiles with any bit of
 // `mark` (side by side in a row of tiles); each such tile's bits become
-// `update(bits)`.
+// `update(bits, index)`.
 template <class Update, class Copy>
 void ForMarkedRuns(std::uint8_t mark, Update update, Copy copy) {
     const kit_surface& canvas = frame.canvas;
@@ -127,7 +168,8 @@ void ForMarkedRuns(std::uint8_t mark, Update update, Copy copy) {
                 continue;
             }
             long long end = tx;
-            for (; end < frame.tilesX && (row[end] & mark); end++) row[end] = update(row[end]);
+            for (; end < frame.tilesX && (row[end] & mark); end++)
+                row[end] = update(row[end], ty * frame.tilesX + end);
             const long long x0 = tx << kTileShift, x1 = std::min<long long>(end << kTileShift, canvas.width);
             const long long y1 = std::min<long long>((ty + 1) << kTileShift, canvas.height);
             for (long long y = ty << kTileShift; y < y1; y++) copy(y, x0, x1);
@@ -147,7 +189,10 @@ void ForgetTiles() {
     frame.anyStale = false;
     frame.tilesX = (frame.canvas.width + kTile - 1) >> kTileShift;
     frame.tilesY = (frame.canvas.height + kTile - 1) >> kTileShift;
-    frame.tiles.assign(static_cast<std::size_t>(frame.tilesX * frame.tilesY), kSinceBackdrop | kSinceFrame);
+    const std::size_t tiles = static_cast<std::size_t>(frame.tilesX * frame.tilesY);
+    frame.tiles.assign(tiles, kWritten | kUnknown);
+    frame.record.assign(tiles, kLaid);
+    frame.shownRecord.assign(tiles, kLaid);
 }
 
 // ---- The ball waiting ----
@@ -219,7 +264,7 @@ void BlendRows(kit_surface* dest, const kit_surface* src, const block_t& b, std:
 void Freshen() {
     kit_surface& canvas = frame.canvas;
     ForMarkedRuns(
-        kStale, [](std::uint8_t t) { return static_cast<std::uint8_t>(t & ~kStale); },
+        kStale, [](std::uint8_t t, long long) { return static_cast<std::uint8_t>(t & ~kStale); },
         [&](long long y, long long x0, long long x1) {
             std::copy(frame.stalePixels + y * canvas.stride + x0, frame.stalePixels + y * canvas.stride + x1,
                       canvas.pixels + y * canvas.stride + x0);
@@ -233,8 +278,10 @@ void RestoreBackdrop() {
     kit_surface& canvas = frame.canvas;
     ForMarkedRuns(
         kSinceBackdrop | kStale,
-        [](std::uint8_t t) {
-            return static_cast<std::uint8_t>((t & kSinceFrame) | ((t & kSinceBackdrop) ? kSinceFrame : 0));
+        [](std::uint8_t t, long long index) {
+            frame.record[static_cast<std::size_t>(index)] = kLaid;
+            return static_cast<std::uint8_t>((t & (kSinceFrame | kUnknown | kShownUnknown)) |
+                                             ((t & kSinceBackdrop) ? kSinceFrame : 0));
         },
         [&](long long y, long long x0, long long x1) {
             std::copy(frame.backdrop.data() + y * canvas.stride + x0,
@@ -274,7 +321,8 @@ void Settle() {
             const long long ty0 = under.y0 >> kTileShift, ty1 = (under.y1 - 1) >> kTileShift;
             for (long long ty = ty0; ty <= ty1; ty++)
                 std::fill(frame.tiles.data() + ty * frame.tilesX + tx0,
-                          frame.tiles.data() + ty * frame.tilesX + tx1 + 1, kSinceFrame);
+                          frame.tiles.data() + ty * frame.tilesX + tx1 + 1, kSinceFrame | kUnknown);
+            LaidRecords(tx0, ty0, tx1, ty1);
             RestoreBackdrop();
             under =
                 Clip({tx0 << kTileShift, ty0 << kTileShift, (tx1 + 1) << kTileShift, (ty1 + 1) << kTileShift},
@@ -318,7 +366,8 @@ void Settle() {
     made.swap(pending);
     pending.clear();
     frame.fromBackdrop = true;
-    std::fill(frame.tiles.begin(), frame.tiles.end(), kSinceFrame);
+    std::fill(frame.tiles.begin(), frame.tiles.end(), kSinceFrame | kUnknown);
+    std::fill(frame.record.begin(), frame.record.end(), kLaid);
     frame.anyStale = false;
 }
 
@@ -342,6 +391,27 @@ void AddRow(std::vector<frame_box>& boxes, long long y, long long x0, long long 
         {static_cast<int>(x0), static_cast<int>(y), static_cast<int>(x1), static_cast<int>(y + 1)});
 }
 
+// A frame is composed: the tiles written since the one before whose record is
+// the one it showed hold what it showed, and are no change; the others are,
+// and the frame shows their records.
+void ShowRecords() {
+    const std::size_t n = frame.tiles.size();
+    std::uint8_t* tiles = frame.tiles.data();
+    const std::uint64_t* record = frame.record.data();
+    std::uint64_t* shown = frame.shownRecord.data();
+    for (std::size_t k = 0; k < n; k++) {
+        const std::uint8_t t = tiles[k];
+        if (!(t & kSinceFrame)) continue;
+        if (!(t & (kUnknown | kShownUnknown)) && record[k] == shown[k]) {
+            tiles[k] = static_cast<std::uint8_t>(t & ~kSinceFrame);
+            continue;
+        }
+        shown[k] = record[k];
+        tiles[k] = static_cast<std::uint8_t>((t & ~(kUnknown | kShownUnknown)) |
+                                             ((t & kUnknown) ? kShownUnknown : 0));
+    }
+}
+
 // Copies into `out` (the canvas's size, packed) what changed on the canvas
 // since the last call, or all of it, and says which boxes it copied. For one
 // buffer only.
@@ -352,14 +422,17 @@ void CopyCanvasChanges(std::uint32_t* out, bool all, std::vector<frame_box>& cop
     const kit_surface& canvas = frame.canvas;
     const long long w = canvas.width;
     if (all || !frame.trustMarks) {
-        for (std::uint8_t& t : frame.tiles) t &= static_cast<std::uint8_t>(~kSinceFrame);
+        for (std::uint8_t& t : frame.tiles)
+            t = static_cast<std::uint8_t>(t & ~(kSinceFrame | kUnknown | kShownUnknown));
+        frame.shownRecord = frame.record;
         for (long long y = 0; y < canvas.height; y++)
             std::copy_n(canvas.pixels + y * canvas.stride, w, out + y * w);
         copied.push_back({0, 0, canvas.width, canvas.height});
         return;
     }
+    ShowRecords();
     ForMarkedRuns(
-        kSinceFrame, [](std::uint8_t t) { return static_cast<std::uint8_t>(t & ~kSinceFrame); },
+        kSinceFrame, [](std::uint8_t t, long long) { return static_cast<std::uint8_t>(t & ~kSinceFrame); },
         [&](long long y, long long x0, long long x1) {
             std::copy(canvas.pixels + y * canvas.stride + x0, canvas.pixels + y * canvas.stride + x1,
                       out + y * w + x0);
@@ -379,8 +452,10 @@ bool SwapInFrame(std::vector<std::uint32_t>& out, std::vector<frame_box>& change
         canvas.stride != canvas.width)
         return false;
     Settle();
+    ShowRecords();
     ForMarkedRuns(
-        kSinceFrame, [](std::uint8_t t) { return static_cast<std::uint8_t>((t & ~kSinceFrame) | kStale); },
+        kSinceFrame,
+        [](std::uint8_t t, long long) { return static_cast<std::uint8_t>((t & ~kSinceFrame) | kStale); },
         [&](long long y, long long x0, long long x1) { AddRow(changed, y, x0, x1); });
     canvas.store.swap(out);
     canvas.pixels = canvas.store.data();
@@ -396,7 +471,7 @@ void FrameDiffers(long long x0, long long y0, long long x1, long long y1) {
     if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
     for (long long ty = b.y0 >> kTileShift; ty <= (b.y1 - 1) >> kTileShift; ty++)
         for (long long tx = b.x0 >> kTileShift; tx <= (b.x1 - 1) >> kTileShift; tx++)
-            frame.tiles[ty * frame.tilesX + tx] |= kSinceFrame;
+            frame.tiles[ty * frame.tilesX + tx] |= kSinceFrame | kShownUnknown;
 }
 
 }  // namespace
@@ -439,29 +514,35 @@ kit_surface* CanvasHandle() {
     return frame.ready ? &frame.canvas : nullptr;
 }
 
-void CanvasWritten(long long x0, long long y0, long long x1, long long y1) {
-    Touch({x0, y0, x1, y1});
+void CanvasWritten(long long x0, long long y0, long long x1, long long y1, std::uint64_t what) {
+    Touch({x0, y0, x1, y1}, what);
 }
 
 void FillSmallDiscs(const small_disc* discs, int count) {
-    kit_surface& canvas = frame.canvas;
-    std::uint8_t* tiles = frame.tiles.data();
-    constexpr std::uint8_t kWritten = kSinceBackdrop | kSinceFrame;
+    // Held at hand: the fill is called through a pointer, after which
+    // anything read from the record would be read again.
+    std::uint32_t* const pixels = frame.canvas.pixels;
+    const long long stride = frame.canvas.stride;
+    const auto fillSpans = frame.loops->fillSpans;
+    std::uint8_t* const tiles = frame.tiles.data();
+    const long long tilesX = frame.tilesX;
+    // A ball says nothing of what it wrote: balls move in every frame.
+    constexpr std::uint8_t kBall = kWritten | kUnknown;
     for (int k = 0; k < count; k++) {
         const small_disc& d = discs[k];
-        frame.loops->fillSpans(canvas.pixels + d.at, canvas.stride, d.spans, d.y1 - d.y0, d.px);
+        fillSpans(pixels + d.at, stride, d.spans, d.y1 - d.y0, d.px);
         // A box on at most two tiles each way has them all among its corners'
         // tiles; a larger one (a side of more than a tile, up to 64 pixels) has
         // every tile of its range marked.
         const int tx0 = d.x0 >> kTileShift, tx1 = (d.x1 - 1) >> kTileShift;
         const int ty0 = d.y0 >> kTileShift, ty1 = (d.y1 - 1) >> kTileShift;
         if ((tx1 - tx0 <= 1) & (ty1 - ty0 <= 1)) {
-            std::uint8_t* top = tiles + ty0 * frame.tilesX;
-            std::uint8_t* bottom = tiles + ty1 * frame.tilesX;
-            top[tx0] = top[tx1] = bottom[tx0] = bottom[tx1] = kWritten;
+            std::uint8_t* top = tiles + ty0 * tilesX;
+            std::uint8_t* bottom = tiles + ty1 * tilesX;
+            top[tx0] = top[tx1] = bottom[tx0] = bottom[tx1] = kBall;
         } else {
             for (int ty = ty0; ty <= ty1; ty++)
-                for (int tx = tx0; tx <= tx1; tx++) tiles[ty * frame.tilesX + tx] = kWritten;
+                for (int tx = tx0; tx <= tx1; tx++) tiles[ty * tilesX + tx] = kBall;
         }
     }
 }

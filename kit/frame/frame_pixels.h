@@ -15,8 +15,11 @@
 // nothing else was written.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "kit/base/base.h"
@@ -44,9 +47,47 @@ kit_surface* Canvas();
 // picture. Null before MakeCanvas.
 kit_surface* CanvasHandle();
 
+// What a drawing operation wrote, as one number: its kind and every value
+// that decides its pixels (given the pixels under it), hashed. Operations
+// that give the same number write the same pixels over the same pixels.
+class written_t {
+public:
+    explicit written_t(std::uint64_t kind) : hash_(kind * 0x9E3779B97F4A7C15ULL + 0x243F6A8885A308D3ULL) {}
+    written_t& operator<<(std::uint64_t v) {
+        hash_ = (hash_ ^ v) * 0x100000001B3ULL;
+        hash_ ^= hash_ >> 32;
+        return *this;
+    }
+    written_t& operator<<(long long v) { return *this << static_cast<std::uint64_t>(v); }
+    written_t& operator<<(int v) { return *this << static_cast<std::uint64_t>(static_cast<long long>(v)); }
+    written_t& operator<<(unsigned v) { return *this << static_cast<std::uint64_t>(v); }
+    written_t& operator<<(bool v) { return *this << static_cast<std::uint64_t>(v); }
+    written_t& operator<<(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return *this << bits;
+    }
+    written_t& operator<<(const std::string& text) {
+        *this << static_cast<std::uint64_t>(text.size());
+        for (std::size_t k = 0; k < text.size(); k += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + k, std::min<std::size_t>(8, text.size() - k));
+            *this << word;
+        }
+        return *this;
+    }
+    // Never 0, which says nothing.
+    std::uint64_t Value() const { return hash_ | 1; }
+
+private:
+    std::uint64_t hash_;
+};
+
 // A drawing operation has written the canvas's pixels in [x0, x1) × [y0, y1)
-// (cut to the canvas here). The caller holds the canvas lock.
-void CanvasWritten(long long x0, long long y0, long long x1, long long y1);
+// (cut to the canvas here): what it wrote is `what` (written_t's value), or
+// not said (0), and then its tiles change in the next frame whatever they
+// hold. The caller holds the canvas lock.
+void CanvasWritten(long long x0, long long y0, long long x1, long long y1, std::uint64_t what = 0);
 
 // A small filled disc wholly on the canvas (a ball), its box at most 64
 // pixels a side.
