@@ -165,6 +165,14 @@ double Resident() {
     return read == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// The memory that the samples' log holds for its samples, in bytes.
+double LogBytes(const sample_log_t& log) {
+    double bytes = 0;
+    for (const std::vector<sample_t>& block : log.blocks)
+        bytes += double(block.capacity()) * sizeof(sample_t);
+    return bytes;
+}
+
 constexpr double kMb = 1024.0 * 1024.0;
 
 // What the checks found: the first failure of each kind, and how many frames failed.
@@ -235,8 +243,8 @@ int main(int argc, char** argv) {
     if (!out) Usage("cannot write to standard output");
     const int every = 500;  // frames between the reports of resident memory
     findings_t findings;
-    int full = 0;  // frames that began at full population
-    double start = 0, warm = 0, highest = 0, last = 0;
+    int full = 0;                                       // frames that began at full population
+    double start = 0, warm = 0, highest = 0, last = 0;  // resident, less the samples' log
     int highestAt = 0;
     kit::headless::Begin(std::move(script));
     SeedRand(1);
@@ -246,7 +254,9 @@ int main(int argc, char** argv) {
                     if (!broken.empty()) findings.Fail(s.frame, broken);
                     if (s.count == s.capacity) full++;
                     if (s.frame % 100 != 0 && s.frame != options.warmup && s.frame != options.frames) return;
-                    const double rss = Resident();
+                    // The samples' log grows by design (every sample of the run is kept):
+                    // what memory holds of it is counted apart.
+                    const double rss = Resident() - LogBytes(state.lesson->samples);
                     if (s.frame == 0) start = rss;
                     if (s.frame == options.warmup) warm = highest = rss, highestAt = s.frame;
                     if (options.warmup >= 0 && s.frame > options.warmup && rss > highest)
@@ -261,8 +271,11 @@ int main(int argc, char** argv) {
     kit::headless::End();
 
     int status = 0;
-    std::fprintf(out, "%d frames, %d of them at %d balls; resident %.1f MB at start, %.1f MB at the end\n",
-                 shown, full, 10000, start / kMb, last / kMb);
+    std::fprintf(
+        out,
+        "%d frames, %d of them at %d balls; resident (less the samples' log) %.1f MB at start, %.1f MB "
+        "at the end\n",
+        shown, full, 10000, start / kMb, last / kMb);
     if (shown != options.frames) {
         std::fprintf(out, "FAILED: the program ended by itself after %d frames\n", shown);
         status = 1;
