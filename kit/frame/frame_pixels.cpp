@@ -399,7 +399,17 @@ void ShowRecords() {
     std::uint8_t* tiles = frame.tiles.data();
     const std::uint64_t* record = frame.record.data();
     std::uint64_t* shown = frame.shownRecord.data();
+    constexpr std::uint64_t kAnyChanged = 0x0101010101010101ULL * kSinceFrame;
     for (std::size_t k = 0; k < n; k++) {
+        // Most tiles were not written: eight of them are passed over at once.
+        if (k % 8 == 0 && k + 8 <= n) {
+            std::uint64_t eight;
+            std::memcpy(&eight, tiles + k, sizeof eight);
+            if (!(eight & kAnyChanged)) {
+                k += 7;
+                continue;
+            }
+        }
         const std::uint8_t t = tiles[k];
         if (!(t & kSinceFrame)) continue;
         if (!(t & (kUnknown | kShownUnknown)) && record[k] == shown[k]) {
