@@ -7,9 +7,10 @@
 // The pictures are scaled to the window by frame_scaler (screen_fit.h) and
 // shown with SDL_UpdateWindowSurface; no SDL renderer, whose fall-back to
 // software OpenGL where there is no GPU is twenty times slower. A frame mostly
-// repeats the one before (the backdrop; only the vessel, the table and the
-// graph change): only the boxes that changed are kept, scaled and shown
-// (SDL_UpdateWindowSurfaceRects), and the window is drawn whole only where
+// repeats the one before (the backdrop, and the table and the graph drawn
+// again alike; the balls and the numbers change): only the boxes that changed
+// are kept, scaled and shown (SDL_UpdateWindowSurfaceRects), and the window is
+// drawn whole only where
 // its pixels may not hold the frame before (a new window or surface, another
 // size, uncovered, restored, another display, the kit's own repaint between).
 #include "kit/backends/window/sdl_presenter.h"
