@@ -276,10 +276,11 @@ void Freshen() {
 // stale ones (what they should hold was drawn on, or is the backdrop).
 void RestoreBackdrop() {
     kit_surface& canvas = frame.canvas;
+    std::uint64_t* const record = frame.record.data();
     ForMarkedRuns(
         kSinceBackdrop | kStale,
-        [](std::uint8_t t, long long index) {
-            frame.record[static_cast<std::size_t>(index)] = kLaid;
+        [record](std::uint8_t t, long long index) {
+            record[index] = kLaid;
             return static_cast<std::uint8_t>((t & (kSinceFrame | kUnknown | kShownUnknown)) |
                                              ((t & kSinceBackdrop) ? kSinceFrame : 0));
         },
@@ -396,9 +397,9 @@ void AddRow(std::vector<frame_box>& boxes, long long y, long long x0, long long 
 // and the frame shows their records.
 void ShowRecords() {
     const std::size_t n = frame.tiles.size();
-    std::uint8_t* tiles = frame.tiles.data();
-    const std::uint64_t* record = frame.record.data();
-    std::uint64_t* shown = frame.shownRecord.data();
+    std::uint8_t* const tiles = frame.tiles.data();
+    const std::uint64_t* const record = frame.record.data();
+    std::uint64_t* const shown = frame.shownRecord.data();
     constexpr std::uint64_t kAnyChanged = 0x0101010101010101ULL * kSinceFrame;
     for (std::size_t k = 0; k < n; k++) {
         // Most tiles were not written: eight of them are passed over at once.
@@ -410,15 +411,15 @@ void ShowRecords() {
                 continue;
             }
         }
-        const std::uint8_t t = tiles[k];
+        const unsigned t = tiles[k];
         if (!(t & kSinceFrame)) continue;
-        if (!(t & (kUnknown | kShownUnknown)) && record[k] == shown[k]) {
-            tiles[k] = static_cast<std::uint8_t>(t & ~kSinceFrame);
-            continue;
-        }
-        shown[k] = record[k];
-        tiles[k] = static_cast<std::uint8_t>((t & ~(kUnknown | kShownUnknown)) |
-                                             ((t & kUnknown) ? kShownUnknown : 0));
+        const std::uint64_t now = record[k];
+        // Changed unless only recorded operations wrote it, as the frame shown had it.
+        const bool changed = (t & (kUnknown | kShownUnknown)) != 0 || now != shown[k];
+        shown[k] = now;
+        const unsigned kept = t & ~unsigned(kSinceFrame | kUnknown | kShownUnknown);
+        tiles[k] = static_cast<std::uint8_t>(kept | (changed ? kSinceFrame : 0u) |
+                                             ((t & kUnknown) ? kShownUnknown : 0u));
     }
 }
 
