@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -221,11 +223,14 @@ TEST_F(KitFrame, AFrameDrawnAsTheOneBeforeReportsNoChange) {
         bool lineAfter = false;  // the line drawn over the text rather than under it
         bool block = false;      // a block of a picture, which says nothing of what it wrote
         bool backdrop = true;
+        COLORREF fill = 0x404040;  // the rectangle's
     };
+    const std::string scrolled(25, '\n');  // the console's rows all empty again
     const struct {
         const char* what;
         drawing_t drawing;
         bool changes;
+        const char* printed = nullptr;  // printed before the frame, into the console over it
     } frames[] = {
         {"the first", {}, true},
         // The fresh canvas held what no record says: its first frame is shown whole again.
@@ -246,44 +251,63 @@ TEST_F(KitFrame, AFrameDrawnAsTheOneBeforeReportsNoChange) {
         {"the same without laying the backdrop", {0x00FFFF, 101, false, true, false, false}, true},
         {"the backdrop again", {0x00FFFF, 101, false, true}, true},
         {"the same", {0x00FFFF, 101, false, true}, false},
+        // The console draws over the frame, which then holds what no record says.
+        {"a line in the console", {0x00FFFF, 101, false, true}, true, "console\n"},
+        {"the same under the console", {0x00FFFF, 101, false, true}, true},
+        {"the console empty again", {0x00FFFF, 101, false, true}, true, scrolled.c_str()},
+        {"the same", {0x00FFFF, 101, false, true}, false},
+        {"the rectangle filled in another colour", {0x00FFFF, 101, false, true, false, true, 0x406040}, true},
+        {"the same", {0x00FFFF, 101, false, true, false, true, 0x406040}, false},
     };
     _txConsole_IsBlinking = false;
     HDC glow = txLoadImage(GAS_BUILD_DIR "/Pictures/r.bmp");
     ASSERT_NE(glow, nullptr);
-    std::vector<std::uint32_t> before;
-    kit::headless::OnFrame([&](int, const std::vector<std::uint32_t>& pixels, int, int) {
-        if (before.empty()) before = pixels;
-    });
-    txSleep(0);
-    for (const auto& f : frames) {
-        const drawing_t& d = f.drawing;
-        if (d.backdrop) txBitBlt(txDC(), 0, 0, 200, 100, under, 0, 0);
-        if (d.ball) {
-            const tx_disc disc = {d.textLeft + 4.0, 52, d.textLeft + 20.0, 68, 0x00FF00};
-            txDiscs(&disc, 1);
-        }
-        auto line = [] {
-            txSetColor(0xFF00FF, 3);
-            txLine(90, 60, 190, 70);
-        };
-        if (!d.lineAfter) line();
-        txSetColor(d.text);
-        txSelectFont("Arial", 20);
-        txDrawText(d.textLeft, 50, d.textLeft + 90, 80, "Text");
-        txSetColor(0x0000FF, 1);
-        txSetFillColor(0x404040);
-        txRectangle(10, 10, 60, 40);
-        if (d.lineAfter) line();
-        if (d.block) txBitBlt(txDC(), 20, 20, 30, 30, glow, 300, 300);
-        std::vector<std::uint32_t> now;
+    // The frames, with what each one reports checked where the marks are
+    // trusted; the frames made whole after them must be the same.
+    auto run = [&](bool trust) {
+        kit::TrustMarks(trust);
+        std::printf("%s", scrolled.c_str());  // each run's console starts alike
+        std::vector<std::vector<std::uint32_t>> shown;
         kit::headless::OnFrame(
-            [&](int, const std::vector<std::uint32_t>& pixels, int, int) { now = pixels; });
+            [&](int, const std::vector<std::uint32_t>& pixels, int, int) { shown.push_back(pixels); });
         txSleep(0);
-        ASSERT_EQ(now.size(), before.size()) << f.what;
-        EXPECT_TRUE(ChangesHoldEveryDifference(before, now, 200)) << f.what << ": a change not reported";
-        EXPECT_EQ(!kit::headless::LastChanges().empty(), f.changes) << f.what;
-        before = now;
-    }
+        for (const auto& f : frames) {
+            const drawing_t& d = f.drawing;
+            if (d.backdrop) txBitBlt(txDC(), 0, 0, 200, 100, under, 0, 0);
+            if (d.ball) {
+                const tx_disc disc = {d.textLeft + 4.0, 52, d.textLeft + 20.0, 68, 0x00FF00};
+                txDiscs(&disc, 1);
+            }
+            auto line = [] {
+                txSetColor(0xFF00FF, 3);
+                txLine(90, 60, 190, 70);
+            };
+            if (!d.lineAfter) line();
+            txSetColor(d.text);
+            txSelectFont("Arial", 20);
+            txDrawText(d.textLeft, 50, d.textLeft + 90, 80, "Text");
+            txSetColor(0x0000FF, 1);
+            txSetFillColor(d.fill);
+            txRectangle(10, 10, 60, 40);
+            if (d.lineAfter) line();
+            if (d.block) txBitBlt(txDC(), 20, 20, 30, 30, glow, 300, 300);
+            if (f.printed) std::printf("%s", f.printed);
+            txSleep(0);
+            if (!trust) continue;
+            const std::vector<std::uint32_t>& before = shown[shown.size() - 2];
+            EXPECT_TRUE(ChangesHoldEveryDifference(before, shown.back(), 200))
+                << f.what << ": a change not reported";
+            EXPECT_EQ(!kit::headless::LastChanges().empty(), f.changes) << f.what;
+        }
+        kit::TrustMarks(true);
+        return shown;
+    };
+    const auto parts = run(true);
+    const auto whole = run(false);
+    ASSERT_EQ(parts.size(), std::size(frames) + 1);
+    ASSERT_EQ(whole.size(), parts.size());
+    for (std::size_t k = 1; k < parts.size(); k++)
+        EXPECT_TRUE(parts[k] == whole[k]) << frames[k - 1].what << ": not the frame made whole";
     _txConsole_IsBlinking = true;
     txDeleteDC(under);
     txDeleteDC(glow);
