@@ -47,10 +47,8 @@ constexpr std::uint8_t kWritten = kSinceBackdrop | kSinceFrame;
 constexpr std::uint64_t kLaid = 0x6A09E667F3BCC908ULL;
 
 std::uint64_t Mix(std::uint64_t record, std::uint64_t what) {
-    std::uint64_t x = (record ^ what) * 0xBF58476D1CE4E5B9ULL;
-    x ^= x >> 31;
-    x *= 0x94D049BB133111EBULL;
-    return x ^ (x >> 29);
+    const std::uint64_t x = (record ^ what) * 0xBF58476D1CE4E5B9ULL;
+    return x ^ (x >> 31);
 }
 
 using box = kit::pixel_box;

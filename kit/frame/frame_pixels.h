@@ -53,9 +53,10 @@ kit_surface* CanvasHandle();
 class written_t {
 public:
     explicit written_t(std::uint64_t kind) : hash_(kind * 0x9E3779B97F4A7C15ULL + 0x243F6A8885A308D3ULL) {}
+    // Each value's product stands off the chain of rotations and sums, so
+    // the values of one operation are taken in about two cycles each.
     written_t& operator<<(std::uint64_t v) {
-        hash_ = (hash_ ^ v) * 0x100000001B3ULL;
-        hash_ ^= hash_ >> 32;
+        hash_ = ((hash_ << 23) | (hash_ >> 41)) + v * 0xC2B2AE3D27D4EB4FULL;
         return *this;
     }
     written_t& operator<<(long long v) { return *this << static_cast<std::uint64_t>(v); }
@@ -77,7 +78,12 @@ public:
         return *this;
     }
     // Never 0, which says nothing.
-    std::uint64_t Value() const { return hash_ | 1; }
+    std::uint64_t Value() const {
+        std::uint64_t x = hash_ ^ (hash_ >> 33);
+        x *= 0xFF51AFD7ED558CCDULL;
+        x ^= x >> 33;
+        return x | 1;
+    }
 
 private:
     std::uint64_t hash_;
