@@ -25,19 +25,26 @@ protected:
 };
 
 // Whether every pixel in which frame `now` differs from the frame before lies
-// in a rectangle that the page puts: the changes the frame reports, gathered
-// as the page gathers them.
-bool PutCoversChanges(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& now,
-                      int width) {
-    std::vector<kit::frame_box> parts;
-    kit::CoverBoxes(kit::headless::LastChanges(), 1024, parts);
+// in one of `boxes`.
+bool BoxesHoldEveryDifference(const std::vector<kit::frame_box>& boxes,
+                              const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& now,
+                              int width) {
     for (std::size_t i = 0; i < now.size(); i++) {
         if (now[i] == before[i]) continue;
         const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
         auto holds = [&](const kit::frame_box& b) { return b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1; };
-        if (std::none_of(parts.begin(), parts.end(), holds)) return false;
+        if (std::none_of(boxes.begin(), boxes.end(), holds)) return false;
     }
     return true;
+}
+
+// The same for the rectangles that the page puts: the changes the frame
+// reports, gathered as the page gathers them.
+bool PutCoversChanges(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& now,
+                      int width) {
+    std::vector<kit::frame_box> parts;
+    kit::CoverBoxes(kit::headless::LastChanges(), 1024, parts);
+    return BoxesHoldEveryDifference(parts, before, now, width);
 }
 
 // The frames presented from now on, and for each one after the first whether
@@ -195,20 +202,6 @@ TEST_F(KitFrame, FramesWithoutTheBackdropBetweenOnesWithItEqualWholeFrames) {
     txDeleteDC(under);
 }
 
-// Whether every pixel in which frame `now` differs from the frame before lies
-// in a box that the frame reports as changed.
-bool ChangesHoldEveryDifference(const std::vector<std::uint32_t>& before,
-                                const std::vector<std::uint32_t>& now, int width) {
-    const std::vector<kit::frame_box>& changed = kit::headless::LastChanges();
-    for (std::size_t i = 0; i < now.size(); i++) {
-        if (now[i] == before[i]) continue;
-        const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
-        auto holds = [&](const kit::frame_box& b) { return b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1; };
-        if (std::none_of(changed.begin(), changed.end(), holds)) return false;
-    }
-    return true;
-}
-
 // A frame that draws what the one before drew, in the same order over the
 // same backdrop, reports no change, however much it drew; one that differs
 // anywhere, even by what lies under the same drawing, or by a ball (which
@@ -295,7 +288,7 @@ TEST_F(KitFrame, AFrameDrawnAsTheOneBeforeReportsNoChange) {
             txSleep(0);
             if (!trust) continue;
             const std::vector<std::uint32_t>& before = shown[shown.size() - 2];
-            EXPECT_TRUE(ChangesHoldEveryDifference(before, shown.back(), 200))
+            EXPECT_TRUE(BoxesHoldEveryDifference(kit::headless::LastChanges(), before, shown.back(), 200))
                 << f.what << ": a change not reported";
             EXPECT_EQ(!kit::headless::LastChanges().empty(), f.changes) << f.what;
         }

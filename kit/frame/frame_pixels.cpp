@@ -41,7 +41,7 @@ constexpr std::uint8_t kWritten = kSinceBackdrop | kSinceFrame;
 
 // What a tile holds, as a record of how it was made: the backdrop, then
 // every operation that wrote it since, in order, each one by the number that
-// says what it wrote (kit::Written). Two frames whose tile has the same record
+// says what it wrote (kit::written_t). Two frames whose tile has the same record
 // hold the same pixels there, so a tile drawn again as it was (the table's
 // words, the graph's lines) is not a change, however often it is drawn.
 constexpr std::uint64_t kLaid = 0x6A09E667F3BCC908ULL;
